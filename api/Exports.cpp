@@ -1,0 +1,55 @@
+// The seven exported functions. Each one guards the boundary (a null context
+// breaks the calling order, so the file exports answer 0 and touch nothing)
+// and hands the call to the reader or writer that does the work.
+#include "api/Quorlan.h"
+#include "api/ReadWriteContext.h"
+#include "gifread/FileHeaderReader.h"
+#include "gifread/FrameHeaderReader.h"
+#include "gifread/FrameReader.h"
+#include "gifwrite/FileHeaderWriter.h"
+#include "gifwrite/FrameWriter.h"
+
+extern "C" {
+
+QUORLAN_API ReadWriteContext* QUORLAN_CALL initReadWrite(void) { return quorlan::CreateContext(); }
+
+QUORLAN_API void QUORLAN_CALL endReadWrite(ReadWriteContext* ctx) { quorlan::DestroyContext(ctx); }
+
+QUORLAN_API int32_t QUORLAN_CALL ReadFileHeader(const char* path, int32_t* width, int32_t* height,
+                                                int32_t* imageCount, int32_t* loopCount,
+                                                ReadWriteContext* ctx) {
+    if (ctx == nullptr) return 0;
+    return quorlan::ReadFileHeader(path, width, height, imageCount, loopCount, *ctx);
+}
+
+QUORLAN_API int32_t QUORLAN_CALL ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image,
+                                                 int32_t* left, int32_t* top, int32_t* transparentIndex,
+                                                 int32_t* delay, ReadWriteContext* ctx) {
+    if (ctx == nullptr) return 0;
+    return quorlan::ReadFrameHeader(path, frameIndex, image, left, top, transparentIndex, delay, *ctx);
+}
+
+QUORLAN_API int32_t QUORLAN_CALL ReadAnimGIFframe(const char* path, ImageSink* image,
+                                                  ProgressObserver* progress, ReadWriteContext* ctx) {
+    if (ctx == nullptr) return 0;
+    return quorlan::ReadAnimGIFframe(path, image, progress, *ctx);
+}
+
+QUORLAN_API int32_t QUORLAN_CALL WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount,
+                                                 int32_t paletteMode, const uint8_t* suppliedPalette,
+                                                 int32_t writeLoopExtension, ReadWriteContext* ctx) {
+    if (ctx == nullptr) return 0;
+    return quorlan::WriteFileHeader(path, image, loopCount, paletteMode, suppliedPalette, writeLoopExtension,
+                                    *ctx);
+}
+
+QUORLAN_API int32_t QUORLAN_CALL WriteAnimGIFframe(const char* path, ImageSource* image,
+                                                   int32_t useGlobalPalette, int32_t left, int32_t top,
+                                                   int32_t delay, int32_t transparentIndex, int32_t paletteMode,
+                                                   const uint8_t* suppliedPalette, ProgressObserver* progress,
+                                                   ReadWriteContext* ctx) {
+    if (ctx == nullptr) return 0;
+    return quorlan::WriteAnimGIFframe(path, image, useGlobalPalette, left, top, delay, transparentIndex,
+                                      paletteMode, suppliedPalette, progress, *ctx);
+}
+}

@@ -1,0 +1,87 @@
+/*
+ * Quorlan: reading and writing animated GIF files (GIF89a) for a host program.
+ *
+ * The host makes one context with initReadWrite, drives either the reading
+ * sequence (ReadFileHeader, then ReadFrameHeader and ReadAnimGIFframe for each
+ * wanted frame, in any order) or the writing sequence (WriteFileHeader, then
+ * WriteAnimGIFframe once per frame), and destroys the context with
+ * endReadWrite. Every call opens the named file, does its work and closes the
+ * file before it returns. Every function but initReadWrite and endReadWrite
+ * returns 1 for success and 0 for failure.
+ *
+ * The seven functions use C linkage and the C calling convention.
+ */
+#ifndef QUORLAN_API_QUORLAN_H
+#define QUORLAN_API_QUORLAN_H
+
+#include <stdint.h>
+
+#include "../host/HostInterfaces.h"
+
+#if defined(_WIN32)
+#define QUORLAN_CALL __cdecl
+#if defined(QUORLAN_BUILDING_LIBRARY)
+#define QUORLAN_API __declspec(dllexport)
+#else
+#define QUORLAN_API __declspec(dllimport)
+#endif
+#else
+#define QUORLAN_CALL
+#define QUORLAN_API __attribute__((visibility("default")))
+#endif
+
+/* Opaque to the host. */
+class ReadWriteContext;
+
+/* How WriteFileHeader and WriteAnimGIFframe make the palette of a true-colour picture. */
+enum PaletteMode : int32_t {
+    kPaletteOptimised = 0, /* derived from the picture's colour statistics */
+    kPaletteFixed = 1,     /* the reducer's fixed 216-colour palette */
+    kPaletteSupplied = 2,  /* the 256 entries in suppliedPalette */
+};
+
+extern "C" {
+
+/* A new context, or null when it cannot be made. */
+QUORLAN_API ReadWriteContext* QUORLAN_CALL initReadWrite(void);
+
+/* Destroy a context; null does nothing. */
+QUORLAN_API void QUORLAN_CALL endReadWrite(ReadWriteContext* ctx);
+
+/* Logical screen size, number of images (-1 when the file cannot be opened or
+ * is not a GIF, set also on failure) and looping count (1 without a looping
+ * extension). */
+QUORLAN_API int32_t QUORLAN_CALL ReadFileHeader(const char* path, int32_t* width, int32_t* height,
+                                                int32_t* imageCount, int32_t* loopCount,
+                                                ReadWriteContext* ctx);
+
+/* Select frame frameIndex: report its position, transparent index and delay
+ * (0 and 5 without a graphic control extension) and give the sink its type,
+ * size and palette. */
+QUORLAN_API int32_t QUORLAN_CALL ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image,
+                                                 int32_t* left, int32_t* top, int32_t* transparentIndex,
+                                                 int32_t* delay, ReadWriteContext* ctx);
+
+/* Deliver the rows of the selected frame to the sink; progress may be null. */
+QUORLAN_API int32_t QUORLAN_CALL ReadAnimGIFframe(const char* path, ImageSink* image,
+                                                  ProgressObserver* progress, ReadWriteContext* ctx);
+
+/* Create the file: signature, logical screen, global colour table and, when
+ * writeLoopExtension is nonzero, the looping extension with loopCount.
+ * suppliedPalette holds 256 entries of 4 bytes and is read only for a
+ * true-colour picture in kPaletteSupplied. */
+QUORLAN_API int32_t QUORLAN_CALL WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount,
+                                                 int32_t paletteMode, const uint8_t* suppliedPalette,
+                                                 int32_t writeLoopExtension, ReadWriteContext* ctx);
+
+/* Append one frame. transparentIndex outside 0 to 255 means none; delay is in
+ * hundredths of a second; progress may be null. The file is a complete GIF
+ * after every successful call, and unchanged after a failed one. */
+QUORLAN_API int32_t QUORLAN_CALL WriteAnimGIFframe(const char* path, ImageSource* image,
+                                                   int32_t useGlobalPalette, int32_t left, int32_t top,
+                                                   int32_t delay, int32_t transparentIndex, int32_t paletteMode,
+                                                   const uint8_t* suppliedPalette, ProgressObserver* progress,
+                                                   ReadWriteContext* ctx);
+}
+
+#endif

@@ -1,0 +1,31 @@
+#include "api/ReadWriteContext.h"
+
+#include <new>
+
+namespace quorlan {
+
+ReadWriteContext* CreateContext() {
+    ReadWriteContext* ctx = new (std::nothrow) ReadWriteContext();
+    if (ctx == nullptr) return nullptr;
+    ctx->colourMap = 0;
+    // Zeroed, so a frame header read before any file header hands out zeros.
+    ctx->palette = new (std::nothrow) uint8_t[kContextPaletteBytes]();
+    if (ctx->palette == nullptr) {
+        delete ctx;
+        return nullptr;
+    }
+    ctx->histogramHandle = ColourReducerOp1();
+    ctx->histogram = ColourReducerOp2(ctx->histogramHandle);
+    return ctx;
+}
+
+void DestroyContext(ReadWriteContext* ctx) {
+    if (ctx == nullptr) return;
+    delete[] ctx->palette;
+    ColourReducerOp4(ctx->histogramHandle);
+    ColourReducerOp3(ctx->histogramHandle);
+    if (ctx->colourMap != 0) ColourReducerOp12(ctx->colourMap);
+    delete ctx;
+}
+
+}  // namespace quorlan

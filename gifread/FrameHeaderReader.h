@@ -1,0 +1,15 @@
+#ifndef QUORLAN_GIFREAD_FRAMEHEADERREADER_H
+#define QUORLAN_GIFREAD_FRAMEHEADERREADER_H
+
+#include <stdint.h>
+
+#include "api/ReadWriteContext.h"
+#include "host/HostInterfaces.h"
+
+namespace quorlan {
+
+int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, int32_t* left, int32_t* top, int32_t* transparentIndex, int32_t* delay, ReadWriteContext& ctx);
+
+}  // namespace quorlan
+
+#endif

@@ -1,0 +1,15 @@
+#ifndef QUORLAN_GIFWRITE_FRAMEWRITER_H
+#define QUORLAN_GIFWRITE_FRAMEWRITER_H
+
+#include <stdint.h>
+
+#include "api/ReadWriteContext.h"
+#include "host/HostInterfaces.h"
+
+namespace quorlan {
+
+int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGlobalPalette, int32_t left, int32_t top, int32_t delay, int32_t transparentIndex, int32_t paletteMode, const uint8_t* suppliedPalette, ProgressObserver* progress, ReadWriteContext& ctx);
+
+}  // namespace quorlan
+
+#endif

@@ -1,0 +1,36 @@
+// The file calls the library makes, with the exact semantics of the Windows
+// calls of the same names. This layer is the only code that touches the
+// operating system's files; tests replace it at link time.
+#ifndef QUORLAN_PLATFORM_FILECALLS_H
+#define QUORLAN_PLATFORM_FILECALLS_H
+
+#include <stdint.h>
+
+namespace quorlan {
+
+using HFILE = int32_t;
+constexpr HFILE kFileError = -1;
+
+enum : int32_t { kOpenForReading = 0, kOpenForWriting = 1 };
+enum : int32_t { kSeekFromStart = 0, kSeekFromCurrent = 1, kSeekFromEnd = 2 };
+
+// Opens an existing file: mode 0 for reading, 1 for writing only.
+HFILE _lopen(const char* path, int32_t mode);
+// Creates a file, or empties an existing one, open for reading and writing.
+HFILE _lcreat(const char* path, int32_t attribute);
+// Bytes read (0 at or beyond the end), or -1 on error.
+int32_t _lread(HFILE file, void* buffer, int32_t bytes);
+// Bytes written, or -1 on error; fewer than asked means the disk is full.
+int32_t _lwrite(HFILE file, const void* buffer, int32_t bytes);
+// Moves relative to the start, the current position or the end; a position
+// beyond the end is allowed. Returns the new position, or -1.
+int32_t _llseek(HFILE file, int32_t offset, int32_t origin);
+// Returns 0, or -1 for a handle that is not open.
+HFILE _lclose(HFILE file);
+// Cuts (or extends) an open file to length bytes; 1 on success, 0 on failure.
+// The frame writer uses it to put a file back as it was after a failed frame.
+int32_t SetFileLength(HFILE file, int32_t length);
+
+}  // namespace quorlan
+
+#endif
