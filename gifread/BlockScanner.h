@@ -1,0 +1,29 @@
+// Walking a GIF file's block structure from the start: counting its images,
+// finding one of them, and passing over data sub-blocks.
+#ifndef QUORLAN_GIFREAD_BLOCKSCANNER_H
+#define QUORLAN_GIFREAD_BLOCKSCANNER_H
+
+#include <stdint.h>
+
+#include "platform/FileCalls.h"
+
+namespace quorlan {
+
+// The number of complete images in the file; -1 when it cannot be opened or
+// does not begin with "GIF8". Opens and closes the file itself.
+int32_t CountImages(const char* path);
+
+// Positions an open file just after the separator byte of image index (at the
+// descriptor's 9 remaining bytes) and returns index; -1 when the file ends
+// first. The delay and transparent index of every graphic control extension
+// met on the way are stored, so the values left are those of the last one
+// before the image; without one the variables keep what the caller put there.
+int32_t LocateImage(HFILE file, int32_t index, int32_t* transparentIndex, uint16_t* delay);
+
+// Passes over data sub-blocks up to and including the zero size byte; 1, or 0
+// when the file ends first.
+int32_t SkipSubBlocks(HFILE file);
+
+}  // namespace quorlan
+
+#endif

@@ -1,0 +1,42 @@
+// The LZW encoder of one frame: variable-width codes, least significant bit
+// first, cut into data sub-blocks of at most 255 bytes, then the block
+// terminator and the trailer.
+#ifndef QUORLAN_GIFWRITE_LZWENCODER_H
+#define QUORLAN_GIFWRITE_LZWENCODER_H
+
+#include <stdint.h>
+
+#include "platform/FileCalls.h"
+
+namespace quorlan {
+
+enum : int32_t { kEncoderHashSlots = 5001 };
+
+// One record per frame, taken zero-filled from the heap by the frame writer.
+struct LzwEncoder {
+    HFILE file;
+    int32_t minCodeSize;  // 2, 4 or 8
+    int32_t clearCode;    // 1 << minCodeSize
+    int32_t endCode;      // clearCode + 1
+    int32_t nextCode;     // code the next new string receives, at most 4094
+    int32_t codeWidth;    // minCodeSize + 1 up to 12
+    int32_t codeLimit;    // 1 << codeWidth
+    int32_t prefix;       // code of the string matched so far; 4097 before the first index
+    int32_t bitCount;     // pending bits in bitBuffer, 0 to 7 between codes
+    uint32_t bitBuffer;   // bit 0 goes out next
+    uint8_t block[256];   // block[0] is the sub-block's count, then its data
+    uint32_t hashTable[kEncoderHashSlots];  // key << 12 | code; all-ones key marks an empty slot
+};
+
+// Sets up the code space and emits the leading clear code; writes nothing yet.
+void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize);
+// Codes count indices, each below clearCode; strings run on across rows.
+// 1, or 0 on a short write.
+int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count);
+// Emits the string in progress and the end code, then writes the last
+// sub-block, the block terminator and the trailer. 1, or 0 on a short write.
+int32_t FinishImageData(LzwEncoder& encoder);
+
+}  // namespace quorlan
+
+#endif
