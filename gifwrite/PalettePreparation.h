@@ -1,0 +1,38 @@
+// Making the colour table that goes into the file, and for a true-colour
+// picture the colour map that turns its rows into indices.
+#ifndef QUORLAN_GIFWRITE_PALETTEPREPARATION_H
+#define QUORLAN_GIFWRITE_PALETTEPREPARATION_H
+
+#include <stdint.h>
+
+#include "api/ReadWriteContext.h"
+#include "host/ColourReducer.h"
+#include "host/HostInterfaces.h"
+
+namespace quorlan {
+
+struct PaletteRequest {
+    ImageSource* image;
+    int32_t imageType;  // as GetType reported it
+    int32_t width;      // as GetSize reported it
+    int32_t height;
+    int32_t paletteMode;
+    const uint8_t* suppliedPalette;  // 256 entries of 4 bytes, read only in palette mode 2
+    void* workspace;                 // a reducer statistics workspace (operation 2's address)
+};
+
+// The file header's use: stores the table size in ctx.paletteBytes, the
+// packed triples in ctx.palette and, for a true-colour picture, the colour map
+// in ctx.colourMap (releasing the one already there); sets bitsPerPixel to 1,
+// 4 or 8. Returns 0 only when a buffer cannot be allocated.
+int32_t PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ctx, int32_t* bitsPerPixel);
+
+// A frame's local table: ctx.paletteBytes bytes of triples into localTable
+// (768 bytes) and, for a true-colour frame, its own colour map. The context is
+// not changed. Returns 0 only when a buffer cannot be allocated.
+int32_t PrepareLocalPalette(const PaletteRequest& request, const ReadWriteContext& ctx, uint8_t* localTable,
+                            ReducerHandle* frameColourMap);
+
+}  // namespace quorlan
+
+#endif
