@@ -75,7 +75,15 @@ HFILE CountOpened(HFILE file) {
     return file;
 }
 
-int32_t Shortened(int32_t asked, int bytes) { return std::max(0, std::min(asked, bytes)); }
+// A read or write of `bytes` as the verdict has it: failed, cut short (a
+// cut to 0 moves nothing), or passed on to `transfer` whole.
+template <typename Transfer>
+int32_t Transferred(const Verdict& verdict, int32_t bytes, Transfer transfer) {
+    if (verdict.fail) return kFileError;
+    if (!verdict.shorten) return transfer(bytes);
+    const int32_t count = std::max(0, std::min(bytes, verdict.bytes));
+    return count == 0 ? 0 : transfer(count);
+}
 
 }  // namespace
 
@@ -120,27 +128,17 @@ HFILE _lcreat(const char* path, int32_t) {
 }
 
 int32_t _lread(HFILE file, void* buffer, int32_t bytes) {
-    const testing::Verdict verdict = Count(FileCall::kRead);
-    if (verdict.fail) return -1;
-    if (verdict.shorten) {
-        const int32_t count = testing::Shortened(bytes, verdict.bytes);
-        return count == 0 ? 0 : ReadBufferedFile(file, buffer, count);
-    }
-    return ReadBufferedFile(file, buffer, bytes);
+    return testing::Transferred(Count(FileCall::kRead), bytes,
+                                [&](int32_t count) { return ReadBufferedFile(file, buffer, count); });
 }
 
 int32_t _lwrite(HFILE file, const void* buffer, int32_t bytes) {
-    const testing::Verdict verdict = Count(FileCall::kWrite);
-    if (verdict.fail) return -1;
-    if (verdict.shorten) {
-        const int32_t count = testing::Shortened(bytes, verdict.bytes);
-        return count == 0 ? 0 : WriteBufferedFile(file, buffer, count);
-    }
-    return WriteBufferedFile(file, buffer, bytes);
+    return testing::Transferred(Count(FileCall::kWrite), bytes,
+                                [&](int32_t count) { return WriteBufferedFile(file, buffer, count); });
 }
 
 int32_t _llseek(HFILE file, int32_t offset, int32_t origin) {
-    if (Count(FileCall::kSeek).fail) return -1;
+    if (Count(FileCall::kSeek).fail) return kFileError;
     return SeekBufferedFile(file, offset, origin);
 }
 
