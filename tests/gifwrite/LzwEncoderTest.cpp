@@ -57,16 +57,26 @@ Bytes Concatenate(const Rows& rows) {
     return all;
 }
 
-// Every index of the first image as giflib decodes it.
-Bytes DecodeWithGiflib(const Bytes& gif) {
-    const std::string path = TempPath("decoded.gif");
+// giflib's reader of the GIF, written to a file of this test; null (and a
+// failure) when giflib refuses it.
+GifFileType* OpenWithGiflib(const Bytes& gif) {
+    const std::string path = TempPath("wrapped.gif");
     WriteBytes(path, gif);
     int error = 0;
     GifFileType* file = DGifOpenFileName(path.c_str(), &error);
-    if (file == nullptr) {
-        ADD_FAILURE() << "giflib cannot open: " << GifErrorString(error);
-        return {};
-    }
+    if (file == nullptr) ADD_FAILURE() << "giflib cannot open: " << GifErrorString(error);
+    return file;
+}
+
+void CloseWithGiflib(GifFileType* file) {
+    int error = 0;
+    DGifCloseFile(file, &error);
+}
+
+// Every index of the first image as giflib decodes it.
+Bytes DecodeWithGiflib(const Bytes& gif) {
+    GifFileType* file = OpenWithGiflib(gif);
+    if (file == nullptr) return {};
     Bytes indices;
     if (DGifSlurp(file) != GIF_OK || file->ImageCount != 1) {
         ADD_FAILURE() << "giflib cannot decode: " << GifErrorString(file->Error);
@@ -74,21 +84,15 @@ Bytes DecodeWithGiflib(const Bytes& gif) {
         const SavedImage& image = file->SavedImages[0];
         indices.assign(image.RasterBits, image.RasterBits + image.ImageDesc.Width * image.ImageDesc.Height);
     }
-    DGifCloseFile(file, &error);
+    CloseWithGiflib(file);
     return indices;
 }
 
 // The LZW codes of the first image as giflib reads them, clear codes
 // included, up to the end code.
 std::vector<int> CodesWithGiflib(const Bytes& gif) {
-    const std::string path = TempPath("codes.gif");
-    WriteBytes(path, gif);
-    int error = 0;
-    GifFileType* file = DGifOpenFileName(path.c_str(), &error);
-    if (file == nullptr) {
-        ADD_FAILURE() << "giflib cannot open: " << GifErrorString(error);
-        return {};
-    }
+    GifFileType* file = OpenWithGiflib(gif);
+    if (file == nullptr) return {};
     std::vector<int> codes;
     GifRecordType record;
     if (DGifGetRecordType(file, &record) != GIF_OK || record != IMAGE_DESC_RECORD_TYPE ||
@@ -104,7 +108,7 @@ std::vector<int> CodesWithGiflib(const Bytes& gif) {
             codes.push_back(code);
         }
     }
-    DGifCloseFile(file, &error);
+    CloseWithGiflib(file);
     return codes;
 }
 

@@ -68,7 +68,10 @@ std::vector<int32_t> Ops(const std::vector<ReducerCall>& calls) {
 
 class PalettePreparation : public ::testing::Test {
 protected:
+    // A fresh reducer log and context; a test may start again in a loop.
     void Start(const ReducerScript& script = ReducerScript()) {
+        DestroyContext(ctx);
+        log.clear();
         ResetReducer(script);
         ctx = CreateContext();
         ASSERT_NE(ctx, nullptr);
@@ -101,7 +104,6 @@ TEST_F(PalettePreparation, HeaderPacksHostPaletteByImageType) {
     };
     for (const Case& c : {Case{1, 6, 1}, Case{2, 48, 4}, Case{4, 768, 8}, Case{8, 768, 8}}) {
         Start();
-        log.clear();
         std::memset(ctx->palette, 0xEE, kContextPaletteBytes);
         ctx->colourMap = 0x1234;
         source.palette = DistinctEntries(256);
@@ -116,8 +118,6 @@ TEST_F(PalettePreparation, HeaderPacksHostPaletteByImageType) {
         EXPECT_TRUE(CallsAfter(callsBefore).empty());
         EXPECT_EQ(ctx->colourMap, 0x1234u);
         ctx->colourMap = 0;
-        DestroyContext(ctx);
-        ctx = nullptr;
     }
 }
 
@@ -192,8 +192,6 @@ TEST_F(PalettePreparation, OptimisedPaletteAsksForAtLeastSixteenColours) {
         ASSERT_EQ(map.op, 10);
         EXPECT_EQ(map.args[1], c.asked) << c.derived;
         EXPECT_EQ(ContextTable(), Triples(script.derived)) << c.derived;
-        DestroyContext(ctx);
-        ctx = nullptr;
     }
 }
 
@@ -206,36 +204,40 @@ TEST_F(PalettePreparation, OptimisedPaletteOfNoRowsStillDerivesAndMaps) {
     EXPECT_EQ(ctx->paletteBytes, 768);
 }
 
-TEST_F(PalettePreparation, FixedPaletteMapsWithoutReadingRows) {
+TEST_F(PalettePreparation, FixedAndSuppliedPalettesMapWithoutReadingRows) {
     ReducerScript script;
     script.fixed = ReducerEntries(216, 9);
-    Start(script);
-    int32_t bitsPerPixel = 0;
-    ASSERT_EQ(PrepareGlobalPalette(Request(16, 30, 5, 1), *ctx, &bitsPerPixel), 1);
-    EXPECT_TRUE(log.empty());
-    const std::vector<ReducerCall> calls = CallsAfter(callsBefore);
-    ASSERT_EQ(Ops(calls), (std::vector<int32_t>{10}));
-    EXPECT_EQ(calls[0].args, (std::vector<int64_t>{1, 216, 21, 0, calls[0].args[4], 0, 0, 0, 29, 0}));
-    EXPECT_EQ(ContextTable(), Triples(script.fixed)) << "entries 216 to 255 are zero";
-    EXPECT_EQ(bitsPerPixel, 8);
-}
-
-TEST_F(PalettePreparation, SuppliedPaletteIsCopiedAndMappedOnto) {
-    Start();
-    int32_t bitsPerPixel = 0;
-    ASSERT_EQ(PrepareGlobalPalette(Request(16, 8, 5, 2), *ctx, &bitsPerPixel), 1);
-    EXPECT_TRUE(log.empty());
-    const std::vector<ReducerCall> calls = CallsAfter(callsBefore);
-    ASSERT_EQ(Ops(calls), (std::vector<int32_t>{10}));
-    EXPECT_EQ(calls[0].args, (std::vector<int64_t>{1, 256, 15, static_cast<int32_t>(ContextWord()), calls[0].args[4],
-                                                   0, 0, 0, 7, 0}));
-    EXPECT_EQ(ContextTable(), Triples(supplied, 768));
+    struct Case {
+        int32_t paletteMode;
+        int64_t colours;
+        int64_t mode;
+        bool passesWorkspaceWord;
+        Bytes table;
+    };
+    const Case cases[] = {
+        {1, 216, 21, false, Triples(script.fixed)},  // entries 216 to 255 stay zero
+        {2, 256, 15, true, Triples(supplied, 768)},
+    };
+    for (const Case& c : cases) {
+        Start(script);
+        int32_t bitsPerPixel = 0;
+        ASSERT_EQ(PrepareGlobalPalette(Request(16, 30, 5, c.paletteMode), *ctx, &bitsPerPixel), 1);
+        EXPECT_TRUE(log.empty());
+        const std::vector<ReducerCall> calls = CallsAfter(callsBefore);
+        ASSERT_EQ(Ops(calls), (std::vector<int32_t>{10})) << c.paletteMode;
+        const int64_t word = c.passesWorkspaceWord ? static_cast<int32_t>(ContextWord()) : 0;
+        EXPECT_EQ(calls[0].args, (std::vector<int64_t>{1, c.colours, c.mode, word, calls[0].args[4], 0, 0, 0, 29, 0}))
+            << c.paletteMode;
+        EXPECT_EQ(ContextTable(), c.table) << c.paletteMode;
+        EXPECT_EQ(ctx->paletteBytes, 768);
+        EXPECT_EQ(bitsPerPixel, 8);
+        EXPECT_EQ(LiveMaps(), 1);
+    }
 }
 
 TEST_F(PalettePreparation, HeaderOfUnknownTypeTakesTheTrueColourPath) {
     for (int32_t imageType : {0, 3, 24}) {
         Start();
-        log.clear();
         const int32_t width = 13;
         // Fills the whole buffer of a row at three bytes a pixel.
         source.rowBytes = [&](int32_t) { return Bytes((3 * width + 31) / 32 * 32, 0x33); };
@@ -245,8 +247,6 @@ TEST_F(PalettePreparation, HeaderOfUnknownTypeTakesTheTrueColourPath) {
         EXPECT_EQ(Ops(CallsAfter(callsBefore)), (std::vector<int32_t>{5, 5, 6, 7, 10})) << imageType;
         EXPECT_EQ(ctx->paletteBytes, 768);
         EXPECT_EQ(bitsPerPixel, 8);
-        DestroyContext(ctx);
-        ctx = nullptr;
     }
 }
 
@@ -328,7 +328,6 @@ TEST_F(PalettePreparation, PaletteFrameUsesTheHeadersTableSize) {
     // Every type but 16 takes the host's palette in a frame, unknown ones too.
     for (int32_t imageType : {2, 4, 3}) {
         Start();
-        log.clear();
         ctx->paletteBytes = 48;
         const ContextSnapshot before(*ctx);
         source.palette = DistinctEntries(256);
@@ -342,8 +341,6 @@ TEST_F(PalettePreparation, PaletteFrameUsesTheHeadersTableSize) {
         EXPECT_TRUE(CallsAfter(callsBefore).empty()) << imageType;
         EXPECT_EQ(frameMap, 0x77u);
         EXPECT_TRUE(ContextSnapshot(*ctx) == before);
-        DestroyContext(ctx);
-        ctx = nullptr;
     }
 }
 
@@ -376,7 +373,6 @@ TEST_F(PalettePreparation, FailedAllocationReleasesWhatWasTakenAndChangesNothing
     };
     for (const Case& c : cases) {
         Start();
-        log.clear();
         ctx->paletteBytes = 48;
         const ContextSnapshot before(*ctx);
         const int32_t arraysBefore = LiveArrays();
@@ -399,8 +395,6 @@ TEST_F(PalettePreparation, FailedAllocationReleasesWhatWasTakenAndChangesNothing
         EXPECT_EQ(localTable, Bytes(768, 0xEE)) << c.name;
         EXPECT_EQ(frameMap, 0x77u) << c.name;
         EXPECT_TRUE(CallsAfter(callsBefore).empty()) << c.name;
-        DestroyContext(ctx);
-        ctx = nullptr;
     }
 }
 
