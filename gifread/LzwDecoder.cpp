@@ -36,6 +36,57 @@ bool TakeInputByte(LzwDecoder& decoder, uint8_t& byte) {
     return true;
 }
 
+// Two data bytes of the current sub-block already in inputBuffer make any
+// code whole, so they are taken at once; otherwise byte by byte, each sub-block
+// length and refill as it comes.
+bool FillBits(LzwDecoder& decoder) {
+    if (decoder.blockBytesLeft >= 2 && decoder.inputSize - decoder.inputPos >= 2) {
+        const uint8_t* bytes = decoder.inputBuffer + decoder.inputPos;
+        decoder.bitBuffer |= (static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8)
+                             << decoder.bitCount;
+        decoder.bitCount += 16;
+        decoder.inputPos += 2;
+        decoder.blockBytesLeft -= 2;
+        return true;
+    }
+    while (decoder.bitCount < decoder.codeWidth) {
+        uint8_t byte = 0;
+        if (decoder.blockBytesLeft == 0) {
+            if (!TakeInputByte(decoder, byte)) return false;
+            decoder.blockBytesLeft = byte;
+            if (byte == 0) return false;  // the block terminator, with the code incomplete
+        }
+        if (!TakeInputByte(decoder, byte)) return false;
+        --decoder.blockBytesLeft;
+        decoder.bitBuffer |= static_cast<uint32_t>(byte) << decoder.bitCount;
+        decoder.bitCount += 8;
+    }
+    return true;
+}
+
+// The next code, 0 to 4095, or -1 when the input cannot supply one. Every
+// code read counts, and the width grows once the entry the next code may
+// name no longer fits.
+int32_t ReadCode(LzwDecoder& decoder) {
+    if (decoder.bitCount < decoder.codeWidth && !FillBits(decoder)) return -1;
+    const int32_t code = static_cast<int32_t>(decoder.bitBuffer & ((1u << decoder.codeWidth) - 1));
+    decoder.bitBuffer >>= decoder.codeWidth;
+    decoder.bitCount -= decoder.codeWidth;
+    if (decoder.codeCounter < kCodeCounterCeiling) ++decoder.codeCounter;
+    if (decoder.codeCounter > decoder.codeLimit && decoder.codeWidth < kWidestCode) {
+        decoder.codeLimit <<= 1;
+        ++decoder.codeWidth;
+    }
+    return code;
+}
+
+// The first pixel of a defined code's string. Every defined entry links to a
+// smaller code, and kNoCode ends the walk, so it always stops.
+uint8_t FirstPixel(int32_t code, const LzwDecoder& decoder) {
+    while (code > decoder.clearCode && code <= kLargestCode) code = decoder.prefixTable[code];
+    return static_cast<uint8_t>(code);
+}
+
 // Puts the string of a code above endCode on pendingStack, its first pixel on
 // top, and returns its length; 0 when the code names no string. The stack is
 // empty on entry and holds at most one pixel, the walk and the first pixel
@@ -96,36 +147,6 @@ int32_t StartDecoding(LzwDecoder& decoder) {
     return 1;
 }
 
-int32_t ReadCode(LzwDecoder& decoder) {
-    while (decoder.bitCount < decoder.codeWidth) {
-        uint8_t byte = 0;
-        if (decoder.blockBytesLeft == 0) {
-            if (!TakeInputByte(decoder, byte)) return -1;
-            decoder.blockBytesLeft = byte;
-            if (byte == 0) return -1;  // the block terminator, with the code incomplete
-        }
-        if (!TakeInputByte(decoder, byte)) return -1;
-        --decoder.blockBytesLeft;
-        decoder.bitBuffer |= static_cast<uint32_t>(byte) << decoder.bitCount;
-        decoder.bitCount += 8;
-    }
-    const int32_t code = static_cast<int32_t>(decoder.bitBuffer & ((1u << decoder.codeWidth) - 1));
-    decoder.bitBuffer >>= decoder.codeWidth;
-    decoder.bitCount -= decoder.codeWidth;
-    if (decoder.codeCounter < kCodeCounterCeiling) ++decoder.codeCounter;
-    if (decoder.codeCounter > decoder.codeLimit && decoder.codeWidth < kWidestCode) {
-        decoder.codeLimit <<= 1;
-        ++decoder.codeWidth;
-    }
-    return code;
-}
-
-// Every defined entry links to a smaller code, and kNoCode ends the walk, so
-// it always stops.
-uint8_t FirstPixel(int32_t code, const LzwDecoder& decoder) {
-    while (code > decoder.clearCode && code <= kLargestCode) code = decoder.prefixTable[code];
-    return static_cast<uint8_t>(code);
-}
 
 int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
     uint8_t* out = destination;

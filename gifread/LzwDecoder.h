@@ -58,12 +58,6 @@ int32_t StartDecoding(LzwDecoder& decoder);
 // across requests.
 int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder);
 
-// The next code, 0 to 4095, or -1 when the input cannot supply one.
-int32_t ReadCode(LzwDecoder& decoder);
-
-// The first pixel of a defined code's string.
-uint8_t FirstPixel(int32_t code, const LzwDecoder& decoder);
-
 }  // namespace quorlan
 
 #endif
