@@ -301,6 +301,7 @@ TEST_F(FrameReaderTest, FailuresBeforeTheImageDataReachNoHost) {
     } cases[] = {
         {"no such file", TempPath("absent.gif"), 0},
         {"no such frame", WriteGif(HandMadeGif(2, 1, 0, rowData), "one-frame.gif"), 1},
+        {"a negative frame number", WriteGif(HandMadeGif(2, 1, 0, rowData), "one-frame.gif"), -1},
         {"minimum code size 0", WriteGif(HandMadeGif(2, 1, 0, sizeZero), "size-0.gif"), 0},
         {"minimum code size 9", WriteGif(HandMadeGif(2, 1, 0, sizeNine), "size-9.gif"), 0},
         {"descriptor cut short", WriteGif(descriptorCut, "descriptor-cut.gif"), 0},
