@@ -9,6 +9,7 @@
 
 #include "api/ReadWriteContext.h"
 #include "gifread/FrameReader.h"
+#include "gifread/GifFormat.h"
 #include "tests/doubles/FileFaults.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/gifread/LzwStreams.h"
@@ -301,7 +302,6 @@ TEST_F(FrameReaderTest, FailuresBeforeTheImageDataReachNoHost) {
     } cases[] = {
         {"no such file", TempPath("absent.gif"), 0},
         {"no such frame", WriteGif(HandMadeGif(2, 1, 0, rowData), "one-frame.gif"), 1},
-        {"a negative frame number", WriteGif(HandMadeGif(2, 1, 0, rowData), "one-frame.gif"), -1},
         {"minimum code size 0", WriteGif(HandMadeGif(2, 1, 0, sizeZero), "size-0.gif"), 0},
         {"minimum code size 9", WriteGif(HandMadeGif(2, 1, 0, sizeNine), "size-9.gif"), 0},
         {"descriptor cut short", WriteGif(descriptorCut, "descriptor-cut.gif"), 0},
@@ -311,6 +311,15 @@ TEST_F(FrameReaderTest, FailuresBeforeTheImageDataReachNoHost) {
         EXPECT_EQ(read.run(c.path), 0) << c.name;
         EXPECT_TRUE(read.log.empty()) << c.name;
     }
+}
+
+// Frame -1 is no frame, although the file's first 9 bytes, read as a
+// descriptor, would give the size the context asks for.
+TEST_F(FrameReaderTest, NegativeFrameNumberFindsNoFrame) {
+    const Bytes gif = HandMadeGif(3, 0x0201, 0, FrameSubBlocks(PackCodes(2, {4, 1, 2, 3, 5}), {255}));
+    FrameRead read(gif::LittleEndian16(gif.data() + 4), 3, 8, -1);
+    EXPECT_EQ(read.run(WriteGif(gif)), 0);
+    EXPECT_TRUE(read.log.empty());
 }
 
 // Clear, end, then the code that would define entry 6 while there is no
