@@ -128,7 +128,8 @@ std::vector<std::string> RowCalls(int32_t height, const std::vector<int32_t>& gi
 }
 
 int32_t CountOf(const CallLog& log, const std::string& name) {
-    return static_cast<int32_t>(std::count_if(log.begin(), log.end(), [&](const HostCall& c) { return c.name == name; }));
+    const auto named = [&](const HostCall& call) { return call.name == name; };
+    return static_cast<int32_t>(std::count_if(log.begin(), log.end(), named));
 }
 
 class FrameReaderTest : public ::testing::Test {
@@ -186,13 +187,12 @@ TEST_F(FrameReaderTest, CancelledStepEndsTheFrame) {
 }
 
 TEST_F(FrameReaderTest, WithoutProgressEveryRowIsDelivered) {
-    const Rows rows = {{1, 2}, {3, 0}, {2, 2}};
+    // Interlaced, height 3: the file holds rows 0, 2, 1.
+    const Rows fileOrder = {{1, 2}, {3, 0}, {2, 2}};
     FrameRead read(2, 3, 8);
-    EXPECT_EQ(read.run(WriteGif(GiflibGif(2, rows, true, 2)), false), 1);
-    EXPECT_EQ(read.sink.rowNumbers, (std::vector<int32_t>{2, 0, 1}));
-    EXPECT_EQ(read.topDown()[0][1], 2);
-    EXPECT_EQ(read.topDown()[1][0], 2);
-    EXPECT_EQ(read.topDown()[2][0], 3);
+    EXPECT_EQ(read.run(WriteGif(GiflibGif(2, fileOrder, true, 2)), false), 1);
+    EXPECT_EQ(Names(read.log), (std::vector<std::string>{"SetRow", "SetRow", "SetRow"}));
+    EXPECT_EQ(read.topDown(), Padded({{1, 2}, {2, 2}, {3, 0}}, 2));
 }
 
 struct PackingCase {
@@ -344,8 +344,8 @@ TEST_F(FrameReaderTest, CorpusFramesMatchTheirIndependentDecodes) {
         frames.push_back({std::string(name) + ".gif", 0, std::string(name) + ".indexes", 160, 120});
     for (int32_t frame = 0; frame < 15; ++frame) {
         const std::string number = std::to_string(frame);
-        frames.push_back({"muybridge.gif", frame, "muybridge-frame-" + std::string(3 - number.size(), '0') + number + ".indexes",
-                          30, 20});
+        const std::string indexes = "muybridge-frame-" + std::string(3 - number.size(), '0') + number + ".indexes";
+        frames.push_back({"muybridge.gif", frame, indexes, 30, 20});
     }
     for (const CorpusFrame& frame : frames) {
         const Bytes indexes = ReadBytes(CorpusPath("wuffs/" + frame.indexes));
@@ -387,7 +387,8 @@ TEST_F(FrameReaderTest, CorpusCornerCases) {
         int32_t result;
         Rows rows;  // as delivered, in order
     } cases[] = {
-        // A lone end code gives an empty first row; the second finds the terminator.
+        // An end code before the first row is whole (at once, or after one
+        // pixel) leaves the rest of it 0; the second row meets the terminator.
         {"pixel-data-none", 2, 2, 0, {{0, 0}}},
         {"pixel-data-not-enough", 2, 2, 0, {{0, 0}}},
         // Four pixels are enough: the code after them is never read.
@@ -406,32 +407,38 @@ TEST_F(FrameReaderTest, CorpusCornerCases) {
 }
 
 // Each file call of a clean read, made to fail or (for reads) to come up
-// empty in turn: the file is closed, End follows Begin exactly when Begin
-// came, and only a read that fails after every row is in may still succeed.
+// empty in turn: the file is closed, End comes exactly when Begin came, and
+// a read that still succeeds delivers the clean rows.
 TEST_F(FrameReaderTest, EveryFailingFileCallClosesTheFile) {
     const Rows rows = {{1, 2, 3, 0}, {0, 1, 2, 3}, {3, 3, 3, 3}};
     const std::string path = WriteGif(GiflibGif(4, rows, true, 2, true));
     FrameRead clean(4, 3, 8);
     ASSERT_EQ(clean.run(path), 1);
-    const int32_t calls[] = {FileCallCount(FileCall::kOpen), FileCallCount(FileCall::kRead),
-                             FileCallCount(FileCall::kSeek)};
-    const FileCall kinds[] = {FileCall::kOpen, FileCall::kRead, FileCall::kSeek};
-    for (int kind = 0; kind < 3; ++kind) {
-        for (int n = 1; n <= calls[kind]; ++n) {
-            for (bool empty : {false, true}) {
-                if (empty && kinds[kind] != FileCall::kRead) continue;
-                ResetFileFaults();
-                if (empty)
-                    ShortReadNth(n, 0);
-                else
-                    FailNth(kinds[kind], n);
-                FrameRead read(4, 3, 8);
-                const int32_t result = read.run(path);
-                EXPECT_EQ(OpenHandleCount(), 0) << "call kind " << kind << ", number " << n;
-                EXPECT_EQ(CountOf(read.log, "End"), CountOf(read.log, "Begin")) << "kind " << kind << ", number " << n;
-                if (result == 1) {
-                    EXPECT_EQ(read.sink.rows, clean.sink.rows) << "kind " << kind << ", number " << n;
-                }
+    const struct {
+        const char* name;
+        FileCall kind;
+        bool empty;
+        int calls;  // in the clean read
+    } faults[] = {
+        {"failed open", FileCall::kOpen, false, FileCallCount(FileCall::kOpen)},
+        {"failed read", FileCall::kRead, false, FileCallCount(FileCall::kRead)},
+        {"empty read", FileCall::kRead, true, FileCallCount(FileCall::kRead)},
+        {"failed seek", FileCall::kSeek, false, FileCallCount(FileCall::kSeek)},
+    };
+    for (const auto& fault : faults) {
+        for (int n = 1; n <= fault.calls; ++n) {
+            ResetFileFaults();
+            if (fault.empty)
+                ShortReadNth(n, 0);
+            else
+                FailNth(fault.kind, n);
+            FrameRead read(4, 3, 8);
+            const int32_t result = read.run(path);
+            EXPECT_EQ(OpenHandleCount(), 0) << fault.name << " " << n;
+            EXPECT_LE(CountOf(read.log, "Begin"), 1) << fault.name << " " << n;
+            EXPECT_EQ(CountOf(read.log, "End"), CountOf(read.log, "Begin")) << fault.name << " " << n;
+            if (result == 1) {
+                EXPECT_EQ(read.sink.rows, clean.sink.rows) << fault.name << " " << n;
             }
         }
     }
