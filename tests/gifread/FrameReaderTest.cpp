@@ -245,6 +245,14 @@ TEST_F(FrameReaderTest, RowCutShortByAnEndCodeKeepsThePreviousIndices) {
     }
 }
 
+// The minimum code size, not the colour table, bounds the literals.
+TEST_F(FrameReaderTest, IndicesBeyondTheColourTableAreDelivered) {
+    FrameRead read(2, 1, 8);
+    const Bytes data = FrameSubBlocks(PackCodes(8, {256, 200, 255, 257}), {255});
+    EXPECT_EQ(read.run(WriteGif(HandMadeGif(2, 1, 0, data))), 1);
+    EXPECT_EQ(read.sink.rows, Padded({{200, 255}}, 2));
+}
+
 TEST_F(FrameReaderTest, FrameOfAnotherSizeThanTheContextIsRefusedBeforeBegin) {
     const std::string path = WriteGif(GiflibGif(3, {{0, 1, 2}, {2, 1, 0}}, false, 2));
     for (auto [width, height] : {std::pair{4, 2}, {3, 3}, {2, 2}, {3, 1}}) {
