@@ -147,7 +147,6 @@ int32_t StartDecoding(LzwDecoder& decoder) {
     return 1;
 }
 
-
 int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
     uint8_t* out = destination;
     // What the last string left over comes first.

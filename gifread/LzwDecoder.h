@@ -12,9 +12,9 @@
 namespace quorlan {
 
 enum : int32_t {
-    kDecoderInputBytes = 8192,   // one file read
+    kDecoderInputBytes = 8192,    // one file read
     kDecoderPendingBytes = 4095,  // the longest string a code can name
-    kDecoderTableEntries = 4097,  // codes 0 to 4095, and 4096
+    kDecoderTableEntries = 4097,  // entries 0 to 4096; codes name 0 to 4095
 };
 
 // Stands in prefixTable for an entry not defined and in previousCode for none.
@@ -22,25 +22,25 @@ constexpr uint16_t kNoCode = 4098;
 
 // One record per frame being read, taken from the heap by the frame reader.
 struct LzwDecoder {
-    HFILE file;          // the caller's; never closed here
-    int32_t width;       // pixels per row
-    int32_t height;      // rows in the frame
-    int32_t interlaced;  // the descriptor's interlace bit as it stands (0 or 64)
-    int32_t currentRow;  // top-down row the next row decode delivers
-    int32_t pass;        // interlace pass, 0 to 3
-    int32_t inputPos;    // next byte of inputBuffer
-    int32_t inputSize;   // bytes the last file read returned
+    HFILE file;               // the caller's; never closed here
+    int32_t width;            // pixels per row
+    int32_t height;           // rows in the frame
+    int32_t interlaced;       // the descriptor's interlace bit as it stands (0 or 64)
+    int32_t currentRow;       // top-down row the next row decode delivers
+    int32_t pass;             // interlace pass, 0 to 3
+    int32_t inputPos;         // next byte of inputBuffer
+    int32_t inputSize;        // bytes the last file read returned
     uint16_t blockBytesLeft;  // data bytes left in this sub-block; 0: a length byte comes next
-    int32_t minCodeSize;  // 1 to 8
-    int32_t clearCode;    // 1 << minCodeSize
-    int32_t endCode;      // clearCode + 1
-    int32_t codeCounter;  // raised by every code read; the entry it defines is codeCounter - 2
-    int32_t codeWidth;    // minCodeSize + 1 up to 12
-    int32_t codeLimit;    // 1 << codeWidth
-    int32_t previousCode;  // last code since the last clear, or kNoCode
-    int32_t pendingCount;  // pixels waiting in pendingStack
-    int32_t bitCount;      // valid bits in bitBuffer
-    uint32_t bitBuffer;    // oldest bit in bit 0
+    int32_t minCodeSize;      // 1 to 8
+    int32_t clearCode;        // 1 << minCodeSize
+    int32_t endCode;          // clearCode + 1
+    int32_t codeCounter;      // raised by every code read; the entry it defines is codeCounter - 2
+    int32_t codeWidth;        // minCodeSize + 1 up to 12
+    int32_t codeLimit;        // 1 << codeWidth
+    int32_t previousCode;     // last code since the last clear, or kNoCode
+    int32_t pendingCount;     // pixels waiting in pendingStack
+    int32_t bitCount;         // valid bits in bitBuffer
+    uint32_t bitBuffer;       // oldest bit in bit 0
     uint8_t inputBuffer[kDecoderInputBytes];
     uint8_t pendingStack[kDecoderPendingBytes];  // last pixel of a string at the bottom, its first on top
     uint8_t suffixTable[kDecoderTableEntries];   // last pixel of each defined code's string
