@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "fuzz/ScratchFile.h"
 
 namespace fs = std::filesystem;
 
@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
         for (const fs::path& file : FilesBelow(argv[i])) {
             std::printf("%s\n", file.c_str());
             std::fflush(stdout);
-            std::ifstream in(file, std::ios::binary);
-            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::vector<uint8_t> bytes = quorlan::fuzz::FileBytes(file.string());
             LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
             ++run;
         }

@@ -6,8 +6,11 @@
 # check that every file it made the library open was closed again.
 find_package(GIF REQUIRED)
 
-set(QUORLAN_FUZZ_TARGETS read)
+set(QUORLAN_FUZZ_TARGETS read lzw)
 set(QUORLAN_FUZZ_SOURCES_read ReadTarget.cpp CheckedReading.cpp ScratchFile.cpp)
+set(QUORLAN_FUZZ_SOURCES_lzw LzwTarget.cpp ScratchFile.cpp)
+set(QUORLAN_FUZZ_SOURCES_write WriteTarget.cpp CheckedReading.cpp ScratchFile.cpp
+    ../tests/gifwrite/GiflibReadBack.cpp ../tests/gifwrite/PictureRows.cpp)
 
 if(NOT TARGET quorlan_file_double)
   add_library(quorlan_file_double STATIC ${PROJECT_SOURCE_DIR}/tests/doubles/FaultyFileCalls.cpp)

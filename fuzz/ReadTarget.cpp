@@ -13,9 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quorlan::fuzz;
     static const std::string path = ScratchPath("input.gif");
-    Require(PutFile(path, data, size), "the input could be stored at " + path);
+    if (!PutFile(path, data, size)) Broken("the input could not be stored at " + path);
     const FileRead read = ReadThroughExports(path);
-    Require(read.fault.empty(), read.fault);
+    if (!read.fault.empty()) Broken(read.fault);
     Require(quorlan::testing::OpenHandleCount() == 0, "every file is closed");
     return 0;
 }

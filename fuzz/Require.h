@@ -9,10 +9,14 @@
 
 namespace quorlan::fuzz {
 
-inline void Require(bool holds, const std::string& promise) {
-    if (holds) return;
+[[noreturn]] inline void Broken(const std::string& promise) {
     std::fprintf(stderr, "broken: %s\n", promise.c_str());
     std::abort();
+}
+
+// Takes a plain string so that checks in loops cost no allocation.
+inline void Require(bool holds, const char* promise) {
+    if (!holds) Broken(promise);
 }
 
 }  // namespace quorlan::fuzz

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quorlan::fuzz {
 
@@ -15,6 +16,9 @@ std::string ScratchPath(const std::string& name);
 
 // Replaces the file at path with the given bytes; false when it cannot.
 bool PutFile(const std::string& path, const uint8_t* data, size_t size);
+
+// The bytes of the file at path; none when it cannot be read.
+std::vector<uint8_t> FileBytes(const std::string& path);
 
 }  // namespace quorlan::fuzz
 
