@@ -101,22 +101,30 @@ Delivery Decode(const std::string& path, Sizes sizes) {
         delivery.failed = true;
         return delivery;
     }
-    const std::unique_ptr<uint8_t[]> zerosBuffer(new uint8_t[kLongestRequest]);
-    const std::unique_ptr<uint8_t[]> onesBuffer(new uint8_t[kLongestRequest]);
+    // Requests go to the end of these; their start holds what a request
+    // leaves unwritten: 0x00 in one, 0xFF in the other.
+    const std::unique_ptr<uint8_t[]> zerosBuffer(new uint8_t[2 * kLongestRequest]);
+    const std::unique_ptr<uint8_t[]> onesBuffer(new uint8_t[2 * kLongestRequest]);
+    std::memset(zerosBuffer.get(), 0x00, kLongestRequest);
+    std::memset(onesBuffer.get(), 0xFF, kLongestRequest);
     size_t pixels = 0;
     for (size_t requests = 0; requests < kMostRequests && pixels < kMostPixels; ++requests) {
         const int32_t count = sizes();
-        uint8_t* intoZeros = zerosBuffer.get() + kLongestRequest - count;
-        uint8_t* intoOnes = onesBuffer.get() + kLongestRequest - count;
+        uint8_t* intoZeros = zerosBuffer.get() + 2 * kLongestRequest - count;
+        uint8_t* intoOnes = onesBuffer.get() + 2 * kLongestRequest - count;
         std::memset(intoZeros, 0x00, count);
         std::memset(intoOnes, 0xFF, count);
         const int32_t result = DecodePixels(intoZeros, count, *zeros.decoder);
         Require(DecodePixels(intoOnes, count, *ones.decoder) == result, "two decoders answer alike");
         Require(result == 0 || result == 1, "DecodePixels answers 1 or 0");
-        int32_t written = 0;
-        while (written < count && intoZeros[written] == intoOnes[written]) ++written;
-        for (int32_t i = written; i < count; ++i)
-            Require(intoZeros[i] == 0x00 && intoOnes[i] == 0xFF, "a request writes its first bytes only");
+        // The buffers agree where the decoders wrote; most requests are whole.
+        int32_t written = count;
+        if (std::memcmp(intoZeros, intoOnes, count) != 0)
+            for (written = 0; intoZeros[written] == intoOnes[written];) ++written;
+        const size_t rest = static_cast<size_t>(count - written);
+        Require(std::memcmp(intoZeros + written, zerosBuffer.get(), rest) == 0 &&
+                    std::memcmp(intoOnes + written, onesBuffer.get(), rest) == 0,
+                "a request writes its first bytes only");
         delivery.events.insert(delivery.events.end(), intoZeros, intoZeros + written);
         pixels += written;
         if (result == 0) {
@@ -152,8 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(quorlan::testing::OpenHandleCount() == 0, "every file is closed");
 
     const size_t common = fuzzed.events.size() < whole.events.size() ? fuzzed.events.size() : whole.events.size();
-    for (size_t i = 0; i < common; ++i)
-        if (fuzzed.events[i] != whole.events[i]) Broken("other pixels for other request sizes, at " + std::to_string(i));
+    if (common > 0 && std::memcmp(fuzzed.events.data(), whole.events.data(), common * sizeof(int32_t)) != 0)
+        Broken("other pixels or end codes for other request sizes");
     if (fuzzed.failed && whole.failed) Require(fuzzed.events.size() == whole.events.size(), "both fail at the same code");
     return 0;
 }
