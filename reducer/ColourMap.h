@@ -1,0 +1,42 @@
+// A colour map: converts true-colour rows into the indices of the nearest
+// palette colours (squared RGB distance, ties to the lowest index).
+//
+// The colour space is divided into cells of 8 x 8 x 8 levels. The first pixel
+// that falls into a cell lists the palette colours that can be nearest to
+// some colour of the cell; later pixels of the cell search that short list
+// exactly.
+#ifndef QUORLAN_REDUCER_COLOURMAP_H
+#define QUORLAN_REDUCER_COLOURMAP_H
+
+#include <cstdint>
+
+#include "host/ColourReducer.h"
+#include "reducer/OwnedArray.h"
+
+namespace quorlan::reducer {
+
+constexpr uint32_t kMapCells = 32 * 32 * 32;
+constexpr uint32_t kMapCandidatePool = 1u << 19;
+
+struct Candidate {
+    uint8_t red, green, blue, index;
+};
+
+struct ColourMap {
+    uint32_t width;        // pixels per row
+    uint32_t colourCount;  // distinct palette colours
+    Candidate colours[256];  // each distinct colour once, at its lowest index, in index order
+    uint32_t cellStart[kMapCells];  // where the cell's list begins in the pool
+    uint16_t cellSize[kMapCells];   // list length; 0 until listed, kSearchAll when the pool was full
+    OwnedArray<Candidate> pool;
+    uint32_t poolUsed;
+};
+
+// A map onto the first colourCount (1 to 256) entries for rows of width
+// pixels, or nullptr without memory.
+ColourMap* MakeColourMap(const LogicalPaletteEntry* entries, int32_t colourCount, uint32_t width);
+void MapRow(ColourMap& map, const uint8_t* row, uint8_t* indices);
+
+}  // namespace quorlan::reducer
+
+#endif

@@ -1,0 +1,171 @@
+#include "reducer/Workspace.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "reducer/CentreRefinement.h"
+
+namespace quorlan::reducer {
+namespace {
+
+// Every cell count stays below this, so that a cell's sums of low bits (at
+// most 3 per pixel) fit in 32 bits.
+constexpr uint32_t kHalvingThreshold = 1u << 30;
+constexpr uint32_t kRowChunk = 1u << 20;
+constexpr int32_t kRefinementPasses = 8;
+
+uint32_t PackedColour(const uint8_t* pixel) {
+    return (static_cast<uint32_t>(pixel[0]) << 16) | (static_cast<uint32_t>(pixel[1]) << 8) | pixel[2];
+}
+
+void AddRun(Workspace& workspace, uint32_t rgb, uint32_t pixels) {
+    workspace.histogram.Add(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF, pixels);
+    workspace.exactColours.Add(rgb, pixels);
+}
+
+void AddChunk(Workspace& workspace, const uint8_t* pixels, uint32_t pixelCount) {
+    if (workspace.pixelsSinceHalving > kHalvingThreshold - pixelCount) {
+        workspace.histogram.Halve();
+        workspace.exactColours.Halve();
+        workspace.pixelsSinceHalving = (workspace.pixelsSinceHalving + 1) / 2;
+    }
+    workspace.pixelsSinceHalving += pixelCount;
+    uint32_t runColour = PackedColour(pixels);
+    uint32_t run = 1;
+    for (uint32_t i = 1; i < pixelCount; ++i) {
+        const uint32_t rgb = PackedColour(pixels + 3 * i);
+        if (rgb == runColour) {
+            ++run;
+            continue;
+        }
+        AddRun(workspace, runColour, run);
+        runColour = rgb;
+        run = 1;
+    }
+    AddRun(workspace, runColour, run);
+}
+
+void StartFreshStatistics(Workspace& workspace) {
+    workspace.statisticsStale = true;
+    workspace.cutCurrent = false;
+    workspace.boxCount = 0;
+    workspace.pointCount = 0;
+    workspace.points.Release();
+}
+
+bool ByColour(const ColourPoint& a, const ColourPoint& b) {
+    return std::lexicographical_compare(a.channel, a.channel + 3, b.channel, b.channel + 3);
+}
+
+// One box per colour, in colour order.
+int32_t BoxPerColour(Workspace& workspace) {
+    std::sort(workspace.points.items, workspace.points.items + workspace.pointCount, ByColour);
+    for (uint32_t i = 0; i < workspace.pointCount; ++i) {
+        ColourBox& box = workspace.boxes[i];
+        box.begin = i;
+        box.end = i + 1;
+        for (int axis = 0; axis < 3; ++axis) {
+            box.low[axis] = box.high[axis] = static_cast<uint8_t>(Level(workspace.points[i], axis));
+        }
+    }
+    return static_cast<int32_t>(workspace.pointCount);
+}
+
+GroupRecord RecordOf(const ColourBox& box) {
+    int32_t volume = 1;
+    for (int axis = 0; axis < 3; ++axis) volume *= box.high[axis] - box.low[axis] + 1;
+    return {box.low[0], box.high[0], box.low[1], box.high[1], box.low[2], box.high[2], volume};
+}
+
+uint8_t RoundedLevel(double value) { return static_cast<uint8_t>(std::clamp(value + 0.5, 0.0, 255.0)); }
+
+}  // namespace
+
+Workspace* MakeWorkspace() {
+    std::unique_ptr<Workspace> workspace(new (std::nothrow) Workspace());
+    if (!workspace || !workspace->histogram.Allocate() || !workspace->exactColours.Allocate()) return nullptr;
+    workspace->formatWord = kWorkspaceFormatWord;
+    workspace->statisticsStale = true;
+    return workspace.release();
+}
+
+Workspace* WorkspaceAt(void* address) {
+    Workspace* workspace = static_cast<Workspace*>(address);
+    return workspace != nullptr && workspace->formatWord == kWorkspaceFormatWord ? workspace : nullptr;
+}
+
+void AddRow(Workspace& workspace, const uint8_t* row, uint32_t pixelCount) {
+    if (row == nullptr || pixelCount == 0) return;
+    if (workspace.statisticsStale) {
+        workspace.histogram.Clear();
+        workspace.exactColours.Clear();
+        workspace.pixelsSinceHalving = 0;
+        workspace.statisticsStale = false;
+    }
+    workspace.cutCurrent = false;
+    while (pixelCount > 0) {
+        const uint32_t chunk = std::min(pixelCount, kRowChunk);
+        AddChunk(workspace, row, chunk);
+        row += 3 * static_cast<size_t>(chunk);
+        pixelCount -= chunk;
+    }
+}
+
+int32_t CutIntoGroups(Workspace& workspace, void* records, int32_t maxGroups) {
+    maxGroups = std::clamp(maxGroups, 0, kMaxBoxes);
+    workspace.points.Release();
+    workspace.pointCount = 0;
+    workspace.boxCount = 0;
+    workspace.cutCurrent = true;
+    workspace.cutIsExact = false;
+    if (workspace.statisticsStale || maxGroups == 0) return 0;
+
+    const ExactColourTable& exact = workspace.exactColours;
+    const uint32_t available = exact.overflowed ? workspace.histogram.OccupiedCells() : exact.colourCount;
+    if (!workspace.points.Allocate(available)) {
+        workspace.cutCurrent = false;
+        return 0;
+    }
+    workspace.pointCount = exact.overflowed ? workspace.histogram.CollectPoints(workspace.points.items)
+                                            : exact.CollectPoints(workspace.points.items);
+    if (!exact.overflowed && workspace.pointCount <= static_cast<uint32_t>(maxGroups)) {
+        workspace.cutIsExact = true;
+        workspace.boxCount = BoxPerColour(workspace);
+    } else {
+        workspace.boxCount = CutIntoBoxes(workspace.points.items, workspace.pointCount, maxGroups, workspace.boxes);
+    }
+    if (records != nullptr) {
+        uint8_t* out = static_cast<uint8_t*>(records);
+        for (int32_t i = 0; i < workspace.boxCount; ++i) {
+            const GroupRecord record = RecordOf(workspace.boxes[i]);
+            std::memcpy(out + sizeof(GroupRecord) * i, &record, sizeof record);
+        }
+    }
+    return workspace.boxCount;
+}
+
+void DerivePalette(Workspace& workspace, LogicalPalette& palette, int32_t groupCount) {
+    groupCount = std::clamp(groupCount, 0, kMaxBoxes);
+    if (!workspace.cutCurrent || groupCount != workspace.boxCount) CutIntoGroups(workspace, nullptr, groupCount);
+    const int32_t count = workspace.boxCount;
+    std::memset(&palette, 0, sizeof palette);
+    palette.version = 0x300;
+    palette.count = static_cast<uint16_t>(count);
+    Centre centres[kMaxBoxes];
+    if (workspace.cutIsExact) {
+        for (int32_t i = 0; i < count; ++i) {
+            for (int axis = 0; axis < 3; ++axis) centres[i].channel[axis] = workspace.points[i].channel[axis];
+        }
+    } else {
+        FindCentres(workspace.points.items, workspace.pointCount, workspace.boxes, count, kRefinementPasses, centres);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        palette.entries[i] = {RoundedLevel(centres[i].channel[0]), RoundedLevel(centres[i].channel[1]),
+                              RoundedLevel(centres[i].channel[2]), 0};
+    }
+    StartFreshStatistics(workspace);
+}
+
+}  // namespace quorlan::reducer
