@@ -7,11 +7,13 @@ namespace quorlan::reducer {
 namespace {
 
 struct Moments {
+    uint32_t points;
     double weight;
     double sum[3];
 
     void Add(const ColourPoint& point) {
         const double w = point.weight;
+        ++points;
         weight += w;
         for (int axis = 0; axis < 3; ++axis) sum[axis] += w * point.channel[axis];
     }
@@ -42,10 +44,11 @@ SplitPlan PlanSplit(const ColourPoint* points, const ColourBox& box) {
         Moments lower = {};
         for (uint32_t level = low; level < high; ++level) {
             const Moments& here = byLevel[level];
+            lower.points += here.points;
             lower.weight += here.weight;
             for (int c = 0; c < 3; ++c) lower.sum[c] += here.sum[c];
-            if (here.weight == 0 || lower.weight >= total.weight) continue;
-            Moments upper = {total.weight - lower.weight,
+            if (here.points == 0 || lower.points == total.points) continue;
+            Moments upper = {total.points - lower.points, total.weight - lower.weight,
                              {total.sum[0] - lower.sum[0], total.sum[1] - lower.sum[1], total.sum[2] - lower.sum[2]}};
             const double gain = lower.Explained() + upper.Explained() - whole;
             if (gain > best.gain) best = {gain, axis, level + 1};

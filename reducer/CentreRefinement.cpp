@@ -1,6 +1,8 @@
 #include "reducer/CentreRefinement.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -9,54 +11,76 @@
 namespace quorlan::reducer {
 namespace {
 
-// For each centre the others by rising distance, so that a point's search can
-// stop where the triangle inequality rules out every farther centre.
+float SquaredDistance(const float* a, const float* b) {
+    const float dr = a[0] - b[0], dg = a[1] - b[1], db = a[2] - b[2];
+    return dr * dr + dg * dg + db * db;
+}
+
+// For each centre its nearest others by rising distance, so that a colour's
+// search can stop where the triangle inequality rules out every farther
+// centre. An entry holds the squared distance with its lowest 8 bits replaced
+// by the other centre's number: sorting the entries sorts by distance, and
+// the stored distance is never above the true one.
+constexpr int32_t kListedNeighbours = 32;
+
 struct CentreNeighbours {
-    float distance[kMaxBoxes][kMaxBoxes];  // squared distances between centres
-    uint8_t order[kMaxBoxes][kMaxBoxes];   // order[j][0 .. count-2]: the others, nearest first
+    uint32_t nearestFirst[kMaxBoxes][kMaxBoxes - 1];
+    int32_t listed;  // sorted entries per centre; a search that gets past them tries every centre
+
+    static float Distance(uint32_t entry) {
+        const uint32_t bits = entry & ~0xFFu;
+        float d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+    static uint32_t Other(uint32_t entry) { return entry & 0xFF; }
 
     void Build(const Centre* centres, int32_t count) {
+        listed = std::min(count - 1, kListedNeighbours);
         for (int32_t j = 0; j < count; ++j) {
-            for (int32_t k = 0; k < count; ++k) {
-                double d = 0;
-                for (int axis = 0; axis < 3; ++axis) {
-                    const double delta = centres[j].channel[axis] - centres[k].channel[axis];
-                    d += delta * delta;
-                }
-                distance[j][k] = static_cast<float>(d);
-            }
-        }
-        for (int32_t j = 0; j < count; ++j) {
-            uint8_t* others = order[j];
+            uint32_t* row = nearestFirst[j];
             int32_t n = 0;
             for (int32_t k = 0; k < count; ++k) {
-                if (k != j) others[n++] = static_cast<uint8_t>(k);
+                if (k == j) continue;
+                const float d = SquaredDistance(centres[j].channel, centres[k].channel);
+                uint32_t bits;
+                std::memcpy(&bits, &d, sizeof bits);
+                row[n++] = (bits & ~0xFFu) | static_cast<uint32_t>(k);
             }
-            const float* row = distance[j];
-            std::sort(others, others + n, [row](uint8_t a, uint8_t b) { return row[a] < row[b]; });
+            std::nth_element(row, row + listed - 1, row + n);
+            std::sort(row, row + listed);
         }
     }
 };
 
-double SquaredDistance(const ColourPoint& point, const Centre& centre) {
-    double d = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        const double delta = point.channel[axis] - centre.channel[axis];
-        d += delta * delta;
+uint32_t NearestCentre(const ColourPoint& point, const Centre* centres, int32_t count, uint32_t best,
+                       float& bestDistance) {
+    for (int32_t k = 0; k < count; ++k) {
+        const float d = SquaredDistance(point.channel, centres[k].channel);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<uint32_t>(k);
+        }
     }
-    return d;
+    return best;
 }
 
 struct Accumulator {
     double weight;
     double sum[3];
+
+    void Add(const ColourPoint& point, double w) {
+        weight += w;
+        for (int axis = 0; axis < 3; ++axis) sum[axis] += w * point.channel[axis];
+    }
 };
 
 void MoveToMeans(const Accumulator* totals, int32_t count, Centre* centres) {
     for (int32_t j = 0; j < count; ++j) {
-        centres[j].weight = totals[j].weight;
         if (totals[j].weight <= 0) continue;
-        for (int axis = 0; axis < 3; ++axis) centres[j].channel[axis] = totals[j].sum[axis] / totals[j].weight;
+        for (int axis = 0; axis < 3; ++axis) {
+            centres[j].channel[axis] = static_cast<float>(totals[j].sum[axis] / totals[j].weight);
+        }
     }
 }
 
@@ -66,11 +90,7 @@ void FindCentres(const ColourPoint* points, uint32_t pointCount, const ColourBox
                  int32_t passes, Centre* centres) {
     Accumulator totals[kMaxBoxes] = {};
     for (int32_t j = 0; j < boxCount; ++j) {
-        for (uint32_t i = boxes[j].begin; i < boxes[j].end; ++i) {
-            const double w = points[i].weight;
-            totals[j].weight += w;
-            for (int axis = 0; axis < 3; ++axis) totals[j].sum[axis] += w * points[i].channel[axis];
-        }
+        for (uint32_t i = boxes[j].begin; i < boxes[j].end; ++i) totals[j].Add(points[i], points[i].weight);
     }
     MoveToMeans(totals, boxCount, centres);
     if (boxCount < 2 || passes <= 0) return;
@@ -89,28 +109,24 @@ void FindCentres(const ColourPoint* points, uint32_t pointCount, const ColourBox
             const ColourPoint& point = points[i];
             const uint32_t current = nearest[i];
             uint32_t best = current;
-            const double currentDistance = SquaredDistance(point, centres[current]);
-            double bestDistance = currentDistance;
-            const double reach = 4 * currentDistance;  // centres farther from `current` cannot be nearer
-            const float* fromCurrent = neighbours->distance[current];
-            const uint8_t* others = neighbours->order[current];
-            for (int32_t n = 0; n < boxCount - 1; ++n) {
-                const uint32_t other = others[n];
-                if (fromCurrent[other] > reach) break;
-                const double d = SquaredDistance(point, centres[other]);
+            float bestDistance = SquaredDistance(point.channel, centres[current].channel);
+            const float reach = 4 * bestDistance;  // centres farther than this from `current` cannot be nearer
+            const uint32_t* others = neighbours->nearestFirst[current];
+            int32_t n = 0;
+            for (; n < neighbours->listed && CentreNeighbours::Distance(others[n]) <= reach; ++n) {
+                const uint32_t other = CentreNeighbours::Other(others[n]);
+                const float d = SquaredDistance(point.channel, centres[other].channel);
                 if (d < bestDistance) {
                     bestDistance = d;
                     best = other;
                 }
             }
+            if (n == neighbours->listed) best = NearestCentre(point, centres, boxCount, best, bestDistance);
             if (best != current) {
                 nearest[i] = static_cast<uint8_t>(best);
                 ++moved;
             }
-            Accumulator& total = totals[best];
-            const double w = point.weight;
-            total.weight += w;
-            for (int axis = 0; axis < 3; ++axis) total.sum[axis] += w * point.channel[axis];
+            totals[best].Add(point, point.weight / std::sqrt(1.0f + bestDistance));
         }
         MoveToMeans(totals, boxCount, centres);
         if (moved == 0) break;

@@ -1,5 +1,5 @@
-// Weighted k-means passes that move each box's mean colour to the centre of
-// the colours nearest to it, starting from the boxes of the cut.
+// K-means passes that move each box's mean colour to the centre of the
+// colours nearest to it, starting from the boxes of the cut.
 #ifndef QUORLAN_REDUCER_CENTREREFINEMENT_H
 #define QUORLAN_REDUCER_CENTREREFINEMENT_H
 
@@ -11,13 +11,14 @@
 namespace quorlan::reducer {
 
 struct Centre {
-    double channel[3];
-    double weight;  // pixels nearest to it; 0 for a centre nobody is near
+    float channel[3];
 };
 
 // Centres of the boxes' points: the mean colours, refined by up to `passes`
-// k-means passes over all the points. Without memory for the passes the
-// means are left as they are.
+// k-means passes over all the points. In the passes each colour's pull on
+// its centre falls with its distance (weight / sqrt(1 + squared distance)),
+// which keeps the centres in the dense cores of their colours, where most
+// pixels are. Without memory for the passes the means are left as they are.
 void FindCentres(const ColourPoint* points, uint32_t pointCount, const ColourBox* boxes, int32_t boxCount,
                  int32_t passes, Centre* centres);
 

@@ -10,6 +10,9 @@ namespace {
 
 constexpr uint16_t kSearchAll = 0xFFFF;
 constexpr uint32_t kCellWidth = 8;
+constexpr uint32_t kCachedMark = 1u << 24;
+
+uint32_t CacheSlot(uint32_t rgb) { return (rgb * 2654435761u) >> 17; }  // 15 bits
 
 // The least and the greatest squared distance from a level to the levels
 // [low, low + kCellWidth) of a cell.
@@ -59,20 +62,26 @@ void ListCandidates(ColourMap& map, uint32_t cell) {
     map.poolUsed += n;
 }
 
-uint8_t NearestIndex(const Candidate* list, uint32_t count, int32_t red, int32_t green, int32_t blue) {
-    int32_t best = INT32_MAX;
-    uint8_t index = 0;
+// The squared distance (at most 3 * 255 * 255, 18 bits) goes above the
+// index, so the smallest key is the nearest colour with the lowest index.
+uint8_t SearchIndex(const Candidate* list, uint32_t count, int32_t red, int32_t green, int32_t blue) {
+    uint32_t best = UINT32_MAX;
     for (uint32_t i = 0; i < count; ++i) {
         const int32_t dr = red - list[i].red;
         const int32_t dg = green - list[i].green;
         const int32_t db = blue - list[i].blue;
-        const int32_t d = dr * dr + dg * dg + db * db;
-        if (d < best) {
-            best = d;
-            index = list[i].index;
-        }
+        const uint32_t key = (static_cast<uint32_t>(dr * dr + dg * dg + db * db) << 8) | list[i].index;
+        best = std::min(best, key);
     }
-    return index;
+    return static_cast<uint8_t>(best);
+}
+
+uint8_t NearestIndex(ColourMap& map, uint32_t red, uint32_t green, uint32_t blue) {
+    const uint32_t cell = ((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3);
+    if (map.cellSize[cell] == 0) ListCandidates(map, cell);
+    const uint16_t size = map.cellSize[cell];
+    return size == kSearchAll ? SearchIndex(map.colours, map.colourCount, red, green, blue)
+                              : SearchIndex(map.pool.items + map.cellStart[cell], size, red, green, blue);
 }
 
 }  // namespace
@@ -100,13 +109,15 @@ void MapRow(ColourMap& map, const uint8_t* row, uint8_t* indices) {
         const uint32_t red = row[0], green = row[1], blue = row[2];
         const uint32_t colour = (red << 16) | (green << 8) | blue;
         if (colour != lastColour) {
-            const uint32_t cell = ((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3);
-            if (map.cellSize[cell] == 0) ListCandidates(map, cell);
-            const uint16_t size = map.cellSize[cell];
-            lastIndex = size == kSearchAll
-                            ? NearestIndex(map.colours, map.colourCount, red, green, blue)
-                            : NearestIndex(map.pool.items + map.cellStart[cell], size, red, green, blue);
             lastColour = colour;
+            const uint32_t slot = CacheSlot(colour);
+            if (map.cachedColour[slot] == (kCachedMark | colour)) {
+                lastIndex = map.cachedIndex[slot];
+            } else {
+                lastIndex = NearestIndex(map, red, green, blue);
+                map.cachedColour[slot] = kCachedMark | colour;
+                map.cachedIndex[slot] = lastIndex;
+            }
         }
         indices[i] = lastIndex;
     }

@@ -4,7 +4,8 @@
 // The colour space is divided into cells of 8 x 8 x 8 levels. The first pixel
 // that falls into a cell lists the palette colours that can be nearest to
 // some colour of the cell; later pixels of the cell search that short list
-// exactly.
+// exactly. A direct-mapped cache of recent colours answers repeated colours
+// without a search.
 #ifndef QUORLAN_REDUCER_COLOURMAP_H
 #define QUORLAN_REDUCER_COLOURMAP_H
 
@@ -17,6 +18,7 @@ namespace quorlan::reducer {
 
 constexpr uint32_t kMapCells = 32 * 32 * 32;
 constexpr uint32_t kMapCandidatePool = 1u << 19;
+constexpr uint32_t kMapCacheSlots = 1u << 15;
 
 struct Candidate {
     uint8_t red, green, blue, index;
@@ -30,6 +32,8 @@ struct ColourMap {
     uint16_t cellSize[kMapCells];   // list length; 0 until listed, kSearchAll when the pool was full
     OwnedArray<Candidate> pool;
     uint32_t poolUsed;
+    uint32_t cachedColour[kMapCacheSlots];  // kCachedMark | 0xRRGGBB, or 0 for an empty slot
+    uint8_t cachedIndex[kMapCacheSlots];
 };
 
 // A map onto the first colourCount (1 to 256) entries for rows of width

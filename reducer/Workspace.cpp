@@ -14,7 +14,7 @@ namespace {
 // most 3 per pixel) fit in 32 bits.
 constexpr uint32_t kHalvingThreshold = 1u << 30;
 constexpr uint32_t kRowChunk = 1u << 20;
-constexpr int32_t kRefinementPasses = 8;
+constexpr int32_t kRefinementPasses = 16;
 
 uint32_t PackedColour(const uint8_t* pixel) {
     return (static_cast<uint32_t>(pixel[0]) << 16) | (static_cast<uint32_t>(pixel[1]) << 8) | pixel[2];
@@ -53,24 +53,6 @@ void StartFreshStatistics(Workspace& workspace) {
     workspace.boxCount = 0;
     workspace.pointCount = 0;
     workspace.points.Release();
-}
-
-bool ByColour(const ColourPoint& a, const ColourPoint& b) {
-    return std::lexicographical_compare(a.channel, a.channel + 3, b.channel, b.channel + 3);
-}
-
-// One box per colour, in colour order.
-int32_t BoxPerColour(Workspace& workspace) {
-    std::sort(workspace.points.items, workspace.points.items + workspace.pointCount, ByColour);
-    for (uint32_t i = 0; i < workspace.pointCount; ++i) {
-        ColourBox& box = workspace.boxes[i];
-        box.begin = i;
-        box.end = i + 1;
-        for (int axis = 0; axis < 3; ++axis) {
-            box.low[axis] = box.high[axis] = static_cast<uint8_t>(Level(workspace.points[i], axis));
-        }
-    }
-    return static_cast<int32_t>(workspace.pointCount);
 }
 
 GroupRecord RecordOf(const ColourBox& box) {
@@ -119,9 +101,12 @@ int32_t CutIntoGroups(Workspace& workspace, void* records, int32_t maxGroups) {
     workspace.pointCount = 0;
     workspace.boxCount = 0;
     workspace.cutCurrent = true;
-    workspace.cutIsExact = false;
     if (workspace.statisticsStale || maxGroups == 0) return 0;
 
+    // The points are the picture's exact colours while the table holds them
+    // all, else the mean colours of the histogram cells. The cut splits every
+    // box of two or more colours while there is room, so a picture of at most
+    // maxGroups colours gets a group, and later a palette entry, per colour.
     const ExactColourTable& exact = workspace.exactColours;
     const uint32_t available = exact.overflowed ? workspace.histogram.OccupiedCells() : exact.colourCount;
     if (!workspace.points.Allocate(available)) {
@@ -130,12 +115,7 @@ int32_t CutIntoGroups(Workspace& workspace, void* records, int32_t maxGroups) {
     }
     workspace.pointCount = exact.overflowed ? workspace.histogram.CollectPoints(workspace.points.items)
                                             : exact.CollectPoints(workspace.points.items);
-    if (!exact.overflowed && workspace.pointCount <= static_cast<uint32_t>(maxGroups)) {
-        workspace.cutIsExact = true;
-        workspace.boxCount = BoxPerColour(workspace);
-    } else {
-        workspace.boxCount = CutIntoBoxes(workspace.points.items, workspace.pointCount, maxGroups, workspace.boxes);
-    }
+    workspace.boxCount = CutIntoBoxes(workspace.points.items, workspace.pointCount, maxGroups, workspace.boxes);
     if (records != nullptr) {
         uint8_t* out = static_cast<uint8_t*>(records);
         for (int32_t i = 0; i < workspace.boxCount; ++i) {
@@ -154,13 +134,7 @@ void DerivePalette(Workspace& workspace, LogicalPalette& palette, int32_t groupC
     palette.version = 0x300;
     palette.count = static_cast<uint16_t>(count);
     Centre centres[kMaxBoxes];
-    if (workspace.cutIsExact) {
-        for (int32_t i = 0; i < count; ++i) {
-            for (int axis = 0; axis < 3; ++axis) centres[i].channel[axis] = workspace.points[i].channel[axis];
-        }
-    } else {
-        FindCentres(workspace.points.items, workspace.pointCount, workspace.boxes, count, kRefinementPasses, centres);
-    }
+    FindCentres(workspace.points.items, workspace.pointCount, workspace.boxes, count, kRefinementPasses, centres);
     for (int32_t i = 0; i < count; ++i) {
         palette.entries[i] = {RoundedLevel(centres[i].channel[0]), RoundedLevel(centres[i].channel[1]),
                               RoundedLevel(centres[i].channel[2]), 0};

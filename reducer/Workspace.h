@@ -27,8 +27,7 @@ struct Workspace {
     ColourHistogram histogram;
     ExactColourTable exactColours;
     // The last cut: the points, reordered into boxes[0 .. boxCount).
-    bool cutCurrent;   // no row has come since the cut
-    bool cutIsExact;   // every box is one exact colour of the picture
+    bool cutCurrent;  // no row has come since the cut
     OwnedArray<ColourPoint> points;
     uint32_t pointCount;
     int32_t boxCount;
