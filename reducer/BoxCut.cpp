@@ -12,7 +12,7 @@ struct Moments {
     double sum[3];
 
     void Add(const ColourPoint& point) {
-        const double w = point.weight;
+        const double w = point.importance;
         ++points;
         weight += w;
         for (int axis = 0; axis < 3; ++axis) sum[axis] += w * point.channel[axis];

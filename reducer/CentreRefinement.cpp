@@ -90,7 +90,7 @@ void FindCentres(const ColourPoint* points, uint32_t pointCount, const ColourBox
                  int32_t passes, Centre* centres) {
     Accumulator totals[kMaxBoxes] = {};
     for (int32_t j = 0; j < boxCount; ++j) {
-        for (uint32_t i = boxes[j].begin; i < boxes[j].end; ++i) totals[j].Add(points[i], points[i].weight);
+        for (uint32_t i = boxes[j].begin; i < boxes[j].end; ++i) totals[j].Add(points[i], points[i].pixels);
     }
     MoveToMeans(totals, boxCount, centres);
     if (boxCount < 2 || passes <= 0) return;
@@ -126,7 +126,7 @@ void FindCentres(const ColourPoint* points, uint32_t pointCount, const ColourBox
                 nearest[i] = static_cast<uint8_t>(best);
                 ++moved;
             }
-            totals[best].Add(point, point.weight / std::sqrt(1.0f + bestDistance));
+            totals[best].Add(point, point.pixels / std::sqrt(1.0f + bestDistance));
         }
         MoveToMeans(totals, boxCount, centres);
         if (moved == 0) break;

@@ -14,11 +14,11 @@ struct Centre {
     float channel[3];
 };
 
-// Centres of the boxes' points: the mean colours, refined by up to `passes`
-// k-means passes over all the points. In the passes each colour's pull on
-// its centre falls with its distance (weight / sqrt(1 + squared distance)),
-// which keeps the centres in the dense cores of their colours, where most
-// pixels are. Without memory for the passes the means are left as they are.
+// Centres of the boxes' points: their mean colours by pixels, refined by up
+// to `passes` k-means passes over all the points. In the passes a colour's
+// pull on its centre falls with its distance (pixels / sqrt(1 + squared
+// distance)), which keeps each centre in the dense core of its colours, where
+// most pixels are. Without memory for the passes the means stay as they are.
 void FindCentres(const ColourPoint* points, uint32_t pointCount, const ColourBox* boxes, int32_t boxCount,
                  int32_t passes, Centre* centres);
 

@@ -35,7 +35,7 @@ uint32_t ColourHistogram::CollectPoints(ColourPoint* points) const {
             point.channel[axis] =
                 static_cast<float>(base[axis] + static_cast<double>(cell.lowSum[axis]) / cell.count);
         }
-        point.weight = static_cast<float>(cell.count) * SaturationDiscount(point.channel);
+        SetPixels(point, cell.count);
     }
     return collected;
 }

@@ -10,15 +10,21 @@ namespace quorlan::reducer {
 
 struct ColourPoint {
     float channel[3];  // red, green, blue, 0 to 255
-    float weight;      // pixels, discounted by SaturationDiscount
+    float pixels;
+    float importance;  // pixels, discounted by SaturationDiscount: the weight in the box cut
 };
 
 // The eye tolerates larger errors in strongly saturated colours, so their
-// pixels count for less when palette colours are shared out: a grey pixel
-// counts 1, a fully saturated one 1/3.
+// pixels count for less when the box cut shares out the palette colours: a
+// grey pixel counts 1, a fully saturated one 96 / (96 + 255).
 inline float SaturationDiscount(const float channel[3]) {
     const float spread = std::max({channel[0], channel[1], channel[2]}) - std::min({channel[0], channel[1], channel[2]});
-    return 1.0f / (1.0f + spread / 128.0f);
+    return 1.0f / (1.0f + spread / 96.0f);
+}
+
+inline void SetPixels(ColourPoint& point, uint32_t pixels) {
+    point.pixels = static_cast<float>(pixels);
+    point.importance = point.pixels * SaturationDiscount(point.channel);
 }
 
 // The channel value rounded down to a whole level, 0 to 255.

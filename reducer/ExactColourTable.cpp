@@ -53,7 +53,7 @@ uint32_t ExactColourTable::CollectPoints(ColourPoint* points) const {
         point.channel[0] = static_cast<float>((key >> 16) & 0xFF);
         point.channel[1] = static_cast<float>((key >> 8) & 0xFF);
         point.channel[2] = static_cast<float>(key & 0xFF);
-        point.weight = static_cast<float>(counts[slot]) * SaturationDiscount(point.channel);
+        SetPixels(point, counts[slot]);
     }
     return collected;
 }
