@@ -1,7 +1,6 @@
 #include "reducer/ColourMap.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -9,57 +8,68 @@ namespace quorlan::reducer {
 namespace {
 
 constexpr uint16_t kSearchAll = 0xFFFF;
-constexpr uint32_t kCellWidth = 8;
+constexpr int32_t kCellWidth = 8;
+constexpr int32_t kBlockWidth = 32;
 constexpr uint32_t kCachedMark = 1u << 24;
 
 uint32_t CacheSlot(uint32_t rgb) { return (rgb * 2654435761u) >> 17; }  // 15 bits
 
-// The least and the greatest squared distance from a level to the levels
-// [low, low + kCellWidth) of a cell.
-void DistanceRange(int32_t level, int32_t low, int32_t& nearest, int32_t& farthest) {
-    const int32_t high = low + static_cast<int32_t>(kCellWidth) - 1;
-    const int32_t below = level - low;
-    const int32_t above = high - level;
-    const int32_t inside = level < low ? low - level : (level > high ? level - high : 0);
-    const int32_t outside = std::max(std::abs(below), std::abs(above));
-    nearest = inside * inside;
-    farthest = outside * outside;
+// Writes the positions (in map.colours) of those of the `among` colours that
+// can be nearest to some colour of the box of `width` levels per channel
+// from `low`; returns how many. A colour of the box is never farther from
+// its nearest colour than the least of the colours' greatest distances to
+// the box, so any colour whose least distance is above that cannot be it.
+uint32_t NearColours(const ColourMap& map, const uint8_t* among, uint32_t amongCount, const int32_t* low,
+                     int32_t width, uint8_t* out) {
+    int32_t least[256] = {};
+    int32_t greatest[256] = {};
+    for (int axis = 0; axis < 3; ++axis) {
+        const int32_t* level = map.colourLevel[axis];
+        const int32_t from = low[axis], to = low[axis] + width - 1;
+        for (uint32_t i = 0; i < amongCount; ++i) {
+            const int32_t v = level[among[i]];
+            const int32_t outside = std::max(std::max(from - v, v - to), 0);
+            const int32_t across = std::max(v - from, to - v);
+            least[i] += outside * outside;
+            greatest[i] += across * across;
+        }
+    }
+    int32_t bound = INT32_MAX;
+    for (uint32_t i = 0; i < amongCount; ++i) bound = std::min(bound, greatest[i]);
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < amongCount; ++i) {
+        if (least[i] <= bound) out[n++] = among[i];
+    }
+    return n;
+}
+
+void ListBlock(ColourMap& map, uint32_t block) {
+    const int32_t low[3] = {static_cast<int32_t>((block >> 6) * kBlockWidth),
+                            static_cast<int32_t>(((block >> 3) & 7) * kBlockWidth),
+                            static_cast<int32_t>((block & 7) * kBlockWidth)};
+    uint8_t all[256];
+    for (uint32_t i = 0; i < map.colourCount; ++i) all[i] = static_cast<uint8_t>(i);
+    map.blockSize[block] =
+        static_cast<uint16_t>(NearColours(map, all, map.colourCount, low, kBlockWidth, map.blockColours[block]));
 }
 
 void ListCandidates(ColourMap& map, uint32_t cell) {
-    const int32_t low[3] = {static_cast<int32_t>((cell >> 10) * kCellWidth),
-                            static_cast<int32_t>(((cell >> 5) & 31) * kCellWidth),
-                            static_cast<int32_t>((cell & 31) * kCellWidth)};
-    int32_t nearest[256];
-    int32_t bound = INT32_MAX;  // no colour of the cell is farther than this from its nearest entry
-    for (uint32_t i = 0; i < map.colourCount; ++i) {
-        const Candidate& c = map.colours[i];
-        const int32_t level[3] = {c.red, c.green, c.blue};
-        int32_t least = 0;
-        int32_t greatest = 0;
-        for (int axis = 0; axis < 3; ++axis) {
-            int32_t n, f;
-            DistanceRange(level[axis], low[axis], n, f);
-            least += n;
-            greatest += f;
-        }
-        nearest[i] = least;
-        bound = std::min(bound, greatest);
-    }
-    uint32_t listed = 0;
-    for (uint32_t i = 0; i < map.colourCount; ++i) listed += nearest[i] <= bound ? 1 : 0;
+    const uint32_t red = cell >> 10, green = (cell >> 5) & 31, blue = cell & 31;
+    const uint32_t block = ((red >> 2) << 6) | ((green >> 2) << 3) | (blue >> 2);
+    if (map.blockSize[block] == 0) ListBlock(map, block);
+    const int32_t low[3] = {static_cast<int32_t>(red * kCellWidth), static_cast<int32_t>(green * kCellWidth),
+                            static_cast<int32_t>(blue * kCellWidth)};
+    uint8_t near[256];
+    const uint32_t listed = NearColours(map, map.blockColours[block], map.blockSize[block], low, kCellWidth, near);
     if (listed > kMapCandidatePool - map.poolUsed) {
         map.cellSize[cell] = kSearchAll;
         return;
     }
     Candidate* list = map.pool.items + map.poolUsed;
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < map.colourCount; ++i) {
-        if (nearest[i] <= bound) list[n++] = map.colours[i];
-    }
+    for (uint32_t i = 0; i < listed; ++i) list[i] = map.colours[near[i]];
     map.cellStart[cell] = map.poolUsed;
-    map.cellSize[cell] = static_cast<uint16_t>(n);
-    map.poolUsed += n;
+    map.cellSize[cell] = static_cast<uint16_t>(listed);
+    map.poolUsed += listed;
 }
 
 // The squared distance (at most 3 * 255 * 255, 18 bits) goes above the
@@ -97,7 +107,11 @@ ColourMap* MakeColourMap(const LogicalPaletteEntry* entries, int32_t colourCount
         const bool seen = std::any_of(static_cast<const Candidate*>(map->colours), seenEnd, [&](const Candidate& c) {
             return c.red == colour.red && c.green == colour.green && c.blue == colour.blue;
         });
-        if (!seen) map->colours[map->colourCount++] = colour;
+        if (seen) continue;
+        map->colourLevel[0][map->colourCount] = colour.red;
+        map->colourLevel[1][map->colourCount] = colour.green;
+        map->colourLevel[2][map->colourCount] = colour.blue;
+        map->colours[map->colourCount++] = colour;
     }
     return map.release();
 }

@@ -1,10 +1,11 @@
 // A colour map: converts true-colour rows into the indices of the nearest
 // palette colours (squared RGB distance, ties to the lowest index).
 //
-// The colour space is divided into cells of 8 x 8 x 8 levels. The first pixel
-// that falls into a cell lists the palette colours that can be nearest to
-// some colour of the cell; later pixels of the cell search that short list
-// exactly. A direct-mapped cache of recent colours answers repeated colours
+// The colour space is divided into cells of 8 x 8 x 8 levels, and those into
+// blocks of 4 x 4 x 4 cells. The first pixel that falls into a cell lists the
+// palette colours that can be nearest to some colour of the cell, choosing
+// among those listed for its block; later pixels of the cell search that
+// short list exactly. A direct-mapped cache of recent colours answers repeated colours
 // without a search.
 #ifndef QUORLAN_REDUCER_COLOURMAP_H
 #define QUORLAN_REDUCER_COLOURMAP_H
@@ -17,6 +18,7 @@
 namespace quorlan::reducer {
 
 constexpr uint32_t kMapCells = 32 * 32 * 32;
+constexpr uint32_t kMapBlocks = 8 * 8 * 8;
 constexpr uint32_t kMapCandidatePool = 1u << 19;
 constexpr uint32_t kMapCacheSlots = 1u << 15;
 
@@ -28,6 +30,9 @@ struct ColourMap {
     uint32_t width;        // pixels per row
     uint32_t colourCount;  // distinct palette colours
     Candidate colours[256];  // each distinct colour once, at its lowest index, in index order
+    int32_t colourLevel[3][256];  // the same colours' red, green and blue levels
+    uint8_t blockColours[kMapBlocks][256];  // positions in `colours` that can be nearest in the block
+    uint16_t blockSize[kMapBlocks];          // 0 until listed
     uint32_t cellStart[kMapCells];  // where the cell's list begins in the pool
     uint16_t cellSize[kMapCells];   // list length; 0 until listed, kSearchAll when the pool was full
     OwnedArray<Candidate> pool;

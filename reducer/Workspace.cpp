@@ -20,15 +20,31 @@ uint32_t PackedColour(const uint8_t* pixel) {
     return (static_cast<uint32_t>(pixel[0]) << 16) | (static_cast<uint32_t>(pixel[1]) << 8) | pixel[2];
 }
 
+void AddToHistogram(ColourHistogram& histogram, uint32_t rgb, uint32_t pixels) {
+    histogram.Add(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF, pixels);
+}
+
+void StartHistogram(Workspace& workspace) {
+    const ExactColourTable& exact = workspace.exactColours;
+    workspace.histogram.Clear();
+    for (uint32_t slot = 0; slot < kExactColourSlots; ++slot) {
+        if (exact.Occupied(slot)) AddToHistogram(workspace.histogram, exact.ColourAt(slot), exact.counts[slot]);
+    }
+    workspace.histogramInUse = true;
+}
+
 void AddRun(Workspace& workspace, uint32_t rgb, uint32_t pixels) {
-    workspace.histogram.Add(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF, pixels);
-    workspace.exactColours.Add(rgb, pixels);
+    if (!workspace.histogramInUse) {
+        if (workspace.exactColours.Add(rgb, pixels)) return;
+        StartHistogram(workspace);
+    }
+    AddToHistogram(workspace.histogram, rgb, pixels);
 }
 
 void AddChunk(Workspace& workspace, const uint8_t* pixels, uint32_t pixelCount) {
     if (workspace.pixelsSinceHalving > kHalvingThreshold - pixelCount) {
-        workspace.histogram.Halve();
-        workspace.exactColours.Halve();
+        if (workspace.histogramInUse) workspace.histogram.Halve();
+        else workspace.exactColours.Halve();
         workspace.pixelsSinceHalving = (workspace.pixelsSinceHalving + 1) / 2;
     }
     workspace.pixelsSinceHalving += pixelCount;
@@ -81,8 +97,8 @@ Workspace* WorkspaceAt(void* address) {
 void AddRow(Workspace& workspace, const uint8_t* row, uint32_t pixelCount) {
     if (row == nullptr || pixelCount == 0) return;
     if (workspace.statisticsStale) {
-        workspace.histogram.Clear();
         workspace.exactColours.Clear();
+        workspace.histogramInUse = false;
         workspace.pixelsSinceHalving = 0;
         workspace.statisticsStale = false;
     }
@@ -107,14 +123,14 @@ int32_t CutIntoGroups(Workspace& workspace, void* records, int32_t maxGroups) {
     // all, else the mean colours of the histogram cells. The cut splits every
     // box of two or more colours while there is room, so a picture of at most
     // maxGroups colours gets a group, and later a palette entry, per colour.
-    const ExactColourTable& exact = workspace.exactColours;
-    const uint32_t available = exact.overflowed ? workspace.histogram.OccupiedCells() : exact.colourCount;
+    const bool cells = workspace.histogramInUse;
+    const uint32_t available = cells ? workspace.histogram.OccupiedCells() : workspace.exactColours.colourCount;
     if (!workspace.points.Allocate(available)) {
         workspace.cutCurrent = false;
         return 0;
     }
-    workspace.pointCount = exact.overflowed ? workspace.histogram.CollectPoints(workspace.points.items)
-                                            : exact.CollectPoints(workspace.points.items);
+    workspace.pointCount = cells ? workspace.histogram.CollectPoints(workspace.points.items)
+                                 : workspace.exactColours.CollectPoints(workspace.points.items);
     workspace.boxCount = CutIntoBoxes(workspace.points.items, workspace.pointCount, maxGroups, workspace.boxes);
     if (records != nullptr) {
         uint8_t* out = static_cast<uint8_t*>(records);

@@ -24,8 +24,11 @@ struct Workspace {
     uint32_t formatWord;  // first, so that the workspace address points at it
     bool statisticsStale;  // the tables still hold the statistics of the last palette
     uint32_t pixelsSinceHalving;
-    ColourHistogram histogram;
+    // The exact colours, until one more comes than they can hold; from then
+    // on the histogram, which starts from them.
     ExactColourTable exactColours;
+    bool histogramInUse;
+    ColourHistogram histogram;
     // The last cut: the points, reordered into boxes[0 .. boxCount).
     bool cutCurrent;  // no row has come since the cut
     OwnedArray<ColourPoint> points;
