@@ -11,11 +11,14 @@ struct Moments {
     double weight;
     double sum[3];
 
-    void Add(const ColourPoint& point) {
+    static Moments Of(const ColourPoint& point) {
         const double w = point.importance;
-        ++points;
-        weight += w;
-        for (int axis = 0; axis < 3; ++axis) sum[axis] += w * point.channel[axis];
+        return {1, w, {w * point.channel[0], w * point.channel[1], w * point.channel[2]}};
+    }
+    void Add(const Moments& other) {
+        points += other.points;
+        weight += other.weight;
+        for (int axis = 0; axis < 3; ++axis) sum[axis] += other.sum[axis];
     }
     // The part of the squared error that the box's mean removes: |sum|^2 / weight.
     double Explained() const {
@@ -30,24 +33,32 @@ struct SplitPlan {
 };
 
 SplitPlan PlanSplit(const ColourPoint* points, const ColourBox& box) {
-    SplitPlan best = {0.0, 0, 0};
     Moments total = {};
-    for (uint32_t i = box.begin; i < box.end; ++i) total.Add(points[i]);
-    const double whole = total.Explained();
-    Moments byLevel[256];
+    uint32_t lowest[3] = {255, 255, 255};
+    uint32_t highest[3] = {0, 0, 0};
+    for (uint32_t i = box.begin; i < box.end; ++i) {
+        total.Add(Moments::Of(points[i]));
+        for (int axis = 0; axis < 3; ++axis) {
+            lowest[axis] = std::min(lowest[axis], Level(points[i], axis));
+            highest[axis] = std::max(highest[axis], Level(points[i], axis));
+        }
+    }
+    Moments byLevel[3][256];
     for (int axis = 0; axis < 3; ++axis) {
-        const uint32_t low = box.low[axis];
-        const uint32_t high = box.high[axis];
-        if (low == high) continue;
-        std::memset(byLevel + low, 0, sizeof(Moments) * (high - low + 1));
-        for (uint32_t i = box.begin; i < box.end; ++i) byLevel[Level(points[i], axis)].Add(points[i]);
+        std::memset(byLevel[axis] + lowest[axis], 0, sizeof(Moments) * (highest[axis] - lowest[axis] + 1));
+    }
+    for (uint32_t i = box.begin; i < box.end; ++i) {
+        const Moments point = Moments::Of(points[i]);
+        for (int axis = 0; axis < 3; ++axis) byLevel[axis][Level(points[i], axis)].Add(point);
+    }
+    const double whole = total.Explained();
+    SplitPlan best = {0.0, 0, 0};
+    for (int axis = 0; axis < 3; ++axis) {
         Moments lower = {};
-        for (uint32_t level = low; level < high; ++level) {
-            const Moments& here = byLevel[level];
-            lower.points += here.points;
-            lower.weight += here.weight;
-            for (int c = 0; c < 3; ++c) lower.sum[c] += here.sum[c];
-            if (here.points == 0 || lower.points == total.points) continue;
+        for (uint32_t level = lowest[axis]; level < highest[axis]; ++level) {
+            const Moments& here = byLevel[axis][level];
+            if (here.points == 0) continue;
+            lower.Add(here);
             Moments upper = {total.points - lower.points, total.weight - lower.weight,
                              {total.sum[0] - lower.sum[0], total.sum[1] - lower.sum[1], total.sum[2] - lower.sum[2]}};
             const double gain = lower.Explained() + upper.Explained() - whole;

@@ -21,7 +21,7 @@ using quorlan::testing::ReadPng;
 using quorlan::testing::RgbPicture;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kExternalRuns = 3;
+constexpr int kExternalRuns = 5;
 constexpr double kOwnMinimumSeconds = 0.5;
 
 struct Measurement {
