@@ -1,6 +1,7 @@
 // Compares the colour reducer with pngquant (libimagequant) and ImageMagick
 // on the true-colour photographs of the corpus and on synthetic pictures,
 // without dithering: RGB PSNR, mean CIEDE2000 and milliseconds per megapixel.
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -75,34 +76,35 @@ Measurement MeasureCommand(const RgbPicture& picture, const std::string& command
     return result;
 }
 
-RgbPicture SmoothGradient() {
+// A picture whose pixel (x, y) has the red, green and blue that colourAt gives.
+template <typename ColourAt>
+RgbPicture Painted(uint32_t width, uint32_t height, ColourAt colourAt) {
     RgbPicture picture;
-    picture.width = 640;
-    picture.height = 480;
-    for (uint32_t y = 0; y < picture.height; ++y) {
-        for (uint32_t x = 0; x < picture.width; ++x) {
-            const double u = x / 639.0, v = y / 479.0;
-            picture.pixels.push_back(static_cast<uint8_t>(std::lround(255 * u)));
-            picture.pixels.push_back(static_cast<uint8_t>(std::lround(255 * v)));
-            picture.pixels.push_back(static_cast<uint8_t>(std::lround(127.5 + 127.5 * std::sin(3.0 * (u + v)))));
+    picture.width = width;
+    picture.height = height;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const std::array<uint8_t, 3> colour = colourAt(x, y);
+            picture.pixels.insert(picture.pixels.end(), colour.begin(), colour.end());
         }
     }
     return picture;
 }
 
+uint8_t Rounded(double level) { return static_cast<uint8_t>(std::lround(level)); }
+
+RgbPicture SmoothGradient() {
+    return Painted(640, 480, [](uint32_t x, uint32_t y) {
+        const double u = x / 639.0, v = y / 479.0;
+        return std::array<uint8_t, 3>{Rounded(255 * u), Rounded(255 * v), Rounded(127.5 + 127.5 * std::sin(3 * (u + v)))};
+    });
+}
+
 // 200 colours that differ by 1 in green, in vertical stripes of 3 pixels.
 RgbPicture CloseColours() {
-    RgbPicture picture;
-    picture.width = 600;
-    picture.height = 200;
-    for (uint32_t y = 0; y < picture.height; ++y) {
-        for (uint32_t x = 0; x < picture.width; ++x) {
-            picture.pixels.push_back(90);
-            picture.pixels.push_back(static_cast<uint8_t>(20 + x / 3));
-            picture.pixels.push_back(160);
-        }
-    }
-    return picture;
+    return Painted(600, 200, [](uint32_t x, uint32_t) {
+        return std::array<uint8_t, 3>{90, static_cast<uint8_t>(20 + x / 3), 160};
+    });
 }
 
 void PrintRow(const std::string& picture, const std::string& method, const Measurement& m) {

@@ -126,6 +126,18 @@ TEST(Statistics, APaletteStartsFreshStatistics) {
     for (const LogicalPaletteEntry& e : empty.entries) ASSERT_EQ(e.red | e.green | e.blue | e.flags, 0);
 }
 
+TEST(Statistics, APictureWithoutRowsGivesNoGroupsAndStillAMap) {
+    Workspace workspace;
+    uint8_t groups[kGroupBytes];
+    EXPECT_EQ(ColourReducerOp6(workspace.address, groups, kReducerMaxGroups), 0);
+    LogicalPalette palette;
+    std::memset(&palette, 0xAB, sizeof palette);
+    ColourReducerOp7(workspace.address, &palette, groups, 0);
+    EXPECT_EQ(palette.count, 0);
+    const RgbPicture row = {2, 1, {0, 0, 0, 200, 10, 10}};
+    EXPECT_EQ(MapThroughOperations(row, 16, kReducerMapOntoPalette, 0, palette), (std::vector<uint8_t>{0, 0}));
+}
+
 TEST(Statistics, RowsAfterACutAreCountedInThePalette) {
     Workspace workspace;
     std::mt19937 random(6);
