@@ -4,6 +4,7 @@
 
 #include "gifread/BlockScanner.h"
 #include "platform/FileGuard.h"
+#include "tests/doubles/FileFaults.h"
 #include "tests/gifread/GifBuilder.h"
 
 namespace quorlan::testing {
@@ -71,6 +72,7 @@ TEST(CountImages, CountsCompleteImagesOfEveryShape) {
     };
     for (const CountCase& c : cases) {
         EXPECT_EQ(CountImages(WriteTemp("count.gif", c.file).c_str()), c.expected) << c.name;
+        EXPECT_EQ(OpenHandleCount(), 0) << c.name;
     }
 }
 

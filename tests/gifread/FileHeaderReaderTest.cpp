@@ -5,6 +5,7 @@
 #include "api/ReadWriteContext.h"
 #include "gifread/FileHeaderReader.h"
 #include "host/HostInterfaces.h"
+#include "tests/doubles/FileFaults.h"
 #include "tests/doubles/RecordingReducer.h"
 #include "tests/gifread/GifBuilder.h"
 
@@ -23,6 +24,7 @@ class FileHeaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetReducer();
+        ResetFileFaults();
         ctx_ = CreateContext();
         ASSERT_NE(ctx_, nullptr);
     }
@@ -31,6 +33,7 @@ protected:
     FileHeader Read(const std::string& path) {
         FileHeader h;
         h.result = ReadFileHeader(path.c_str(), &h.width, &h.height, &h.imageCount, &h.loopCount, *ctx_);
+        EXPECT_EQ(OpenHandleCount(), 0) << path;
         return h;
     }
     FileHeader Read(const GifBuilder& gif) { return Read(gif.write("header.gif")); }
@@ -153,6 +156,25 @@ TEST_F(FileHeaderTest, FailureLeavesNoPalette) {
     ASSERT_EQ(ctx_->paletteBytes, 64);
     EXPECT_EQ(Read(Start(WithTable(16), 16)).result, 0);
     EXPECT_EQ(ctx_->paletteBytes, 0);
+}
+
+// Every read, seek and open made on the way fails in turn: the call answers 0
+// or 1, never leaves a file open, and succeeds once the fault comes too late.
+TEST_F(FileHeaderTest, EveryFailedFileCallClosesTheFile) {
+    std::string path = Start(WithTable(16), 16).graphicControl(1, 2).loop(3).image(0, 0, 1, 1).trailer().write("f.gif");
+    for (FileCall kind : {FileCall::kOpen, FileCall::kRead, FileCall::kSeek}) {
+        for (int n = 1;; ++n) {
+            ResetFileFaults();
+            FailNth(kind, n);
+            FileHeader h = Read(path);
+            if (FileCallCount(kind) < n) {
+                EXPECT_EQ(h.result, 1) << n;
+                EXPECT_EQ(h.loopCount, 3) << n;
+                break;
+            }
+            EXPECT_TRUE(h.result == 0 || h.result == 1) << n;
+        }
+    }
 }
 
 struct CorpusCase {

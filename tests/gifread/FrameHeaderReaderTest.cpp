@@ -5,6 +5,7 @@
 #include "api/ReadWriteContext.h"
 #include "gifread/FileHeaderReader.h"
 #include "gifread/FrameHeaderReader.h"
+#include "tests/doubles/FileFaults.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/doubles/RecordingReducer.h"
 #include "tests/gifread/GifBuilder.h"
@@ -35,6 +36,7 @@ class FrameHeaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetReducer();
+        ResetFileFaults();
         ctx_ = CreateContext();
         ASSERT_NE(ctx_, nullptr);
     }
@@ -54,6 +56,7 @@ protected:
     FrameHeader Frame(const std::string& path, int32_t index) {
         FrameHeader h;
         h.result = ReadFrameHeader(path.c_str(), index, &sink_, &h.left, &h.top, &h.transparentIndex, &h.delay, *ctx_);
+        EXPECT_EQ(OpenHandleCount(), 0) << path;
         return h;
     }
 
@@ -228,6 +231,30 @@ TEST_F(FrameHeaderTest, FailsWhenTheFileEndsBeforeTheImageData) {
         EXPECT_EQ(log_.size(), c.result == 1 ? 3u : 0u) << c.name;
     }
     EXPECT_EQ(Frame(TempPath("absent.gif"), 0).result, 0);
+}
+
+// Every open, read and seek fails in turn: a failed call leaves the sink
+// untouched and no file open; once the fault comes too late the frame is read.
+TEST_F(FrameHeaderTest, EveryFailedFileCallClosesTheFile) {
+    std::string path = Open(Start().graphicControl(7, 1).image(0, 0, 2, 2).extension(0xFE, "x").graphicControl(8, 2)
+                                .image(1, 1, 3, 3, WithTable(4)).extension(0xFE, "y").imageData().trailer());
+    for (FileCall kind : {FileCall::kOpen, FileCall::kRead, FileCall::kSeek}) {
+        for (int n = 1;; ++n) {
+            ResetFileFaults();
+            FailNth(kind, n);
+            log_.clear();
+            FrameHeader h = Frame(path, 1);
+            if (FileCallCount(kind) < n) {
+                EXPECT_EQ(h.result, 1) << n;
+                EXPECT_EQ(h.delay, 8) << n;
+                break;
+            }
+            EXPECT_TRUE(h.result == 0 || h.result == 1) << n;
+            if (h.result == 0) {
+                EXPECT_TRUE(log_.empty()) << n;
+            }
+        }
+    }
 }
 
 TEST_F(FrameHeaderTest, AnyOrderGivesTheSameFrames) {
