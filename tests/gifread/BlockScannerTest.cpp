@@ -20,11 +20,6 @@ GifBuilder Start(const std::string& signature = "GIF89a") {
 // leaves can be checked.
 uint16_t LeftOf(int image) { return static_cast<uint16_t>(10 * image + 1); }
 
-Bytes Cut(Bytes bytes, size_t dropped) {
-    bytes.resize(bytes.size() - dropped);
-    return bytes;
-}
-
 struct CountCase {
     const char* name;
     Bytes file;

@@ -132,7 +132,7 @@ TEST_F(FileHeaderTest, SucceedsOnceABlockOtherThanAnExtensionFollows) {
     const OutcomeCase cases[] = {
         {"header, table and trailer", Start().trailer().bytes(), 1, 0},
         {"ends right after the table", withTable, 0, 0},
-        {"ends inside the table", Bytes(withTable.begin(), withTable.end() - 1), 0, 0},
+        {"ends inside the table", Cut(withTable, 1), 0, 0},
         {"ends inside the screen descriptor", Bytes(withTable.begin(), withTable.begin() + 10), 0, 0},
         {"ends after an extension", Start().loop(0).bytes(), 0, 0},
         {"ends inside an extension", Start().extension(0xFE, "note").bytes(), 0, 0},

@@ -201,11 +201,6 @@ TEST_F(FrameHeaderTest, BeforeAnyFileHeaderTheSinkGetsZeros) {
     EXPECT_EQ(sink_.wholeBuffer, Bytes(kContextPaletteBytes, 0));
 }
 
-Bytes Cut(Bytes bytes, size_t dropped) {
-    bytes.resize(bytes.size() - dropped);
-    return bytes;
-}
-
 struct StructureCase {
     const char* name;
     Bytes file;

@@ -89,6 +89,11 @@ GifBuilder& GifBuilder::raw(const Bytes& more) {
 
 std::string GifBuilder::write(const std::string& name) const { return WriteTemp(name, bytes_); }
 
+Bytes Cut(Bytes bytes, size_t dropped) {
+    bytes.resize(bytes.size() - dropped);
+    return bytes;
+}
+
 std::string WriteTemp(const std::string& name, const Bytes& bytes) {
     std::string path = TempPath(name);
     WriteBytes(path, bytes);
