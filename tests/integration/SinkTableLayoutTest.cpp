@@ -4,6 +4,9 @@
 // positions the library calls.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <typeinfo>
+
 #include "api/Quorlan.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/support/TestFiles.h"
@@ -13,8 +16,16 @@ namespace {
 
 using AnyOperation = void (*)();
 
+// As the GCC ABI lays a table out: the offset to the top of the object and
+// the type's identity stand before the operations.
+struct HandMadeTable {
+    std::ptrdiff_t offsetToTop;
+    const std::type_info* type;
+    AnyOperation operations[8];
+};
+
 struct HandMadeSink {
-    const AnyOperation* table;  // the first word, where a host object keeps its table
+    const AnyOperation* operations;  // the first word, where a host object keeps its table
     CallLog* log;
 };
 
@@ -51,11 +62,13 @@ AnyOperation Slot(Operation operation) {
 }
 
 TEST(SinkTableLayout, FrameHeaderCallsPositionsFiveFourAndSix) {
-    const AnyOperation table[8] = {Slot(&Placeholder<1>), Slot(&Placeholder<2>), Slot(&Placeholder<3>),
-                                   Slot(&AtPosition4),    Slot(&AtPosition5),    Slot(&AtPosition6),
-                                   Slot(&Placeholder<7>), Slot(&AtPosition8)};
+    const HandMadeTable table = {0,
+                                 &typeid(ImageSink),
+                                 {Slot(&Placeholder<1>), Slot(&Placeholder<2>), Slot(&Placeholder<3>),
+                                  Slot(&AtPosition4), Slot(&AtPosition5), Slot(&AtPosition6), Slot(&Placeholder<7>),
+                                  Slot(&AtPosition8)}};
     CallLog log;
-    HandMadeSink handMade{table, &log};
+    HandMadeSink handMade{table.operations, &log};
     ImageSink* sink = reinterpret_cast<ImageSink*>(&handMade);
 
     // 30 x 20 frames on a 256-entry global table whose entry 1 is 1, 1, 1.
