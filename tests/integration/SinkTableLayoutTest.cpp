@@ -61,7 +61,7 @@ AnyOperation Slot(Operation operation) {
     return reinterpret_cast<AnyOperation>(operation);
 }
 
-TEST(SinkTableLayout, FrameHeaderCallsPositionsFiveFourAndSix) {
+TEST(SinkTableLayout, ReadingCallsPositionsFiveFourSixThenEight) {
     const HandMadeTable table = {0,
                                  &typeid(ImageSink),
                                  {Slot(&Placeholder<1>), Slot(&Placeholder<2>), Slot(&Placeholder<3>),
@@ -82,6 +82,13 @@ TEST(SinkTableLayout, FrameHeaderCallsPositionsFiveFourAndSix) {
     EXPECT_EQ(log, (CallLog{{"position 5", {0, 0, kImage256Colours}},
                             {"position 4", {0, 0, 30, 20}},
                             {"position 6", {0, 0, 1024, 1, 1, 1, 0}}}));
+
+    // The rows then arrive at position 8, from the bottom row up.
+    log.clear();
+    ASSERT_EQ(ReadAnimGIFframe(path.c_str(), sink, nullptr, ctx), 1);
+    CallLog rows;
+    for (int32_t row = 19; row >= 0; --row) rows.push_back({"position 8", {0, 0, row}});
+    EXPECT_EQ(log, rows);
     endReadWrite(ctx);
 }
 
