@@ -26,7 +26,8 @@ struct DeliveredFrame {
     int32_t height = -1;
     Bytes palette;                    // the SetPalette entries
     std::vector<int32_t> rowNumbers;  // as delivered, counted from the bottom
-    std::vector<Bytes> rows;          // packed, as delivered
+    int32_t rowBytes = 0;             // the size of each row buffer
+    Bytes rows;                       // the row buffers as delivered, one after another
 };
 
 struct DeliveredFile {
@@ -54,7 +55,7 @@ DeliveredFile ReadOnContext(ReadWriteContext* ctx, const std::string& path, cons
 int BitsPerPixelOfType(int32_t type);
 
 // Pixel x of a row packed at bitsPerPixel, leftmost in the high bits.
-uint8_t UnpackPixel(const Bytes& row, int bitsPerPixel, int x);
+uint8_t UnpackPixel(const uint8_t* row, int bitsPerPixel, int x);
 
 // The frame's indices, width by height, rows from the top, from the rows
 // delivered; false unless every row arrived exactly once.
