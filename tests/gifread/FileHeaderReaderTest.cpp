@@ -2,11 +2,10 @@
 // count and looping count.
 #include <gtest/gtest.h>
 
-#include "api/ReadWriteContext.h"
 #include "gifread/FileHeaderReader.h"
 #include "host/HostInterfaces.h"
 #include "tests/doubles/FileFaults.h"
-#include "tests/doubles/RecordingReducer.h"
+#include "tests/gifread/ContextTest.h"
 #include "tests/gifread/GifBuilder.h"
 
 namespace quorlan::testing {
@@ -20,16 +19,8 @@ struct FileHeader {
     int32_t loopCount = -7;
 };
 
-class FileHeaderTest : public ::testing::Test {
+class FileHeaderTest : public ContextTest {
 protected:
-    void SetUp() override {
-        ResetReducer();
-        ResetFileFaults();
-        ctx_ = CreateContext();
-        ASSERT_NE(ctx_, nullptr);
-    }
-    void TearDown() override { DestroyContext(ctx_); }
-
     FileHeader Read(const std::string& path) {
         FileHeader h;
         h.result = ReadFileHeader(path.c_str(), &h.width, &h.height, &h.imageCount, &h.loopCount, *ctx_);
@@ -39,8 +30,6 @@ protected:
     FileHeader Read(const GifBuilder& gif) { return Read(gif.write("header.gif")); }
 
     Bytes Palette() const { return Bytes(ctx_->palette, ctx_->palette + ctx_->paletteBytes); }
-
-    ReadWriteContext* ctx_ = nullptr;
 };
 
 GifBuilder Start(uint8_t packed = WithTable(2), int entries = 2) {

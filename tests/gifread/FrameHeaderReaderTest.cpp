@@ -7,7 +7,7 @@
 #include "gifread/FrameHeaderReader.h"
 #include "tests/doubles/FileFaults.h"
 #include "tests/doubles/HostDoubles.h"
-#include "tests/doubles/RecordingReducer.h"
+#include "tests/gifread/ContextTest.h"
 #include "tests/gifread/GifBuilder.h"
 
 namespace quorlan::testing {
@@ -32,16 +32,8 @@ public:
     Bytes wholeBuffer;
 };
 
-class FrameHeaderTest : public ::testing::Test {
+class FrameHeaderTest : public ContextTest {
 protected:
-    void SetUp() override {
-        ResetReducer();
-        ResetFileFaults();
-        ctx_ = CreateContext();
-        ASSERT_NE(ctx_, nullptr);
-    }
-    void TearDown() override { DestroyContext(ctx_); }
-
     // Reads the file header first, as the host does.
     std::string Open(const GifBuilder& gif) {
         std::string path = gif.write("frames.gif");
@@ -60,7 +52,6 @@ protected:
         return h;
     }
 
-    ReadWriteContext* ctx_ = nullptr;
     CallLog log_;
     WholePaletteSink sink_{log_};
 };
