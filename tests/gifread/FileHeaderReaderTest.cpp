@@ -149,7 +149,9 @@ TEST_F(FileHeaderTest, FailureLeavesNoPalette) {
 
 // Every read, seek and open made on the way fails in turn: the call answers 0
 // or 1, never leaves a file open, and succeeds once the fault comes too late.
-TEST_F(FileHeaderTest, EveryFailedFileCallClosesTheFile) {
+// A failed open, read or seek fails the call: an unreadable file never passes
+// for a shorter one with fewer images.
+TEST_F(FileHeaderTest, EveryFailedFileCallFailsTheCallAndClosesTheFile) {
     std::string path = Start(WithTable(16), 16).graphicControl(1, 2).loop(3).image(0, 0, 1, 1).trailer().write("f.gif");
     for (FileCall kind : {FileCall::kOpen, FileCall::kRead, FileCall::kSeek}) {
         for (int n = 1;; ++n) {
@@ -161,7 +163,7 @@ TEST_F(FileHeaderTest, EveryFailedFileCallClosesTheFile) {
                 EXPECT_EQ(h.loopCount, 3) << n;
                 break;
             }
-            EXPECT_TRUE(h.result == 0 || h.result == 1) << n;
+            EXPECT_EQ(h.result, 0) << n;
         }
     }
 }
