@@ -26,7 +26,7 @@ struct FrameRead {
     int32_t pixelsResult = 0;      // ReadAnimGIFframe's
     int32_t rowsDelivered = 0;
     uint64_t rowDigest = 0;        // of every row number and row buffer, in delivery order
-    std::vector<uint8_t> indices;  // width * height, top row first; empty for very large frames
+    std::vector<uint8_t> indices;  // width * height, top row first; empty for frames above 65536 pixels
 
     bool operator==(const FrameRead& other) const;
 };

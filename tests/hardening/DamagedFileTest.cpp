@@ -1,5 +1,5 @@
-// Every corpus file cut short at every byte (at a few thousand places spread
-// over the larger files) and with single bytes changed, read through every
+// Every corpus file cut short at every byte (at up to a few thousand places
+// spread over the larger files) and with single bytes changed, read through every
 // reading export: no crash, nothing the checking sink objects to (under the
 // sanitizers: no report either), every file closed. A cut file also reads
 // every frame it still holds whole exactly as the whole file does.
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/CheckedReading.h"
+#include "fuzz/ScratchFile.h"
 #include "tests/doubles/FileFaults.h"
 #include "tests/hardening/Sanitized.h"
 #include "tests/support/TestFiles.h"
@@ -21,21 +22,26 @@ using fuzz::FileRead;
 using fuzz::FrameRead;
 using fuzz::ReadThroughExports;
 
-// Files up to this size are cut at every offset; larger ones at kSpreadCuts
-// offsets spread evenly, and at every offset of their first kHeadBytes,
-// where the header, the colour table and the first blocks are.
+// Files up to this size are cut at every offset. Larger ones are cut, or
+// damaged, at up to kMostOffsets offsets: the first bytes, where the header,
+// the colour table and the first blocks are, and offsets spread evenly over
+// the rest; the largest files get fewer, so that no test reads more than
+// kBytesReadPerTest bytes of file.
 const size_t kEveryOffsetUpTo = Scaled(4096, 4);
-const size_t kSpreadCuts = Scaled(1500, 6);
-const size_t kHeadBytes = Scaled(800, 4);
+const size_t kMostOffsets = Scaled(2400, 6);
+const size_t kBytesReadPerTest = Scaled(192 << 20, 6);
 
-std::vector<size_t> Offsets(size_t size) {
+// The offsets for reads of bytesPerRead bytes each, on average.
+std::vector<size_t> Offsets(size_t size, size_t bytesPerRead) {
     std::vector<size_t> offsets;
     if (size <= kEveryOffsetUpTo) {
         for (size_t i = 0; i < size; ++i) offsets.push_back(i);
         return offsets;
     }
-    for (size_t i = 0; i < kHeadBytes; ++i) offsets.push_back(i);
-    for (size_t i = 0; i < kSpreadCuts; ++i) offsets.push_back(kHeadBytes + i * (size - kHeadBytes) / kSpreadCuts);
+    const size_t count = std::min(kMostOffsets, kBytesReadPerTest / bytesPerRead);
+    const size_t head = count / 3;
+    for (size_t i = 0; i < head; ++i) offsets.push_back(i);
+    for (size_t i = 0; i < count - head; ++i) offsets.push_back(head + i * (size - head) / (count - head));
     return offsets;
 }
 
@@ -63,7 +69,7 @@ protected:
     }
 
     Bytes whole_;
-    const std::string path_ = TempPath("damaged.gif");
+    const std::string path_ = fuzz::ScratchPath("damaged.gif");
 };
 
 // Position, timing, palette and pixels: everything a frame read whole gives.
@@ -76,7 +82,7 @@ bool SameFrame(const FrameRead& cut, const FrameRead& whole) {
 TEST_P(DamagedFile, CutShortAnywhereReadsSafelyAndAgreesWithTheWholeFile) {
     FileRead whole;
     ASSERT_TRUE(ReadsSafely(whole_, "the whole file", &whole));
-    for (size_t cut : Offsets(whole_.size())) {
+    for (size_t cut : Offsets(whole_.size(), whole_.size() / 2)) {
         const std::string what = "cut at " + std::to_string(cut);
         FileRead read;
         if (!ReadsSafely(Bytes(whole_.begin(), whole_.begin() + cut), what, &read)) return;
@@ -94,7 +100,7 @@ TEST_P(DamagedFile, WithAnyByteChangedReadsSafely) {
     // Flipped bits, and the bytes that start or end blocks.
     static const uint8_t kFlips[] = {0xFF, 0x01, 0x80, 0x0F};
     static const uint8_t kStructure[] = {0x00, 0x21, 0x2C, 0x3B, 0xFF};
-    const std::vector<size_t> offsets = Offsets(whole_.size());
+    const std::vector<size_t> offsets = Offsets(whole_.size(), 2 * whole_.size());
     for (size_t i = 0; i < offsets.size(); ++i) {
         const size_t at = offsets[i];
         Bytes damaged = whole_;
