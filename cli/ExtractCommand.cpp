@@ -23,26 +23,33 @@ std::string FrameFileName(int32_t index) {
 
 std::vector<std::string> ExtractFrames(GifReader& reader, const std::vector<int32_t>& frames,
                                        const std::string& folder, bool transparency, ProgressBar& progress) {
-    MakeFolder(folder);
-    std::vector<TemporaryFile> outputs;
-    for (size_t k = 0; k < frames.size(); ++k) {
-        FrameSink sink;
-        const FrameHeader header = reader.SelectFrame(frames[k], sink);
-        progress.StartFrame(static_cast<int32_t>(k), static_cast<int32_t>(frames.size()));
-        reader.ReadPixels(sink, progress);
-        const std::optional<uint8_t> transparentIndex =
-            transparency ? std::optional<uint8_t>(static_cast<uint8_t>(header.transparentIndex)) : std::nullopt;
-        outputs.emplace_back((std::filesystem::path(folder) / FrameFileName(frames[k])).string());
-        WriteIndexedPng(outputs.back().Path(), sink.TakeImage(), transparentIndex);
-        StopIfInterrupted();
+    const bool madeFolder = MakeFolder(folder);
+    try {
+        std::vector<TemporaryFile> outputs;
+        for (size_t k = 0; k < frames.size(); ++k) {
+            FrameSink sink;
+            const FrameHeader header = reader.SelectFrame(frames[k], sink);
+            progress.StartFrame(static_cast<int32_t>(k), static_cast<int32_t>(frames.size()));
+            reader.ReadPixels(sink, progress);
+            const std::optional<uint8_t> transparentIndex =
+                transparency ? std::optional<uint8_t>(static_cast<uint8_t>(header.transparentIndex)) : std::nullopt;
+            outputs.emplace_back((std::filesystem::path(folder) / FrameFileName(frames[k])).string());
+            WriteIndexedPng(outputs.back().Path(), sink.TakeImage(), transparentIndex);
+            StopIfInterrupted();
+        }
+        progress.Finish();
+        std::vector<std::string> written;
+        for (TemporaryFile& output : outputs) {
+            output.Commit();
+            written.push_back(output.Destination());
+        }
+        return written;
+    } catch (...) {
+        // The temporaries are gone by now; a folder made for them goes too.
+        std::error_code ignored;
+        if (madeFolder) std::filesystem::remove(folder, ignored);
+        throw;
     }
-    progress.Finish();
-    std::vector<std::string> written;
-    for (TemporaryFile& output : outputs) {
-        output.Commit();
-        written.push_back(output.Destination());
-    }
-    return written;
 }
 
 void RunExtract(const ExtractOptions& options, std::ostream& out) {

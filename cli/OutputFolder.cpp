@@ -6,11 +6,14 @@
 
 namespace quorlan::cli {
 
-void MakeFolder(const std::string& path) {
+bool MakeFolder(const std::string& path) {
     std::error_code error;
-    std::filesystem::create_directories(path, error);
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error)) {
+        throw FileError(path, "is a file, not a folder");
+    }
+    const bool made = std::filesystem::create_directories(path, error);
     if (error) throw FileError(path, "cannot make the folder (" + error.message() + ")");
-    if (!std::filesystem::is_directory(path, error)) throw FileError(path, "is a file, not a folder");
+    return made;
 }
 
 }  // namespace quorlan::cli

@@ -6,9 +6,9 @@
 
 namespace quorlan::cli {
 
-// Makes the folder and any missing parents; throws a CliError naming it
-// when that fails.
-void MakeFolder(const std::string& path);
+// Makes the folder and any missing parents, and tells whether the folder
+// is new; throws a CliError naming it when that fails.
+bool MakeFolder(const std::string& path);
 
 }  // namespace quorlan::cli
 

@@ -15,13 +15,17 @@ struct QuorlanResult {
     std::string err;
 };
 
-// Waits for it to end.
-QuorlanResult RunQuorlan(const std::vector<std::string>& arguments);
+// Waits for it to end. An empty working directory keeps the test's own.
+QuorlanResult RunQuorlan(const std::vector<std::string>& arguments, const std::string& workingDirectory = "");
+
+// Standard error goes to a terminal (a pseudo-terminal read by the test);
+// its output comes back in `err`.
+QuorlanResult RunQuorlanOnATerminal(const std::vector<std::string>& arguments);
 
 // A run that the test can signal while it works.
 class QuorlanProcess {
 public:
-    explicit QuorlanProcess(const std::vector<std::string>& arguments);
+    explicit QuorlanProcess(const std::vector<std::string>& arguments, const std::string& workingDirectory = "");
     ~QuorlanProcess();  // kills the process if it still runs
     QuorlanProcess(const QuorlanProcess&) = delete;
     QuorlanProcess& operator=(const QuorlanProcess&) = delete;

@@ -1,0 +1,73 @@
+// `quorlan demo` with no input: thirty drawn frames written, read back and
+// extracted, checked with giflib and libpng.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/ColourField.h"
+#include "tests/cli/support/ColourError.h"
+#include "tests/cli/support/GifFiles.h"
+#include "tests/cli/support/PngFiles.h"
+#include "tests/cli/support/QuorlanProcess.h"
+#include "tests/support/TestFiles.h"
+
+namespace quorlan::testing {
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(DemoTest, DrawsThirtyFramesThatGiflibDecodesCloseToWhatWasDrawn) {
+    const std::string folder = TempPath("demo-output");
+    const QuorlanResult run = RunQuorlan({"demo", folder});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");  // no progress bar when standard error is not a terminal
+
+    const DecodedGif gif = DecodeGif(folder + "/demo.gif");
+    EXPECT_EQ(gif.width, 320);
+    EXPECT_EQ(gif.height, 240);
+    EXPECT_EQ(gif.loopCount, 0);
+    ASSERT_EQ(gif.frames.size(), 30u);
+    for (size_t i = 0; i < gif.frames.size(); ++i) {
+        const DecodedFrame& frame = gif.frames[i];
+        EXPECT_EQ(frame.width, 320);
+        EXPECT_EQ(frame.height, 240);
+        EXPECT_EQ(frame.localPalette, i > 0) << "frame " << i;
+        const ColourError error =
+            ErrorOf(frame, cli::DrawColourField(static_cast<int32_t>(i), 30, 320, 240).samples);
+        EXPECT_LT(error.mean, 8.0) << "frame " << i;
+    }
+}
+
+TEST(DemoTest, ExtractsEveryFrameAndPrintsWhatInfoPrints) {
+    const std::string folder = TempPath("demo-output");
+    const QuorlanResult run = RunQuorlan({"demo", folder});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const DecodedGif gif = DecodeGif(folder + "/demo.gif");
+    ASSERT_EQ(gif.frames.size(), 30u);
+    for (int i = 0; i < 30; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frames/frame-%03d.png", i);
+        const IndexedPng png = ReadIndexedPng(folder + name);
+        EXPECT_EQ(png.indices, gif.frames[i].indices) << name;
+        ASSERT_LE(png.palette.size(), gif.frames[i].palette.size()) << name;
+        EXPECT_TRUE(std::equal(png.palette.begin(), png.palette.end(), gif.frames[i].palette.begin())) << name;
+    }
+    const std::string size = std::to_string(std::filesystem::file_size(folder + "/demo.gif"));
+    EXPECT_TRUE(Contains(run.out, "  screen   320 x 240\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "  images   30\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "  looping  0 (forever)\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "demo.gif: " + size + " bytes\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "time taken: ")) << run.out;
+}
+
+TEST(DemoTest, WritesIntoTheCurrentFolderWithoutAnArgument) {
+    const std::string folder = TempPath("here");
+    std::filesystem::create_directories(folder);
+    const QuorlanResult run = RunQuorlan({"demo", "--quiet"}, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(DecodeGif(folder + "/demo.gif").frames.size(), 30u);
+    EXPECT_TRUE(FileExists(folder + "/frames/frame-029.png"));
+}
+
+}  // namespace
+}  // namespace quorlan::testing

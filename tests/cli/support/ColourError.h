@@ -1,0 +1,23 @@
+// How far decoded colours are from the ones that went in.
+#ifndef QUORLAN_TESTS_CLI_SUPPORT_COLOURERROR_H
+#define QUORLAN_TESTS_CLI_SUPPORT_COLOURERROR_H
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/cli/support/GifFiles.h"
+
+namespace quorlan::testing {
+
+struct ColourError {
+    double mean = 0;  // over every channel of every pixel
+    int largest = 0;  // of any one channel
+};
+
+// A frame's colours (its palette looked up by index) against RGB samples,
+// rows from the top, of the same size.
+ColourError ErrorOf(const DecodedFrame& frame, const std::vector<uint8_t>& rgb);
+
+}  // namespace quorlan::testing
+
+#endif
