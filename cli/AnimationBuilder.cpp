@@ -64,7 +64,6 @@ bool UsesGlobalPalette(const AnimationSettings& settings, const Picture& picture
 void BuildAnimation(const std::string& outputPath, const FrameFeed& frames, const AnimationSettings& settings,
                     ProgressBar& progress) {
     const size_t count = settings.delays.size();
-    if (count == 0) return;
     Picture picture = frames.load(0);
     CheckSize(picture, frames.name(0));
     CheckPaletteChoice(picture, frames.name(0), settings);

@@ -42,7 +42,7 @@ struct FrameFeed {
     std::function<Picture(size_t)> load;
 };
 
-// Writes settings.delays.size() frames. The first picture sets the screen
+// Writes settings.delays.size() frames, at least one. The first picture sets the screen
 // size and the image type; a later one of another type, or wider, is
 // refused. Throws a CliError, or Interrupted, and then leaves any existing
 // output as it was.

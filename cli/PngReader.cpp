@@ -7,32 +7,23 @@
 
 #include "cli/CliError.h"
 #include "cli/InputFile.h"
+#include "cli/PngErrors.h"
 
 namespace quorlan::cli {
 namespace {
 
-// libpng reports errors by a long jump back to the setjmp of the function
-// that made the failing call. Those functions hold no objects with
-// destructors, so the jump skips nothing.
+// Errors come back as PngErrors.h says.
 struct PngFile {
     std::FILE* file = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
-    char message[256] = "";
+    PngErrorMessage error;
 
     ~PngFile() {
         if (png != nullptr) png_destroy_read_struct(&png, &info, nullptr);
         if (file != nullptr) std::fclose(file);
     }
 };
-
-void OnPngError(png_structp png, png_const_charp message) {
-    auto* state = static_cast<PngFile*>(png_get_error_ptr(png));
-    std::snprintf(state->message, sizeof state->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
 
 void Open(PngFile& f, const std::string& path) {
     RequireReadableFile(path);
@@ -43,7 +34,7 @@ void Open(PngFile& f, const std::string& path) {
         png_sig_cmp(signature, 0, sizeof signature) != 0) {
         throw FileError(path, "not a PNG file");
     }
-    f.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &f, OnPngError, OnPngWarning);
+    f.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &f.error, OnPngError, OnPngWarning);
     if (f.png != nullptr) f.info = png_create_info_struct(f.png);
     if (f.info == nullptr) throw FileError(path, "out of memory");
     png_init_io(f.png, f.file);
@@ -84,7 +75,7 @@ bool ReadRows(PngFile& f, png_bytepp rows) {
 PngHeader OpenAndReadInfo(PngFile& f, const std::string& path) {
     Open(f, path);
     PngHeader header;
-    if (!ReadInfo(f, header)) throw FileError(path, std::string("unreadable PNG (") + f.message + ")");
+    if (!ReadInfo(f, header)) throw FileError(path, std::string("unreadable PNG (") + f.error.text + ")");
     return header;
 }
 
@@ -124,7 +115,7 @@ Picture ReadPng(const std::string& path) {
     std::vector<uint8_t> samples(rowBytes * height);
     std::vector<png_bytep> rows(height);
     for (size_t y = 0; y < height; ++y) rows[y] = samples.data() + y * rowBytes;
-    if (!ReadRows(f, rows.data())) throw FileError(path, std::string("unreadable PNG (") + f.message + ")");
+    if (!ReadRows(f, rows.data())) throw FileError(path, std::string("unreadable PNG (") + f.error.text + ")");
 
     Picture picture;
     picture.width = header.width;

@@ -9,31 +9,23 @@
 #include <vector>
 
 #include "cli/CliError.h"
+#include "cli/PngErrors.h"
 
 namespace quorlan::cli {
 namespace {
 
-// As in the reader: errors come back by a long jump to the setjmp of the
-// function that made the call, which holds no objects with destructors.
+// Errors come back as PngErrors.h says.
 struct PngOutput {
     std::FILE* file = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
-    char message[256] = "";
+    PngErrorMessage error;
 
     ~PngOutput() {
         if (png != nullptr) png_destroy_write_struct(&png, &info);
         if (file != nullptr) std::fclose(file);
     }
 };
-
-void OnPngError(png_structp png, png_const_charp message) {
-    auto* state = static_cast<PngOutput*>(png_get_error_ptr(png));
-    std::snprintf(state->message, sizeof state->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
 
 struct PngContent {
     png_uint_32 width;
@@ -93,7 +85,7 @@ void WriteIndexedPng(const std::string& path, const IndexedImage& image, std::op
     PngOutput out;
     out.file = std::fopen(path.c_str(), "wb");
     if (out.file == nullptr) throw FileError(path, std::string("cannot write (") + std::strerror(errno) + ")");
-    out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, OnPngError, OnPngWarning);
+    out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out.error, OnPngError, OnPngWarning);
     if (out.png != nullptr) out.info = png_create_info_struct(out.png);
     if (out.info == nullptr) throw FileError(path, "out of memory");
 
@@ -105,7 +97,7 @@ void WriteIndexedPng(const std::string& path, const IndexedImage& image, std::op
                              withTransparency ? alphas.data() : nullptr,
                              static_cast<int>(alphas.size()),
                              rows.data()};
-    if (!Write(out, content)) throw FileError(path, std::string("cannot write PNG (") + out.message + ")");
+    if (!Write(out, content)) throw FileError(path, std::string("cannot write PNG (") + out.error.text + ")");
     const bool flushed = std::fflush(out.file) == 0;
     if (!flushed || std::ferror(out.file) != 0) {
         throw FileError(path, std::string("cannot write (") + std::strerror(errno) + ")");

@@ -9,24 +9,10 @@ namespace quorlan::cli {
 namespace {
 
 GifSummary TwoFrames() {
-    GifSummary summary;
-    summary.path = "two.gif";
-    summary.header = GifHeader{320, 240, 2, 0};
-    FrameSummary first;
-    first.index = 0;
-    first.width = 320;
-    first.height = 240;
-    first.header = FrameHeader{0, 0, 0, 5};
-    first.paletteSize = 256;
-    FrameSummary second;
-    second.index = 1;
-    second.width = 100;
-    second.height = 50;
-    second.header = FrameHeader{12, 34, 7, 150};
-    second.paletteSize = 16;
-    second.localPalette = true;
-    summary.frames = {first, second};
-    return summary;
+    // index, width, height, {left, top, transparent index, delay}, palette size, local
+    const FrameSummary first{0, 320, 240, FrameHeader{0, 0, 0, 5}, 256, false};
+    const FrameSummary second{1, 100, 50, FrameHeader{12, 34, 7, 150}, 16, true};
+    return GifSummary{"two.gif", GifHeader{320, 240, 2, 0}, {first, second}};
 }
 
 TEST(InfoReportTest, SaysTheLoopingCountInWords) {
