@@ -94,6 +94,7 @@ TEST(CreateTest, AnIndexedFrameWithItsOwnPaletteGetsALocalTable) {
 }
 
 // The palette options for true-colour frames, and where the palettes go.
+// Each pixel should get the palette's colour nearest its own.
 TEST(CreateTest, TrueColourFramesComeCloseWithEveryPaletteOption) {
     const std::vector<FrameFile> frames{MakeRgbFrame("a.png", 40, 30, 0), MakeRgbFrame("b.png", 40, 30, 60),
                                         MakeRgbFrame("c.png", 40, 30, 120)};
@@ -105,17 +106,20 @@ TEST(CreateTest, TrueColourFramesComeCloseWithEveryPaletteOption) {
                                                 std::to_string(b * 51) + "\n";
     WriteBytes(gpl, Bytes(cube.begin(), cube.end()));
 
+    // The fixed and the cube palette have 6 levels a channel, 51 apart; one
+    // optimised global palette, made from the first frame, fits the others
+    // only roughly.
     const struct {
         std::vector<std::string> options;
         std::vector<bool> local;
         double meanError;
     } cases[] = {
         {{}, {false, true, true}, 6.0},
-        {{"--palette", "optimised", "--global-palette"}, {false, false, false}, 25.0},
+        {{"--palette", "optimised", "--global-palette"}, {false, false, false}, 40.0},
         {{"--local-palettes"}, {true, true, true}, 6.0},
-        {{"--palette", "fixed"}, {false, false, false}, 20.0},
-        {{"--palette", "fixed", "--local-palettes"}, {true, true, true}, 20.0},
-        {{"--palette", gpl}, {false, false, false}, 20.0},
+        {{"--palette", "fixed"}, {false, false, false}, 14.0},
+        {{"--palette", "fixed", "--local-palettes"}, {true, true, true}, 14.0},
+        {{"--palette", gpl}, {false, false, false}, 14.0},
     };
     for (const auto& c : cases) {
         std::string options;
@@ -129,7 +133,9 @@ TEST(CreateTest, TrueColourFramesComeCloseWithEveryPaletteOption) {
         EXPECT_EQ(gif.globalPalette.size(), 256u);
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(gif.frames[i].localPalette, c.local[i]) << "frame " << i;
-            EXPECT_LT(ErrorOf(gif.frames[i], frames[i].rgb).mean, c.meanError) << "frame " << i;
+            const ColourError error = ErrorOf(gif.frames[i], frames[i].rgb);
+            EXPECT_LT(error.mean, c.meanError) << "frame " << i;
+            EXPECT_GT(error.nearestShare, 0.95) << "frame " << i << ": pixels not on their nearest colour";
         }
     }
 }

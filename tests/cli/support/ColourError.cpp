@@ -6,6 +6,14 @@
 #include <cstdlib>
 
 namespace quorlan::testing {
+namespace {
+
+int SquaredDistance(const Colour& colour, const uint8_t* rgb) {
+    const int red = colour.red - rgb[0], green = colour.green - rgb[1], blue = colour.blue - rgb[2];
+    return red * red + green * green + blue * blue;
+}
+
+}  // namespace
 
 ColourError ErrorOf(const DecodedFrame& frame, const std::vector<uint8_t>& rgb) {
     ColourError error;
@@ -14,9 +22,13 @@ ColourError ErrorOf(const DecodedFrame& frame, const std::vector<uint8_t>& rgb) 
         return error;
     }
     long total = 0;
+    size_t nearest = 0;
     for (size_t i = 0; i < frame.indices.size(); ++i) {
         const uint8_t index = frame.indices[i];
         const Colour colour = index < frame.palette.size() ? frame.palette[index] : Colour{};
+        int best = SquaredDistance(colour, &rgb[3 * i]);
+        for (const Colour& entry : frame.palette) best = std::min(best, SquaredDistance(entry, &rgb[3 * i]));
+        if (best == SquaredDistance(colour, &rgb[3 * i])) ++nearest;
         const int channels[] = {colour.red, colour.green, colour.blue};
         for (int c = 0; c < 3; ++c) {
             const int difference = std::abs(channels[c] - rgb[3 * i + c]);
@@ -24,7 +36,10 @@ ColourError ErrorOf(const DecodedFrame& frame, const std::vector<uint8_t>& rgb) 
             error.largest = std::max(error.largest, difference);
         }
     }
-    error.mean = frame.indices.empty() ? 0.0 : static_cast<double>(total) / static_cast<double>(rgb.size());
+    if (!frame.indices.empty()) {
+        error.mean = static_cast<double>(total) / static_cast<double>(rgb.size());
+        error.nearestShare = static_cast<double>(nearest) / static_cast<double>(frame.indices.size());
+    }
     return error;
 }
 

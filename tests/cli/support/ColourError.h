@@ -12,6 +12,9 @@ namespace quorlan::testing {
 struct ColourError {
     double mean = 0;  // over every channel of every pixel
     int largest = 0;  // of any one channel
+    // How many pixels got the palette entry nearest their colour (or one
+    // as near), from 0 to 1.
+    double nearestShare = 0;
 };
 
 // A frame's colours (its palette looked up by index) against RGB samples,
