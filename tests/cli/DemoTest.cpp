@@ -16,13 +16,29 @@ namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST(DemoTest, DrawsThirtyFramesThatGiflibDecodesCloseToWhatWasDrawn) {
-    const std::string folder = TempPath("demo-output");
-    const QuorlanResult run = RunQuorlan({"demo", folder});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");  // no progress bar when standard error is not a terminal
+// One demo run serves the checks of what it wrote and printed.
+class DemoTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new std::string(TempPath("demo-output"));
+        run_ = new QuorlanResult(RunQuorlan({"demo", *folder_}));
+    }
+    static void TearDownTestSuite() {
+        delete run_;
+        delete folder_;
+    }
+    void SetUp() override { ASSERT_EQ(run_->status, 0) << run_->err; }
 
-    const DecodedGif gif = DecodeGif(folder + "/demo.gif");
+    static std::string* folder_;
+    static QuorlanResult* run_;
+};
+
+std::string* DemoTest::folder_ = nullptr;
+QuorlanResult* DemoTest::run_ = nullptr;
+
+TEST_F(DemoTest, DrawsThirtyFramesThatGiflibDecodesCloseToWhatWasDrawn) {
+    EXPECT_EQ(run_->err, "");  // no progress bar when standard error is not a terminal
+    const DecodedGif gif = DecodeGif(*folder_ + "/demo.gif");
     EXPECT_EQ(gif.width, 320);
     EXPECT_EQ(gif.height, 240);
     EXPECT_EQ(gif.loopCount, 0);
@@ -38,29 +54,27 @@ TEST(DemoTest, DrawsThirtyFramesThatGiflibDecodesCloseToWhatWasDrawn) {
     }
 }
 
-TEST(DemoTest, ExtractsEveryFrameAndPrintsWhatInfoPrints) {
-    const std::string folder = TempPath("demo-output");
-    const QuorlanResult run = RunQuorlan({"demo", folder});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const DecodedGif gif = DecodeGif(folder + "/demo.gif");
+TEST_F(DemoTest, ExtractsEveryFrameAndPrintsWhatInfoPrints) {
+    const DecodedGif gif = DecodeGif(*folder_ + "/demo.gif");
     ASSERT_EQ(gif.frames.size(), 30u);
     for (int i = 0; i < 30; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/frames/frame-%03d.png", i);
-        const IndexedPng png = ReadIndexedPng(folder + name);
+        const IndexedPng png = ReadIndexedPng(*folder_ + name);
         EXPECT_EQ(png.indices, gif.frames[i].indices) << name;
         ASSERT_LE(png.palette.size(), gif.frames[i].palette.size()) << name;
         EXPECT_TRUE(std::equal(png.palette.begin(), png.palette.end(), gif.frames[i].palette.begin())) << name;
     }
-    const std::string size = std::to_string(std::filesystem::file_size(folder + "/demo.gif"));
-    EXPECT_TRUE(Contains(run.out, "  screen   320 x 240\n")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "  images   30\n")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "  looping  0 (forever)\n")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "demo.gif: " + size + " bytes\n")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "time taken: ")) << run.out;
+    const std::string& out = run_->out;
+    const std::string size = std::to_string(std::filesystem::file_size(*folder_ + "/demo.gif"));
+    EXPECT_TRUE(Contains(out, "  screen   320 x 240\n")) << out;
+    EXPECT_TRUE(Contains(out, "  images   30\n")) << out;
+    EXPECT_TRUE(Contains(out, "  looping  0 (forever)\n")) << out;
+    EXPECT_TRUE(Contains(out, "demo.gif: " + size + " bytes\n")) << out;
+    EXPECT_TRUE(Contains(out, "time taken: ")) << out;
 }
 
-TEST(DemoTest, WritesIntoTheCurrentFolderWithoutAnArgument) {
+TEST(DemoDefaultsTest, WritesIntoTheCurrentFolderWithoutAnArgument) {
     const std::string folder = TempPath("here");
     std::filesystem::create_directories(folder);
     const QuorlanResult run = RunQuorlan({"demo", "--quiet"}, folder);

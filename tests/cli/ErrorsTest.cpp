@@ -44,7 +44,8 @@ TEST(ErrorsTest, EachFailureSaysWhatIsWrongAndLeavesEveryFileAsItWas) {
     MakeRgbFrame("files/wide.png", 20, 10, 0);
     WriteBytes(d + "/notes.txt", {'n', 'o', 't', 'e', 's'});
     WriteBytes(d + "/out.gif", {'o', 'l', 'd'});
-    const std::string truncated = CorpusPath("wuffs/hippopotamus.interlaced.truncated.gif");
+    // Its one frame of 4 pixels brings image data for 1.
+    const std::string damaged = CorpusPath("wuffs/artificial-gif/pixel-data-not-enough.gif");
     const std::string muybridge = CorpusPath("wuffs/muybridge.gif");
 
     const FailingRun cases[] = {
@@ -74,7 +75,7 @@ TEST(ErrorsTest, EachFailureSaysWhatIsWrongAndLeavesEveryFileAsItWas) {
         {{"info", "{D}/missing.gif"}, 1, "{D}/missing.gif: cannot open (No such file or directory)"},
         {{"info", "{D}/a.png"}, 1, "{D}/a.png: not a GIF file"},
         {{"extract", "{D}/notes.txt", "{D}/frames"}, 1, "{D}/notes.txt: not a GIF file"},
-        {{"extract", truncated, "{D}/frames"}, 1, truncated + ": frame 0 cannot be read (its image data is damaged)"},
+        {{"extract", damaged, "{D}/frames"}, 1, damaged + ": frame 0 cannot be read (its image data is damaged)"},
         {{"extract", muybridge, "{D}/frames", "--frames", "7-"},
          2, "--frames: '7-' is not a frame number or a range such as 3-5"},
         {{"extract", muybridge, "{D}/frames", "--frames", "99"},
