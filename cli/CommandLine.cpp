@@ -104,10 +104,8 @@ CLI::App* AddDemo(CLI::App& app, DemoOptions& options) {
 }
 
 std::string HelpHint(const CLI::App& app) {
-    for (const CLI::App* command : app.get_subcommands()) {
-        return "see quorlan " + command->get_name() + " --help";
-    }
-    return "see quorlan --help";
+    const auto parsed = app.get_subcommands();
+    return parsed.empty() ? "see quorlan --help" : "see quorlan " + parsed.front()->get_name() + " --help";
 }
 
 std::string UsageProblem(const CLI::App& app, const CLI::ParseError& error, int argc, const char* const* argv) {
