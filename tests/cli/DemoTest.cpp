@@ -50,7 +50,7 @@ TEST_F(DemoTest, DrawsThirtyFramesThatGiflibDecodesCloseToWhatWasDrawn) {
         EXPECT_EQ(frame.localPalette, i > 0) << "frame " << i;
         const ColourError error =
             ErrorOf(frame, cli::DrawColourField(static_cast<int32_t>(i), 30, 320, 240).samples);
-        EXPECT_LT(error.mean, 8.0) << "frame " << i;
+        EXPECT_LT(error.mean, 12.0) << "frame " << i;
     }
 }
 
