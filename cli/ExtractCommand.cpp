@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "cli/CliError.h"
 #include "cli/FrameSelection.h"
 #include "cli/Interrupt.h"
 #include "cli/OutputFolder.h"
@@ -31,10 +32,16 @@ std::vector<std::string> ExtractFrames(GifReader& reader, const std::vector<int3
             const FrameHeader header = reader.SelectFrame(frames[k], sink);
             progress.StartFrame(static_cast<int32_t>(k), static_cast<int32_t>(frames.size()));
             reader.ReadPixels(sink, progress);
+            const IndexedImage image = sink.TakeImage();
+            if (image.width == 0 || image.height == 0) {
+                throw FileError(reader.Path(), "frame " + std::to_string(frames[k]) + " is " +
+                                                   std::to_string(image.width) + " x " +
+                                                   std::to_string(image.height) + " pixels, which a PNG cannot hold");
+            }
             const std::optional<uint8_t> transparentIndex =
                 transparency ? std::optional<uint8_t>(static_cast<uint8_t>(header.transparentIndex)) : std::nullopt;
             outputs.emplace_back((std::filesystem::path(folder) / FrameFileName(frames[k])).string());
-            WriteIndexedPng(outputs.back().Path(), sink.TakeImage(), transparentIndex);
+            WriteIndexedPng(outputs.back().Path(), outputs.back().Destination(), image, transparentIndex);
             StopIfInterrupted();
         }
         progress.Finish();

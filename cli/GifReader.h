@@ -31,6 +31,7 @@ class GifReader {
 public:
     explicit GifReader(std::string path);
 
+    const std::string& Path() const { return path_; }
     const GifHeader& Header() const { return header_; }
     // Selects the frame and gives the sink its type, size and palette.
     FrameHeader SelectFrame(int32_t index, FrameSink& sink);

@@ -64,7 +64,8 @@ Palette PngPaletteFor(const IndexedImage& image, std::optional<uint8_t> transpar
     return palette;
 }
 
-void WriteIndexedPng(const std::string& path, const IndexedImage& image, std::optional<uint8_t> transparentIndex) {
+void WriteIndexedPng(const std::string& path, const std::string& displayName, const IndexedImage& image,
+                     std::optional<uint8_t> transparentIndex) {
     const Palette palette = PngPaletteFor(image, transparentIndex);
     std::vector<png_color> colours;
     for (const Rgb& c : palette) colours.push_back(png_color{c.red, c.green, c.blue});
@@ -84,10 +85,10 @@ void WriteIndexedPng(const std::string& path, const IndexedImage& image, std::op
 
     PngOutput out;
     out.file = std::fopen(path.c_str(), "wb");
-    if (out.file == nullptr) throw FileError(path, std::string("cannot write (") + std::strerror(errno) + ")");
+    if (out.file == nullptr) throw FileError(displayName, std::string("cannot write (") + std::strerror(errno) + ")");
     out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out.error, OnPngError, OnPngWarning);
     if (out.png != nullptr) out.info = png_create_info_struct(out.png);
-    if (out.info == nullptr) throw FileError(path, "out of memory");
+    if (out.info == nullptr) throw FileError(displayName, "out of memory");
 
     const PngContent content{static_cast<png_uint_32>(image.width),
                              static_cast<png_uint_32>(image.height),
@@ -97,10 +98,10 @@ void WriteIndexedPng(const std::string& path, const IndexedImage& image, std::op
                              withTransparency ? alphas.data() : nullptr,
                              static_cast<int>(alphas.size()),
                              rows.data()};
-    if (!Write(out, content)) throw FileError(path, std::string("cannot write PNG (") + out.error.text + ")");
+    if (!Write(out, content)) throw FileError(displayName, std::string("cannot write PNG (") + out.error.text + ")");
     const bool flushed = std::fflush(out.file) == 0;
     if (!flushed || std::ferror(out.file) != 0) {
-        throw FileError(path, std::string("cannot write (") + std::strerror(errno) + ")");
+        throw FileError(displayName, std::string("cannot write (") + std::strerror(errno) + ")");
     }
 }
 

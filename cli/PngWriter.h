@@ -15,8 +15,9 @@ namespace quorlan::cli {
 Palette PngPaletteFor(const IndexedImage& image, std::optional<uint8_t> transparentIndex);
 
 // With a transparent index, a tRNS chunk makes that entry fully transparent.
-// Throws a CliError naming the file when it cannot be written.
-void WriteIndexedPng(const std::string& path, const IndexedImage& image, std::optional<uint8_t> transparentIndex);
+// Throws a CliError with the display name when the file cannot be written.
+void WriteIndexedPng(const std::string& path, const std::string& displayName, const IndexedImage& image,
+                     std::optional<uint8_t> transparentIndex);
 
 }  // namespace quorlan::cli
 

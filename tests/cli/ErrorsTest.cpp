@@ -47,6 +47,7 @@ TEST(ErrorsTest, EachFailureSaysWhatIsWrongAndLeavesEveryFileAsItWas) {
     // Its one frame of 4 pixels brings image data for 1.
     const std::string damaged = CorpusPath("wuffs/artificial-gif/pixel-data-not-enough.gif");
     const std::string muybridge = CorpusPath("wuffs/muybridge.gif");
+    const std::string zeroWidth = CorpusPath("wuffs/artificial-gif/zero-width-frame.gif");
 
     const FailingRun cases[] = {
         {{"create", "{D}/out.gif", "{D}/a.png", "{D}/missing.png"},
@@ -76,6 +77,7 @@ TEST(ErrorsTest, EachFailureSaysWhatIsWrongAndLeavesEveryFileAsItWas) {
         {{"info", "{D}/a.png"}, 1, "{D}/a.png: not a GIF file"},
         {{"extract", "{D}/notes.txt", "{D}/frames"}, 1, "{D}/notes.txt: not a GIF file"},
         {{"extract", damaged, "{D}/frames"}, 1, damaged + ": frame 0 cannot be read (its image data is damaged)"},
+        {{"extract", zeroWidth, "{D}/frames"}, 1, zeroWidth + ": frame 0 is 0 x 0 pixels, which a PNG cannot hold"},
         {{"extract", muybridge, "{D}/frames", "--frames", "7-"},
          2, "--frames: '7-' is not a frame number or a range such as 3-5"},
         {{"extract", muybridge, "{D}/frames", "--frames", "99"},

@@ -54,7 +54,7 @@ TEST(PngWriterTest, WritesTheDeliveredDepthIndicesAndPalette) {
     };
     for (const auto& c : cases) {
         const std::string path = TempPath("frame-" + std::to_string(c.bits) + ".png");
-        WriteIndexedPng(path, Packed(c.bits, static_cast<int32_t>(c.indices.size()) / 2, c.indices, c.palette),
+        WriteIndexedPng(path, path, Packed(c.bits, static_cast<int32_t>(c.indices.size()) / 2, c.indices, c.palette),
                         std::nullopt);
         const IndexedPng png = quorlan::testing::ReadIndexedPng(path);
         EXPECT_EQ(png.bitDepth, c.bits);
@@ -89,7 +89,7 @@ TEST(PngWriterTest, PadsThePaletteWithBlackSoEveryIndexNamesAnEntry) {
             EXPECT_EQ(padded[i], i < c.palette.size() ? c.palette[i] : Rgb{}) << "entry " << i;
         }
         const std::string path = TempPath("padded.png");
-        WriteIndexedPng(path, image, c.transparent);
+        WriteIndexedPng(path, path, image, c.transparent);
         EXPECT_EQ(quorlan::testing::ReadIndexedPng(path).indices, c.indices);
     }
 }
@@ -104,20 +104,20 @@ TEST(PngWriterTest, CutsAPaletteLargerThanTheDepthCanAddress) {
 TEST(PngWriterTest, MarksOnlyTheTransparentIndexTransparent) {
     const Palette four{{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}};
     const std::string path = TempPath("transparent.png");
-    WriteIndexedPng(path, Packed(8, 4, {0, 1, 2, 3}, four), uint8_t{2});
+    WriteIndexedPng(path, path, Packed(8, 4, {0, 1, 2, 3}, four), uint8_t{2});
     const IndexedPng png = quorlan::testing::ReadIndexedPng(path);
     EXPECT_TRUE(png.hasTransparency);
     EXPECT_EQ(png.alphas, (std::vector<uint8_t>{255, 255, 0, 255}));
     EXPECT_EQ(png.indices, (std::vector<uint8_t>{0, 1, 2, 3}));
 }
 
-TEST(PngWriterTest, NamesAFileItCannotWrite) {
-    const std::string path = TempPath("no-such-folder/frame.png");
+TEST(PngWriterTest, NamesAFileItCannotWriteByItsDisplayName) {
+    const std::string path = TempPath("no-such-folder/.frame.png.XXXXXX");
     try {
-        WriteIndexedPng(path, Packed(8, 1, {0}, {{0, 0, 0}}), std::nullopt);
+        WriteIndexedPng(path, "frame.png", Packed(8, 1, {0}, {{0, 0, 0}}), std::nullopt);
         ADD_FAILURE() << "wrote into a missing folder";
     } catch (const CliError& error) {
-        EXPECT_EQ(std::string(error.what()), path + ": cannot write (No such file or directory)");
+        EXPECT_EQ(std::string(error.what()), "frame.png: cannot write (No such file or directory)");
     }
 }
 
