@@ -13,6 +13,7 @@
 #include "api/ReadWriteContext.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/doubles/RecordingReducer.h"
+#include "tests/gifwrite/PictureRows.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -22,13 +23,6 @@ namespace quorlan::testing {
 Bytes HostPalette();
 // The red, green, blue triples of HostPalette's first count entries.
 Bytes HostTriples(int count);
-
-// One row of indices packed as a host picture of imageType holds it.
-Bytes PackRow(int32_t imageType, const std::vector<uint8_t>& indices);
-
-// width * height indices below colours, top row first; the same variant
-// always gives the same indices.
-std::vector<uint8_t> RandomIndices(int width, int height, int colours, unsigned variant);
 
 // a followed by b.
 Bytes Join(Bytes a, const Bytes& b);
