@@ -4,9 +4,9 @@
 
 #include "gifwrite/ByteOutput.h"
 #include "gifwrite/PalettePreparation.h"
-#include "gifwrite/ScopedFile.h"
 #include "gifwrite/WriteLimits.h"
 #include "platform/FileCalls.h"
+#include "platform/FileGuard.h"
 
 namespace quorlan {
 namespace {
@@ -61,17 +61,17 @@ int32_t WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount,
     int32_t bitsPerPixel = 0;
     if (!PrepareGlobalPalette(request, ctx, &bitsPerPixel)) return 0;
 
-    ScopedFile file(_lcreat(path, 0));
-    if (!file.IsOpen()) return 0;
+    FileGuard file(_lcreat(path, 0));
+    if (!file.isOpen()) return 0;
 
     uint8_t screen[kScreenDescriptorBytes];
     AssembleScreenDescriptor(screen, width, height, bitsPerPixel);
-    if (!WriteAll(file.Handle(), screen, kScreenDescriptorBytes)) return 0;
-    if (!WriteAll(file.Handle(), ctx.palette, ctx.paletteBytes)) return 0;
+    if (!WriteAll(file.get(), screen, kScreenDescriptorBytes)) return 0;
+    if (!WriteAll(file.get(), ctx.palette, ctx.paletteBytes)) return 0;
     if (writeLoopExtension != 0) {
         uint8_t extension[kLoopExtensionBytes];
         AssembleLoopExtension(extension, loopCount);
-        if (!WriteAll(file.Handle(), extension, kLoopExtensionBytes)) return 0;
+        if (!WriteAll(file.get(), extension, kLoopExtensionBytes)) return 0;
     }
 
     ctx.width = width;

@@ -8,10 +8,10 @@
 #include "gifwrite/LzwEncoder.h"
 #include "gifwrite/PalettePreparation.h"
 #include "gifwrite/RowUnpacking.h"
-#include "gifwrite/ScopedFile.h"
 #include "gifwrite/ScopedReducerObjects.h"
 #include "gifwrite/WriteLimits.h"
 #include "platform/FileCalls.h"
+#include "platform/FileGuard.h"
 
 namespace quorlan {
 namespace {
@@ -107,15 +107,15 @@ bool CodeRows(const RowCoding& coding) {
 int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGlobalPalette, int32_t left,
                           int32_t top, int32_t delay, int32_t transparentIndex, int32_t paletteMode,
                           const uint8_t* suppliedPalette, ProgressObserver* progress, ReadWriteContext& ctx) {
-    ScopedFile file(_lopen(path, kOpenForWriting));
-    if (!file.IsOpen()) return 0;
-    FrameRollback rollback(file.Handle());
+    FileGuard file(_lopen(path, kOpenForWriting));
+    if (!file.isOpen()) return 0;
+    FrameRollback rollback(file.get());
 
     // The first frame follows the header; every later one replaces the trailer.
-    const int32_t lengthOnEntry = _llseek(file.Handle(), 0, kSeekFromEnd);
+    const int32_t lengthOnEntry = _llseek(file.get(), 0, kSeekFromEnd);
     if (lengthOnEntry == -1) return 0;
     const bool overwritesTrailer = ctx.frameNumber != 0;
-    if (overwritesTrailer && _llseek(file.Handle(), -1, kSeekFromEnd) == -1) return 0;
+    if (overwritesTrailer && _llseek(file.get(), -1, kSeekFromEnd) == -1) return 0;
 
     FrameShape frame{0, 0, 0};
     image->GetSize(0, 0, &frame.width, &frame.height);
@@ -125,7 +125,7 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
     rollback.Arm(lengthOnEntry, overwritesTrailer);
     uint8_t control[kControlExtensionBytes];
     AssembleControlExtension(control, delay, transparentIndex);
-    if (!WriteAll(file.Handle(), control, kControlExtensionBytes)) return 0;
+    if (!WriteAll(file.get(), control, kControlExtensionBytes)) return 0;
 
     FrameStorage storage;
     ScopedColourMap frameColourMap;
@@ -143,14 +143,14 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
 
     uint8_t descriptor[kImageDescriptorBytes];
     AssembleImageDescriptor(descriptor, left, top, frame, ctx.bitsPerPixel, localTable);
-    if (!WriteAll(file.Handle(), descriptor, kImageDescriptorBytes)) return 0;
-    if (localTable && !WriteAll(file.Handle(), storage.localTable.get(), ctx.paletteBytes)) return 0;
+    if (!WriteAll(file.get(), descriptor, kImageDescriptorBytes)) return 0;
+    if (localTable && !WriteAll(file.get(), storage.localTable.get(), ctx.paletteBytes)) return 0;
     const uint8_t minCodeSize = MinimumCodeSize(ctx.bitsPerPixel);
-    if (!WriteAll(file.Handle(), &minCodeSize, 1)) return 0;
+    if (!WriteAll(file.get(), &minCodeSize, 1)) return 0;
 
     storage.encoder.reset(new (std::nothrow) LzwEncoder());
     if (!storage.encoder) return 0;
-    StartImageData(*storage.encoder, file.Handle(), minCodeSize);
+    StartImageData(*storage.encoder, file.get(), minCodeSize);
     storage.sourceRow.reset(new (std::nothrow) uint8_t[RowBufferBytes(ctx.width * 3)]());
     if (!storage.sourceRow) return 0;
     storage.indexRow.reset(new (std::nothrow) uint8_t[RowBufferBytes(ctx.width)]());
