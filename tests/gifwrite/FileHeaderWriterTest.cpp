@@ -2,6 +2,7 @@
 // order of its calls and the pictures it refuses.
 #include <gtest/gtest.h>
 
+#include "tests/doubles/FileFaults.h"
 #include "tests/gifwrite/WriterFixture.h"
 
 namespace quorlan::testing {
@@ -183,7 +184,9 @@ TEST_P(HeaderRefusal, LeavesFileAndContextUntouched) {
     source.height = c.height;
     const std::vector<int32_t> opsBefore = ReducerOps();
 
+    ResetFileFaults();
     EXPECT_EQ(WriteHeader(source, 1, 0, c.paletteMode), 0);
+    EXPECT_EQ(FileCallCount(FileCall::kOpen), 0);
     EXPECT_EQ(ReadBytes(path), existing);
     EXPECT_EQ(Names(log), (std::vector<std::string>{"GetType", "GetSize"}));
     EXPECT_EQ(ReducerOps(), opsBefore);

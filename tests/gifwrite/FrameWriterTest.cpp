@@ -2,6 +2,7 @@
 // codes, the order of its calls, cancelling and the frames it refuses.
 #include <gtest/gtest.h>
 
+#include "tests/doubles/FileFaults.h"
 #include "tests/gifwrite/GiflibReadBack.h"
 #include "tests/gifwrite/WriterFixture.h"
 
@@ -377,7 +378,11 @@ TEST_P(FrameRefusal, LeavesFileAndFrameCountUntouched) {
     args.useGlobalPalette = c.useGlobalPalette;
     args.paletteMode = c.paletteMode;
     args.progress = &progress;
+    ResetFileFaults();
     EXPECT_EQ(WriteFrame(source, args), 0);
+    EXPECT_EQ(FileCallCount(FileCall::kWrite), 0);
+    EXPECT_EQ(FileCallCount(FileCall::kSetLength), 0);
+    EXPECT_EQ(OpenHandleCount(), 0);
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(ctx->frameNumber, 1);
     EXPECT_EQ(Names(log), (std::vector<std::string>{"GetSize", "GetType"}));
