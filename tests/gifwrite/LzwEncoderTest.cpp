@@ -10,6 +10,7 @@
 
 #include "gifwrite/LzwEncoder.h"
 #include "platform/FileCalls.h"
+#include "tests/doubles/FileFaults.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -257,35 +258,68 @@ TEST(LzwEncoder, GiflibDecodesEveryIndex) {
     }
 }
 
-// A handle open for reading only: every write to it fails.
-HFILE ReadOnlyHandle() {
-    const std::string path = TempPath("read-only.bin");
-    WriteBytes(path, {});
-    return _lopen(path.c_str(), kOpenForReading);
+TEST(LzwEncoder, WritesWholeSubBlocksThenTheLastOneThenTerminatorAndTrailer) {
+    struct Case {
+        int32_t indices;
+        int writesBeforeFinish;
+        int writes;
+    };
+    // 224 indices give 255 coded bytes and 225 give 256 once finished; while
+    // coding, 227 fill the sub-block and 228 send it out.
+    for (const Case& c : {Case{224, 0, 2}, Case{225, 0, 3}, Case{227, 0, 3}, Case{228, 1, 3}}) {
+        const std::string path = TempPath("counted.bin");
+        HFILE file = _lcreat(path.c_str(), 0);
+        ASSERT_NE(file, kFileError);
+        ResetFileFaults();
+        auto encoder = std::make_unique<LzwEncoder>();
+        StartImageData(*encoder, file, 8);
+        const Bytes row = Ascending(c.indices);
+        ASSERT_EQ(EncodeRow(*encoder, row.data(), c.indices), 1);
+        EXPECT_EQ(FileCallCount(FileCall::kWrite), c.writesBeforeFinish) << c.indices;
+        ASSERT_EQ(FinishImageData(*encoder), 1);
+        EXPECT_EQ(FileCallCount(FileCall::kWrite), c.writes) << c.indices;
+        _lclose(file);
+        const Bytes data = ReadBytes(path);
+        ExpectWellFormedSubBlocks(data);
+        EXPECT_EQ(DecodeWithGiflib(WrapInGif(c.indices, 1, 8, data)), row) << c.indices;
+    }
 }
 
-TEST(LzwEncoder, ShortWriteOfFullSubBlockFailsEncodeRow) {
-    HFILE file = ReadOnlyHandle();
-    ASSERT_NE(file, kFileError);
-    auto encoder = std::make_unique<LzwEncoder>();
-    StartImageData(*encoder, file, 8);
-    // The clear code and the codes of the first 226 indices fill 255 bytes,
-    // which stay in the sub-block until the 228th index brings the next byte.
-    const Bytes row = Ascending(228);
-    EXPECT_EQ(EncodeRow(*encoder, row.data(), 227), 1);
-    EXPECT_EQ(EncodeRow(*encoder, row.data() + 227, 1), 0);
-    _lclose(file);
-}
-
-TEST(LzwEncoder, ShortWriteOfLastSubBlockFailsFinish) {
-    HFILE file = ReadOnlyHandle();
-    ASSERT_NE(file, kFileError);
-    auto encoder = std::make_unique<LzwEncoder>();
-    StartImageData(*encoder, file, 2);
-    const Bytes row = {0, 1, 2, 3};
-    EXPECT_EQ(EncodeRow(*encoder, row.data(), 4), 1);
-    EXPECT_EQ(FinishImageData(*encoder), 0);
-    _lclose(file);
+TEST(LzwEncoder, ShortWriteFailsTheRunningOperation) {
+    struct Case {
+        const char* name;
+        int32_t indices;
+        int write;  // which write comes up short
+        int bytes;  // how many of its bytes are written
+        int32_t encodeResult;
+    };
+    const Case cases[] = {
+        // The clear code and the codes of the first 226 indices fill 255
+        // bytes; the 228th index brings the byte that sends them out.
+        {"full sub-block", 228, 1, 255, 0},
+        {"full sub-block, nothing written", 228, 1, 0, 0},
+        {"last sub-block", 4, 1, 3, 1},
+        {"last sub-block after a full one", 256, 2, 10, 1},
+        {"terminator and trailer", 4, 2, 1, 1},
+        {"terminator and trailer, nothing written", 4, 2, 0, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string path = TempPath("short.bin");
+        HFILE file = _lcreat(path.c_str(), 0);
+        ASSERT_NE(file, kFileError);
+        ResetFileFaults();
+        ShortWriteNth(c.write, c.bytes);
+        auto encoder = std::make_unique<LzwEncoder>();
+        StartImageData(*encoder, file, 8);
+        const Bytes row = Ascending(c.indices);
+        EXPECT_EQ(EncodeRow(*encoder, row.data(), c.indices), c.encodeResult) << c.name;
+        if (c.encodeResult == 1) {
+            EXPECT_EQ(FinishImageData(*encoder), 0) << c.name;
+        }
+        EXPECT_EQ(FileCallCount(FileCall::kWrite), c.write) << c.name << ": nothing written after the failure";
+        _lclose(file);
+    }
+    ResetFileFaults();
 }
 
 }  // namespace
