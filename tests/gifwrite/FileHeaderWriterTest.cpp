@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"LargestScreen", 4, 65535, 65535, 0, {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0xF7, 0, 0},
                    768, 781, 8},
         HeaderCase{"EmptyScreen", 1, 0, 0, 0, {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x80, 0, 0}, 6, 19, 1}),
-    [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct LoopCase {
     int32_t loopCount;
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedHeader{"TrueColourUnknownMode", 16, 4, 4, 3},
                       RefusedHeader{"TrueColourNegativeMode", 16, 4, 4, -1},
                       RefusedHeader{"OtherCodeUnknownMode", 5, 4, 4, 7}),
-    [](const ::testing::TestParamInfo<RefusedHeader>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(WriterTest, PalettePictureIgnoresThePaletteMode) {
     source.type = kImage256Colours;

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                        0x08},
         DescriptorCase{"LeftLow16Bits", 4, 1, 65536 + 3, {0x2C, 0x03, 0x00, 0x04, 0x00, 0x02, 0x00, 0x02, 0x00, 0x07}, 0,
                        0x08}),
-    [](const ::testing::TestParamInfo<DescriptorCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(WriterTest, FirstFrameAppendsAndLaterFramesReplaceTheTrailer) {
     ShowIndices(source, kImage256Colours, 3, 2, {1, 2, 3, 4, 5, 6});
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RowUnpacking,
                                            UnpackCase{"FourBitSeventeen", 2, 17, 3, 16},
                                            UnpackCase{"EightBitSeven", 4, 7, 3, 256},
                                            UnpackCase{"EightBitOtherKind", 8, 33, 2, 256}),
-                         [](const ::testing::TestParamInfo<UnpackCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(WriterTest, OddFourBitWidthTakesLastPixelFromHighNibble) {
     ShowIndices(source, kImageSixteenColours, 3, 1, {0});
@@ -398,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedFrame{"HeightOver16Bits", 16, 8, 65536, 1, 0},
                       RefusedFrame{"LocalUnknownMode", 16, 8, 8, 0, 3},
                       RefusedFrame{"LocalNegativeMode", 16, 8, 8, 0, -1}),
-    [](const ::testing::TestParamInfo<RefusedFrame>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(WriterTest, FrameOf65535RowsIsAccepted) {
     ShowIndices(source, kImageTwoColours, 1, 1, {1});

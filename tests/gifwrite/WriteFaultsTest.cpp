@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PutBackCase{"CuttingBackFails", FileCall::kSetLength, 1, 2, false},
                       PutBackCase{"SeekToTrailerFails", FileCall::kSeek, 3, 2, false},
                       PutBackCase{"TrailerWriteFails", FileCall::kWrite, 3, 2, false}),
-    [](const ::testing::TestParamInfo<PutBackCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(WriteFaults, HeaderThatCannotBeCreatedWritesNothing) {
     Restart();

@@ -30,6 +30,14 @@ Bytes Join(Bytes a, const Bytes& b);
 // The slice bytes[offset, offset + count).
 Bytes Slice(const Bytes& bytes, size_t offset, size_t count);
 
+// Names the cases of a parameterised test by their name field.
+struct CaseName {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        return info.param.name;
+    }
+};
+
 struct FrameArgs {
     int32_t useGlobalPalette = 1;
     int32_t left = 0;
