@@ -136,8 +136,8 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
 
     const bool localTable = useGlobalPalette == 0;
     if (localTable) {
-        const PaletteRequest request{image,       frame.imageType, frame.width, frame.height, paletteMode,
-                                     suppliedPalette, workspace.Address()};
+        const PaletteRequest request{image, frame.imageType, frame.width, frame.height,
+                                     paletteMode, suppliedPalette, workspace.Address()};
         if (!PrepareLocalPalette(request, ctx, storage.localTable.get(), frameColourMap.Receiver())) return 0;
     }
 
