@@ -57,7 +57,7 @@ int32_t WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount,
     image->GetSize(0, 0, &width, &height);
     if (!HeaderAccepted(imageType, width, height, paletteMode)) return 0;
 
-    PaletteRequest request{image, imageType, width, height, paletteMode, suppliedPalette, ctx.histogram};
+    const PaletteRequest request{image, imageType, width, height, paletteMode, suppliedPalette, ctx.histogram};
     int32_t bitsPerPixel = 0;
     if (!PrepareGlobalPalette(request, ctx, &bitsPerPixel)) return 0;
 
