@@ -3,6 +3,8 @@
 // back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/doubles/FileFaults.h"
 #include "tests/gifwrite/GiflibReadBack.h"
 #include "tests/gifwrite/WriterFixture.h"
@@ -75,6 +77,20 @@ protected:
     }
 };
 
+// A frame that made its workspace ends with 4 and 3 on it, then 12 for the
+// map it made, if any.
+void ExpectFrameObjectsReleasedInOrder(size_t opsBefore) {
+    const std::vector<int32_t> all = ReducerOps();
+    const std::vector<int32_t> ops(all.begin() + static_cast<std::ptrdiff_t>(opsBefore), all.end());
+    if (ops.empty()) return;  // failed before the workspace was made
+    const bool madeMap = std::find(ops.begin(), ops.end(), 10) != ops.end();
+    std::vector<int32_t> tail = {4, 3};
+    if (madeMap) tail.push_back(12);
+    ASSERT_GE(ops.size(), tail.size() + 2);
+    EXPECT_EQ(std::vector<int32_t>(ops.begin(), ops.begin() + 2), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(std::vector<int32_t>(ops.end() - static_cast<std::ptrdiff_t>(tail.size()), ops.end()), tail);
+}
+
 class WriteFaultAtEveryCall : public WriteFaults, public ::testing::WithParamInterface<WriteFault> {};
 
 // For each write call n of the whole sequence: the step that makes it fails
@@ -101,6 +117,7 @@ TEST_P(WriteFaultAtEveryCall, FailedStepLeavesEarlierFramesAndCanBeRetried) {
             std::lower_bound(writesAfter.begin(), writesAfter.end(), n) - writesAfter.begin());
 
         for (int step = 0; step < kSteps; ++step) {
+            const size_t opsBefore = ReducerOps().size();
             const int32_t result = RunStep(step);
             EXPECT_EQ(OpenHandleCount(), 0);
             if (result == 1) {
@@ -115,6 +132,7 @@ TEST_P(WriteFaultAtEveryCall, FailedStepLeavesEarlierFramesAndCanBeRetried) {
                 EXPECT_EQ(ctx->bitsPerPixel, 0);
                 EXPECT_EQ(ctx->imageType, 0);
             } else {
+                ExpectFrameObjectsReleasedInOrder(opsBefore);
                 EXPECT_EQ(ctx->frameNumber, step - 1);
                 EXPECT_EQ(ReadBytes(path), clean[step - 1]);
                 if (step > 1) ExpectFramesOnDisk(step - 1);
