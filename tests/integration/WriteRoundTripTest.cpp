@@ -48,29 +48,36 @@ struct SequenceCase {
 
 void PrintTo(const SequenceCase& c, std::ostream* os) { *os << "type " << c.type << ", loop " << c.loopCount; }
 
-class PaletteSequence : public ::testing::TestWithParam<SequenceCase> {};
+class PaletteSequence : public ::testing::TestWithParam<SequenceCase> {
+protected:
+    // The header from a screen picture, then one picture per kFrames entry.
+    void WriteSequence() {
+        const SequenceCase& c = GetParam();
+        ASSERT_NE(ctx, nullptr);
+        for (unsigned i = 0; i < std::size(kFrames); ++i) {
+            const PlacedFrame& f = kFrames[i];
+            pictures.emplace_back(c.type, f.width, f.height, RandomIndices(f.width, f.height, c.colours, 10 + i),
+                                  RandomEntries(20 + i));
+        }
+        ASSERT_EQ(WriteFileHeader(path.c_str(), &screen, c.loopCount, kPaletteOptimised, nullptr, 1, ctx.get()), 1);
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const PlacedFrame& f = kFrames[i];
+            ASSERT_EQ(WriteAnimGIFframe(path.c_str(), &pictures[i], f.useGlobalPalette, f.left, f.top, f.delay,
+                                        f.transparentIndex, kPaletteOptimised, nullptr, nullptr, ctx.get()),
+                      1)
+                << i;
+        }
+    }
+
+    const std::string path = TempPath("sequence.gif");
+    Context ctx{initReadWrite()};
+    IndexedPicture screen{GetParam().type, kScreenWidth, kScreenHeight, {}, RandomEntries(99)};
+    std::vector<IndexedPicture> pictures;
+};
 
 TEST_P(PaletteSequence, GiflibReadsBackWhatWasWritten) {
     const SequenceCase& c = GetParam();
-    const std::string path = TempPath("sequence.gif");
-    Context ctx(initReadWrite());
-    ASSERT_NE(ctx, nullptr);
-
-    std::vector<IndexedPicture> pictures;
-    for (unsigned i = 0; i < std::size(kFrames); ++i) {
-        const PlacedFrame& f = kFrames[i];
-        pictures.emplace_back(c.type, f.width, f.height, RandomIndices(f.width, f.height, c.colours, 10 + i),
-                              RandomEntries(20 + i));
-    }
-    IndexedPicture screen(c.type, kScreenWidth, kScreenHeight, {}, RandomEntries(99));
-    ASSERT_EQ(WriteFileHeader(path.c_str(), &screen, c.loopCount, kPaletteOptimised, nullptr, 1, ctx.get()), 1);
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        const PlacedFrame& f = kFrames[i];
-        ASSERT_EQ(WriteAnimGIFframe(path.c_str(), &pictures[i], f.useGlobalPalette, f.left, f.top, f.delay,
-                                    f.transparentIndex, kPaletteOptimised, nullptr, nullptr, ctx.get()),
-                  1)
-            << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteSequence());
 
     const DecodedGif gif = ReadWithGiflib(path);
     ASSERT_TRUE(gif.ok) << gif.error;
