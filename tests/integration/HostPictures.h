@@ -43,6 +43,8 @@ public:
     int32_t QUORLAN_HOSTCALL GetPalette(int32_t, int32_t, uint8_t* entries) override;
     int32_t QUORLAN_HOSTCALL GetRow(int32_t, int32_t, int32_t row, uint8_t* buffer) override;
 
+    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+
 private:
     int width_;
     int height_;

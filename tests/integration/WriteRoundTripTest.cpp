@@ -2,6 +2,7 @@
 // colour reducer, read back by giflib.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,12 +109,27 @@ INSTANTIATE_TEST_SUITE_P(Types, PaletteSequence,
                          ::testing::Values(SequenceCase{1, 2, 0}, SequenceCase{2, 16, 7}, SequenceCase{4, 256, 65535},
                                            SequenceCase{8, 256, 65536 + 300}));
 
-// A picture of few colours, each pixel one of them.
-std::vector<uint8_t> FewColourPixels(int width, int height, int colours, unsigned variant) {
-    const std::vector<uint8_t> choice = RandomIndices(width, height, colours, variant);
-    const std::vector<uint8_t> entries = RandomEntries(variant + 1);
+// A picture whose pixels are the first `colours` of the red, green, blue
+// triples in `palette`.
+std::vector<uint8_t> PixelsFrom(const std::vector<uint8_t>& palette, int width, int height, int colours,
+                                unsigned variant) {
     std::vector<uint8_t> pixels;
-    for (uint8_t index : choice) pixels.insert(pixels.end(), &entries[4 * index], &entries[4 * index + 3]);
+    for (uint8_t index : RandomIndices(width, height, colours, variant))
+        pixels.insert(pixels.end(), &palette[3 * index], &palette[3 * index + 3]);
+    return pixels;
+}
+
+std::vector<uint8_t> TriplesOf(const std::vector<uint8_t>& entries) {
+    std::vector<uint8_t> triples;
+    for (size_t i = 0; i + 3 < entries.size(); i += 4) triples.insert(triples.end(), &entries[i], &entries[i + 3]);
+    return triples;
+}
+
+// The colours giflib shows for a frame: its indices looked up in its table.
+std::vector<uint8_t> ShownColours(const DecodedGif& gif, const DecodedFrame& frame) {
+    const std::vector<uint8_t>& table = frame.localTable.empty() ? gif.globalTable : frame.localTable;
+    std::vector<uint8_t> pixels;
+    for (uint8_t index : frame.indices) pixels.insert(pixels.end(), &table[3 * index], &table[3 * index + 3]);
     return pixels;
 }
 
@@ -128,14 +144,26 @@ void PrintTo(const TrueColourCase& c, std::ostream* os) {
 
 class TrueColourSequence : public ::testing::TestWithParam<TrueColourCase> {};
 
-TEST_P(TrueColourSequence, GiflibDecodesEveryFrame) {
+// Every frame takes its colours from those the mode's palette holds (the
+// second frame from fewer of them), so each pixel comes back exactly.
+TEST_P(TrueColourSequence, ColoursComeBackExactly) {
     const TrueColourCase& c = GetParam();
     const std::string path = TempPath("true-colour.gif");
     Context ctx(initReadWrite());
     ASSERT_NE(ctx, nullptr);
     const std::vector<uint8_t> supplied = RandomEntries(5);
-    TrueColourPicture first(kScreenWidth, kScreenHeight, FewColourPixels(kScreenWidth, kScreenHeight, 200, 1));
-    TrueColourPicture second(31, 17, FewColourPixels(31, 17, 60, 2));
+    std::vector<uint8_t> colours = TriplesOf(RandomEntries(6));
+    if (c.paletteMode == kPaletteSupplied) colours = TriplesOf(supplied);
+    if (c.paletteMode == kPaletteFixed) {
+        TrueColourPicture screen(kScreenWidth, kScreenHeight, {});
+        ASSERT_EQ(WriteFileHeader(path.c_str(), &screen, 0, kPaletteFixed, nullptr, 0, ctx.get()), 1);
+        const Bytes written = ReadBytes(path);
+        colours.assign(written.begin() + 13, written.begin() + 13 + 3 * 216);
+    }
+    const int count = static_cast<int>(std::min<size_t>(200, colours.size() / 3));
+    TrueColourPicture first(kScreenWidth, kScreenHeight, PixelsFrom(colours, kScreenWidth, kScreenHeight, count, 1));
+    TrueColourPicture second(31, 17, PixelsFrom(colours, 31, 17, 60, 2));
+
     ASSERT_EQ(WriteFileHeader(path.c_str(), &first, 2, c.paletteMode, supplied.data(), 1, ctx.get()), 1);
     ASSERT_EQ(WriteAnimGIFframe(path.c_str(), &first, c.useGlobalPalette, 0, 0, 5, -1, c.paletteMode,
                                 supplied.data(), nullptr, ctx.get()),
@@ -149,12 +177,13 @@ TEST_P(TrueColourSequence, GiflibDecodesEveryFrame) {
     EXPECT_EQ(gif.globalTable.size(), 768u);
     EXPECT_EQ(gif.loopCount, 2);
     ASSERT_EQ(gif.frames.size(), 2u);
-    EXPECT_EQ(gif.frames[0].indices.size(), static_cast<size_t>(kScreenWidth * kScreenHeight));
     EXPECT_EQ(gif.frames[1].width, 31);
     EXPECT_EQ(gif.frames[1].height, 17);
     EXPECT_EQ(gif.frames[1].left, 9);
     EXPECT_EQ(gif.frames[1].transparentIndex, 3);
     EXPECT_EQ(gif.frames[1].localTable.size(), c.useGlobalPalette ? 0u : 768u);
+    EXPECT_EQ(ShownColours(gif, gif.frames[0]), first.Pixels());
+    EXPECT_EQ(ShownColours(gif, gif.frames[1]), second.Pixels());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TrueColourSequence,
