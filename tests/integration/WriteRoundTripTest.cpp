@@ -1,5 +1,5 @@
 // Files written through the exported functions with the real file layer and
-// colour reducer, read back by giflib.
+// colour reducer, read back by giflib and by our own reading exports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "api/Quorlan.h"
 #include "tests/gifwrite/GiflibReadBack.h"
 #include "tests/gifwrite/PictureRows.h"
+#include "tests/integration/ExportReading.h"
 #include "tests/integration/HostPictures.h"
 #include "tests/support/TestFiles.h"
 
@@ -105,6 +106,53 @@ TEST_P(PaletteSequence, GiflibReadsBackWhatWasWritten) {
     }
 }
 
+// Palette entries as the reading exports hand them out: red, green, blue, 0.
+Bytes EntriesOf(const std::vector<uint8_t>& triples) {
+    Bytes entries;
+    for (size_t i = 0; i < triples.size(); i += 3) entries.insert(entries.end(), {triples[i], triples[i + 1], triples[i + 2], 0});
+    return entries;
+}
+
+// The same sequence through our own reading exports, last frame first: the
+// type, sizes, positions, control values (the index byte as written, also
+// without transparency), palettes and every row.
+TEST_P(PaletteSequence, OwnReaderReadsBackWhatWasWritten) {
+    const SequenceCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(WriteSequence());
+    const DeliveredFile file = ReadThroughExports(path, [](int32_t count) {
+        std::vector<int32_t> frames = EveryFrame(count);
+        std::reverse(frames.begin(), frames.end());
+        return frames;
+    });
+    ASSERT_EQ(file.result, 1);
+    EXPECT_EQ(file.width, kScreenWidth);
+    EXPECT_EQ(file.height, kScreenHeight);
+    EXPECT_EQ(file.loopCount, c.loopCount & 0xFFFF);
+    ASSERT_EQ(file.imageCount, static_cast<int32_t>(pictures.size()));
+    ASSERT_EQ(file.frames.size(), pictures.size());
+
+    const int32_t readType = c.type == kImage256ColoursOtherKind ? kImage256Colours : c.type;
+    for (const DeliveredFrame& frame : file.frames) {
+        const size_t i = static_cast<size_t>(frame.index);
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const PlacedFrame& f = kFrames[i];
+        ASSERT_EQ(frame.headerResult, 1);
+        ASSERT_EQ(frame.pixelResult, 1);
+        EXPECT_EQ(frame.left, f.left);
+        EXPECT_EQ(frame.top, f.top);
+        EXPECT_EQ(frame.delay, f.delay);
+        EXPECT_EQ(frame.transparentIndex, f.transparentIndex & 0xFF);
+        EXPECT_EQ(frame.type, readType);
+        EXPECT_EQ(frame.width, f.width);
+        EXPECT_EQ(frame.height, f.height);
+        const IndexedPicture& colours = f.useGlobalPalette ? screen : pictures[i];
+        EXPECT_EQ(frame.palette, EntriesOf(colours.Triples(c.colours)));
+        Bytes indices;
+        ASSERT_TRUE(UnpackFrame(frame, &indices));
+        EXPECT_EQ(indices, pictures[i].Indices());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, PaletteSequence,
                          ::testing::Values(SequenceCase{1, 2, 0}, SequenceCase{2, 16, 7}, SequenceCase{4, 256, 65535},
                                            SequenceCase{8, 256, 65536 + 300}));
@@ -130,6 +178,16 @@ std::vector<uint8_t> ShownColours(const DecodedGif& gif, const DecodedFrame& fra
     const std::vector<uint8_t>& table = frame.localTable.empty() ? gif.globalTable : frame.localTable;
     std::vector<uint8_t> pixels;
     for (uint8_t index : frame.indices) pixels.insert(pixels.end(), &table[3 * index], &table[3 * index + 3]);
+    return pixels;
+}
+
+// The colours the reading exports show for a frame: its indices looked up in
+// the palette entries its sink was given.
+std::vector<uint8_t> ShownColours(const DeliveredFrame& frame) {
+    Bytes indices;
+    if (frame.pixelResult != 1 || !UnpackFrame(frame, &indices)) return {};
+    std::vector<uint8_t> pixels;
+    for (uint8_t index : indices) pixels.insert(pixels.end(), &frame.palette[4 * index], &frame.palette[4 * index + 3]);
     return pixels;
 }
 
@@ -184,6 +242,11 @@ TEST_P(TrueColourSequence, ColoursComeBackExactly) {
     EXPECT_EQ(gif.frames[1].localTable.size(), c.useGlobalPalette ? 0u : 768u);
     EXPECT_EQ(ShownColours(gif, gif.frames[0]), first.Pixels());
     EXPECT_EQ(ShownColours(gif, gif.frames[1]), second.Pixels());
+
+    const DeliveredFile file = ReadThroughExports(path);
+    ASSERT_EQ(file.frames.size(), 2u);
+    EXPECT_EQ(ShownColours(file.frames[0]), first.Pixels());
+    EXPECT_EQ(ShownColours(file.frames[1]), second.Pixels());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TrueColourSequence,
