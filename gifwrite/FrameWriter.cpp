@@ -25,9 +25,18 @@ struct FrameShape {
     int32_t imageType;
 };
 
+// After a file header the context holds 2, 16 or 256 triples for 1, 4 or 8
+// table bits. Anything else (a context that only read files holds 4-byte
+// entries) would overrun the local table and mis-size the codes.
+bool HoldsWrittenHeader(const ReadWriteContext& ctx) {
+    const bool knownBits = ctx.bitsPerPixel == 1 || ctx.bitsPerPixel == 4 || ctx.bitsPerPixel == 8;
+    return knownBits && ctx.paletteBytes == (3 << ctx.bitsPerPixel);
+}
+
 // The row buffers are sized from the logical screen, so no frame may be wider.
 bool FrameAccepted(const ReadWriteContext& ctx, const FrameShape& frame, int32_t useGlobalPalette,
                    int32_t paletteMode) {
+    if (!HoldsWrittenHeader(ctx)) return false;
     if (frame.imageType != ctx.imageType) return false;
     if (!FitsGifDimension(frame.width) || !FitsGifDimension(frame.height)) return false;
     if (frame.width > ctx.width) return false;

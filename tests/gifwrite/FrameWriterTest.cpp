@@ -400,6 +400,27 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedFrame{"LocalNegativeMode", 16, 8, 8, 0, -1}),
     CaseName());
 
+// A context that read a file holds 4-byte palette entries, not a written
+// header: appending with it would overrun the 768-byte local table.
+TEST_F(WriterTest, ContextWithoutAWrittenHeaderIsRefused) {
+    ShowIndices(source, kImage256Colours, 2, 2, {0, 1, 2, 3});
+    ASSERT_EQ(WriteHeader(source), 1);
+    ASSERT_EQ(WriteFrame(source), 1);
+    const Bytes before = ReadBytes(path);
+    ctx->paletteBytes = 1024;  // as ReadFileHeader leaves a 256-entry global table
+    ctx->imageType = kImage256Colours;
+    ResetFileFaults();
+    FrameArgs local;
+    local.useGlobalPalette = 0;
+    EXPECT_EQ(WriteFrame(source, local), 0);
+    EXPECT_EQ(FileCallCount(FileCall::kWrite), 0);
+    EXPECT_EQ(ReadBytes(path), before);
+    ctx->paletteBytes = 768;
+    ctx->bitsPerPixel = 0;  // as a fresh context holds before any header
+    EXPECT_EQ(WriteFrame(source, local), 0);
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
 TEST_F(WriterTest, FrameOf65535RowsIsAccepted) {
     ShowIndices(source, kImageTwoColours, 1, 1, {1});
     ASSERT_EQ(WriteHeader(source), 1);
