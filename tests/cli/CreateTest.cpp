@@ -42,18 +42,19 @@ TEST(CreateTest, IndexedFramesKeepTheirIndicesAndPaletteAtEveryDepth) {
         ASSERT_EQ(run.status, 0) << run.err;
 
         const DecodedGif gif = DecodeGif(out);
-        EXPECT_EQ(gif.width, 13);
-        EXPECT_EQ(gif.height, 7);
+        EXPECT_EQ(gif.screenWidth, 13);
+        EXPECT_EQ(gif.screenHeight, 7);
         EXPECT_EQ(gif.loopCount, 3);
         ASSERT_EQ(gif.frames.size(), 3u);
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(gif.frames[i].indices, frames[i].indices) << "frame " << i;
-            EXPECT_FALSE(gif.frames[i].localPalette) << "the frames share one palette";
+            EXPECT_TRUE(gif.frames[i].localTable.empty()) << "the frames share one palette";
             EXPECT_EQ(gif.frames[i].delay, 10 * static_cast<int>(i + 1));
             EXPECT_EQ(gif.frames[i].transparentIndex, -1);
         }
-        ASSERT_EQ(gif.globalPalette.size(), c.gifPaletteSize);
-        EXPECT_TRUE(std::equal(frames[0].palette.begin(), frames[0].palette.end(), gif.globalPalette.begin()));
+        const std::vector<Colour> global = ColoursOf(gif.globalTable);
+        ASSERT_EQ(global.size(), c.gifPaletteSize);
+        EXPECT_TRUE(std::equal(frames[0].palette.begin(), frames[0].palette.end(), global.begin()));
 
         const nlohmann::json info = InfoJson(out);
         EXPECT_EQ(info["images"], 3);
@@ -87,8 +88,9 @@ TEST(CreateTest, AnIndexedFrameWithItsOwnPaletteGetsALocalTable) {
     ASSERT_EQ(gif.frames.size(), 3u);
     const bool expectedLocal[] = {false, true, false};
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(gif.frames[i].localPalette, expectedLocal[i]) << "frame " << i;
-        EXPECT_EQ(ErrorOf(gif.frames[i], frames[i].rgb).largest, 0) << "frame " << i;
+        EXPECT_EQ(!gif.frames[i].localTable.empty(), expectedLocal[i]) << "frame " << i;
+        EXPECT_EQ(ErrorOf(gif.frames[i].indices, PaletteOf(gif, gif.frames[i]), frames[i].rgb).largest, 0)
+            << "frame " << i;
     }
     EXPECT_EQ(InfoJson(out)["frames"][1]["localPalette"], true);
 }
@@ -130,10 +132,10 @@ TEST(CreateTest, TrueColourFramesComeCloseWithEveryPaletteOption) {
         ASSERT_EQ(run.status, 0) << run.err;
         const DecodedGif gif = DecodeGif(out);
         ASSERT_EQ(gif.frames.size(), 3u);
-        EXPECT_EQ(gif.globalPalette.size(), 256u);
+        EXPECT_EQ(gif.globalTable.size(), 3 * 256u);
         for (size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(gif.frames[i].localPalette, c.local[i]) << "frame " << i;
-            const ColourError error = ErrorOf(gif.frames[i], frames[i].rgb);
+            EXPECT_EQ(!gif.frames[i].localTable.empty(), c.local[i]) << "frame " << i;
+            const ColourError error = ErrorOf(gif.frames[i].indices, PaletteOf(gif, gif.frames[i]), frames[i].rgb);
             EXPECT_LT(error.mean, c.meanError) << "frame " << i;
             EXPECT_GT(error.nearestShare, 0.95) << "frame " << i << ": pixels not on their nearest colour";
         }
@@ -150,7 +152,7 @@ TEST(CreateTest, ASuppliedPaletteIsUsedAsGivenPaddedWithBlack) {
     ASSERT_EQ(gif.frames.size(), 1u);
     std::vector<Colour> expected = four.palette;
     expected.resize(256);
-    EXPECT_EQ(gif.globalPalette, expected);
+    EXPECT_EQ(ColoursOf(gif.globalTable), expected);
     EXPECT_EQ(gif.frames[0].indices, four.indices);  // every colour is in the palette
 }
 
@@ -162,9 +164,9 @@ TEST(CreateTest, PlacesEveryFrameAndMarksTransparencyAndLooping) {
         out, frames, {"--position", "3,4", "--transparent", "2", "--delay", "7", "--no-loop"}));
     ASSERT_EQ(run.status, 0) << run.err;
     const DecodedGif gif = DecodeGif(out);
-    EXPECT_EQ(gif.width, 20);
-    EXPECT_EQ(gif.height, 10);
-    EXPECT_FALSE(gif.loopCount.has_value());
+    EXPECT_EQ(gif.screenWidth, 20);
+    EXPECT_EQ(gif.screenHeight, 10);
+    EXPECT_EQ(gif.loopCount, -1) << "no looping extension";
     ASSERT_EQ(gif.frames.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(gif.frames[i].left, 3);
@@ -214,8 +216,9 @@ TEST(CreateTest, TakesGreyRgbAndRgbaFramesTogetherAsTrueColour) {
         greyAsRgb.insert(greyAsRgb.end(), {grey[i], grey[i], grey[i]});
         matted.insert(matted.end(), {uint8_t(i % 2 == 0 ? 200 : 0), uint8_t(i % 2 == 0 ? 100 : 0), 0});
     }
-    EXPECT_LT(ErrorOf(gif.frames[1], greyAsRgb).mean, 4.0);
-    EXPECT_LT(ErrorOf(gif.frames[2], matted).largest, 8);  // transparent pixels turn black
+    EXPECT_LT(ErrorOf(gif.frames[1].indices, PaletteOf(gif, gif.frames[1]), greyAsRgb).mean, 4.0);
+    // Transparent pixels turn black.
+    EXPECT_LT(ErrorOf(gif.frames[2].indices, PaletteOf(gif, gif.frames[2]), matted).largest, 8);
 }
 
 }  // namespace

@@ -39,17 +39,17 @@ QuorlanResult* DemoTest::run_ = nullptr;
 TEST_F(DemoTest, DrawsThirtyFramesThatGiflibDecodesCloseToWhatWasDrawn) {
     EXPECT_EQ(run_->err, "");  // no progress bar when standard error is not a terminal
     const DecodedGif gif = DecodeGif(*folder_ + "/demo.gif");
-    EXPECT_EQ(gif.width, 320);
-    EXPECT_EQ(gif.height, 240);
+    EXPECT_EQ(gif.screenWidth, 320);
+    EXPECT_EQ(gif.screenHeight, 240);
     EXPECT_EQ(gif.loopCount, 0);
     ASSERT_EQ(gif.frames.size(), 30u);
     for (size_t i = 0; i < gif.frames.size(); ++i) {
         const DecodedFrame& frame = gif.frames[i];
         EXPECT_EQ(frame.width, 320);
         EXPECT_EQ(frame.height, 240);
-        EXPECT_EQ(frame.localPalette, i > 0) << "frame " << i;
-        const ColourError error =
-            ErrorOf(frame, cli::DrawColourField(static_cast<int32_t>(i), 30, 320, 240).samples);
+        EXPECT_EQ(!frame.localTable.empty(), i > 0) << "frame " << i;
+        const ColourError error = ErrorOf(frame.indices, PaletteOf(gif, frame),
+                                          cli::DrawColourField(static_cast<int32_t>(i), 30, 320, 240).samples);
         EXPECT_LT(error.mean, 12.0) << "frame " << i;
     }
 }
@@ -62,8 +62,9 @@ TEST_F(DemoTest, ExtractsEveryFrameAndPrintsWhatInfoPrints) {
         std::snprintf(name, sizeof name, "/frames/frame-%03d.png", i);
         const IndexedPng png = ReadIndexedPng(*folder_ + name);
         EXPECT_EQ(png.indices, gif.frames[i].indices) << name;
-        ASSERT_LE(png.palette.size(), gif.frames[i].palette.size()) << name;
-        EXPECT_TRUE(std::equal(png.palette.begin(), png.palette.end(), gif.frames[i].palette.begin())) << name;
+        const std::vector<Colour> palette = PaletteOf(gif, gif.frames[i]);
+        ASSERT_LE(png.palette.size(), palette.size()) << name;
+        EXPECT_TRUE(std::equal(png.palette.begin(), png.palette.end(), palette.begin())) << name;
     }
     const std::string& out = run_->out;
     const std::string size = std::to_string(std::filesystem::file_size(*folder_ + "/demo.gif"));

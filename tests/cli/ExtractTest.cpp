@@ -35,8 +35,9 @@ void ExpectFramesMatchGiflib(const std::string& gifPath, const std::string& fold
         EXPECT_EQ(png.width, static_cast<uint32_t>(frame.width)) << gifPath << " frame " << i;
         EXPECT_EQ(png.height, static_cast<uint32_t>(frame.height)) << gifPath << " frame " << i;
         EXPECT_EQ(png.indices, frame.indices) << gifPath << " frame " << i;
-        const size_t shared = std::min(png.palette.size(), frame.palette.size());
-        EXPECT_TRUE(std::equal(png.palette.begin(), png.palette.begin() + shared, frame.palette.begin()))
+        const std::vector<Colour> palette = PaletteOf(gif, frame);
+        const size_t shared = std::min(png.palette.size(), palette.size());
+        EXPECT_TRUE(std::equal(png.palette.begin(), png.palette.begin() + shared, palette.begin()))
             << gifPath << " frame " << i;
     }
 }

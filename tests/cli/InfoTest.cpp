@@ -18,10 +18,10 @@ TEST(InfoTest, JsonAgreesWithGiflibOnCorpusFiles) {
         const nlohmann::json info = nlohmann::json::parse(run.out);
         const DecodedGif gif = DecodeGif(CorpusPath(name));
         EXPECT_EQ(info["file"], CorpusPath(name));
-        EXPECT_EQ(info["width"], gif.width);
-        EXPECT_EQ(info["height"], gif.height);
+        EXPECT_EQ(info["width"], gif.screenWidth);
+        EXPECT_EQ(info["height"], gif.screenHeight);
         EXPECT_EQ(info["images"], gif.frames.size());
-        EXPECT_EQ(info["loopCount"], gif.loopCount.value_or(1));
+        EXPECT_EQ(info["loopCount"], gif.loopCount < 0 ? 1 : gif.loopCount);
         ASSERT_EQ(info["frames"].size(), gif.frames.size());
         for (size_t i = 0; i < gif.frames.size(); ++i) {
             const nlohmann::json& frame = info["frames"][i];
@@ -31,9 +31,9 @@ TEST(InfoTest, JsonAgreesWithGiflibOnCorpusFiles) {
             EXPECT_EQ(frame["top"], expected.top);
             EXPECT_EQ(frame["width"], expected.width);
             EXPECT_EQ(frame["height"], expected.height);
-            EXPECT_EQ(frame["paletteSize"], expected.palette.size());
-            EXPECT_EQ(frame["localPalette"], expected.localPalette && expected.palette != gif.globalPalette);
-            if (expected.delay >= 0) {
+            EXPECT_EQ(frame["paletteSize"], PaletteOf(gif, expected).size());
+            EXPECT_EQ(frame["localPalette"], !expected.localTable.empty() && expected.localTable != gif.globalTable);
+            if (expected.hasControl) {
                 EXPECT_EQ(frame["delayCentiseconds"], expected.delay);
             }
             if (expected.transparentIndex >= 0) {
@@ -46,8 +46,8 @@ TEST(InfoTest, JsonAgreesWithGiflibOnCorpusFiles) {
 TEST(InfoTest, ShowsWhatTheLibraryReportsForAFileWithoutExtensions) {
     const std::string gif = CorpusPath("wuffs/artificial-gif/empty-palette.gif");
     const DecodedGif decoded = DecodeGif(gif);
-    ASSERT_FALSE(decoded.loopCount.has_value());
-    ASSERT_EQ(decoded.frames.at(0).delay, -1) << "no graphic control extension";
+    ASSERT_EQ(decoded.loopCount, -1) << "no looping extension";
+    ASSERT_FALSE(decoded.frames.at(0).hasControl) << "no graphic control extension";
     const QuorlanResult run = RunQuorlan({"info", gif});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("  looping  1 (play once)\n"), std::string::npos) << run.out;

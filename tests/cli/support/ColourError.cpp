@@ -15,19 +15,20 @@ int SquaredDistance(const Colour& colour, const uint8_t* rgb) {
 
 }  // namespace
 
-ColourError ErrorOf(const DecodedFrame& frame, const std::vector<uint8_t>& rgb) {
+ColourError ErrorOf(const std::vector<uint8_t>& indices, const std::vector<Colour>& palette,
+                    const std::vector<uint8_t>& rgb) {
     ColourError error;
-    if (rgb.size() != frame.indices.size() * 3) {
-        ADD_FAILURE() << "a frame of " << frame.indices.size() << " pixels against " << rgb.size() / 3;
+    if (rgb.size() != indices.size() * 3) {
+        ADD_FAILURE() << "a frame of " << indices.size() << " pixels against " << rgb.size() / 3;
         return error;
     }
     long total = 0;
     size_t nearest = 0;
-    for (size_t i = 0; i < frame.indices.size(); ++i) {
-        const uint8_t index = frame.indices[i];
-        const Colour colour = index < frame.palette.size() ? frame.palette[index] : Colour{};
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const uint8_t index = indices[i];
+        const Colour colour = index < palette.size() ? palette[index] : Colour{};
         int best = SquaredDistance(colour, &rgb[3 * i]);
-        for (const Colour& entry : frame.palette) best = std::min(best, SquaredDistance(entry, &rgb[3 * i]));
+        for (const Colour& entry : palette) best = std::min(best, SquaredDistance(entry, &rgb[3 * i]));
         if (best == SquaredDistance(colour, &rgb[3 * i])) ++nearest;
         const int channels[] = {colour.red, colour.green, colour.blue};
         for (int c = 0; c < 3; ++c) {
@@ -36,9 +37,9 @@ ColourError ErrorOf(const DecodedFrame& frame, const std::vector<uint8_t>& rgb) 
             error.largest = std::max(error.largest, difference);
         }
     }
-    if (!frame.indices.empty()) {
+    if (!indices.empty()) {
         error.mean = static_cast<double>(total) / static_cast<double>(rgb.size());
-        error.nearestShare = static_cast<double>(nearest) / static_cast<double>(frame.indices.size());
+        error.nearestShare = static_cast<double>(nearest) / static_cast<double>(indices.size());
     }
     return error;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/cli/support/GifFiles.h"
+#include "tests/cli/support/PngFiles.h"
 
 namespace quorlan::testing {
 
@@ -17,9 +17,10 @@ struct ColourError {
     double nearestShare = 0;
 };
 
-// A frame's colours (its palette looked up by index) against RGB samples,
+// Indexed pixels (the palette looked up by index) against RGB samples,
 // rows from the top, of the same size.
-ColourError ErrorOf(const DecodedFrame& frame, const std::vector<uint8_t>& rgb);
+ColourError ErrorOf(const std::vector<uint8_t>& indices, const std::vector<Colour>& palette,
+                    const std::vector<uint8_t>& rgb);
 
 }  // namespace quorlan::testing
 

@@ -1,37 +1,22 @@
-// GIF files decoded by giflib, as an outside check of what the host writes.
+// GIF files read back with giflib (through the writer tests' reader), with
+// their colour tables as colours.
 #ifndef QUORLAN_TESTS_CLI_SUPPORT_GIFFILES_H
 #define QUORLAN_TESTS_CLI_SUPPORT_GIFFILES_H
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/cli/support/PngFiles.h"
+#include "tests/gifwrite/GiflibReadBack.h"
 
 namespace quorlan::testing {
 
-struct DecodedFrame {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool localPalette = false;
-    std::vector<Colour> palette;   // the local one, or else the global one
-    std::vector<uint8_t> indices;  // rows from the top
-    int delay = -1;                // -1 without a graphic control extension
-    int transparentIndex = -1;     // -1 when none is marked
-};
-
-struct DecodedGif {
-    int width = 0;
-    int height = 0;
-    std::vector<Colour> globalPalette;
-    std::optional<int> loopCount;  // from a NETSCAPE2.0 extension
-    std::vector<DecodedFrame> frames;
-};
-
-// Fails the running test when giflib cannot decode the whole file.
+// Fails the running test when giflib cannot read the whole file.
 DecodedGif DecodeGif(const std::string& path);
+
+std::vector<Colour> ColoursOf(const std::vector<uint8_t>& triples);
+// The frame's local colour table, or else the global one.
+std::vector<Colour> PaletteOf(const DecodedGif& gif, const DecodedFrame& frame);
 
 }  // namespace quorlan::testing
 
