@@ -30,14 +30,14 @@ std::vector<std::string> ExtractFrames(GifReader& reader, const std::vector<int3
         for (size_t k = 0; k < frames.size(); ++k) {
             FrameSink sink;
             const FrameHeader header = reader.SelectFrame(frames[k], sink);
+            const int32_t width = sink.Image().width, height = sink.Image().height;
+            if (width == 0 || height == 0) {
+                throw FileError(reader.Path(), "frame " + std::to_string(frames[k]) + " is " + std::to_string(width) +
+                                                   " x " + std::to_string(height) + " pixels, which a PNG cannot hold");
+            }
             progress.StartFrame(static_cast<int32_t>(k), static_cast<int32_t>(frames.size()));
             reader.ReadPixels(sink, progress);
             const IndexedImage image = sink.TakeImage();
-            if (image.width == 0 || image.height == 0) {
-                throw FileError(reader.Path(), "frame " + std::to_string(frames[k]) + " is " +
-                                                   std::to_string(image.width) + " x " +
-                                                   std::to_string(image.height) + " pixels, which a PNG cannot hold");
-            }
             const std::optional<uint8_t> transparentIndex =
                 transparency ? std::optional<uint8_t>(static_cast<uint8_t>(header.transparentIndex)) : std::nullopt;
             outputs.emplace_back((std::filesystem::path(folder) / FrameFileName(frames[k])).string());
