@@ -6,7 +6,7 @@
 # check that every file it made the library open was closed again.
 find_package(GIF REQUIRED)
 
-set(QUORLAN_FUZZ_TARGETS read lzw)
+set(QUORLAN_FUZZ_TARGETS read lzw write)
 set(QUORLAN_FUZZ_SOURCES_read ReadTarget.cpp CheckedReading.cpp ScratchFile.cpp)
 set(QUORLAN_FUZZ_SOURCES_lzw LzwTarget.cpp ScratchFile.cpp)
 set(QUORLAN_FUZZ_SOURCES_write WriteTarget.cpp CheckedReading.cpp ScratchFile.cpp
