@@ -137,8 +137,8 @@ private:
         if (bytes == 0) return;
         copy_.resize(bytes);
         std::memcpy(copy_.data(), data, bytes);
-        const uint64_t rowHash = std::hash<std::string_view>{}(
-            std::string_view(reinterpret_cast<const char*>(copy_.data()), bytes));
+        const uint64_t rowHash =
+            std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(copy_.data()), bytes));
         frame.rowDigest = (frame.rowDigest ^ rowHash) * 0x100000001B3ull + static_cast<uint32_t>(row);
         // After the last pixel: the rest of its byte, then whole bytes of zeros.
         const size_t bits = static_cast<size_t>(frame.width) * depth;
@@ -154,7 +154,9 @@ private:
             return;
         }
         for (int32_t x = 0; x < frame.width; ++x)
-            out[x] = depth == 1 ? (copy_[x / 8] >> (7 - x % 8)) & 1 : x % 2 == 0 ? copy_[x / 2] >> 4 : copy_[x / 2] & 0x0F;
+            out[x] = depth == 1   ? (copy_[x / 8] >> (7 - x % 8)) & 1
+                     : x % 2 == 0 ? copy_[x / 2] >> 4
+                                  : copy_[x / 2] & 0x0F;
     }
 
     Faults& faults_;
@@ -220,9 +222,10 @@ struct Reader {
         frame.index = index;
         faults.Frame(index);
         sink.ExpectHeader(&frame);
-        frame.headerResult = ReadFrameHeader(path, index, &sink, &frame.left, &frame.top, &frame.transparentIndex,
-                                             &frame.delay, ctx);
-        if (frame.headerResult == 1 && sink.HeaderCalls() != 3) faults.Report("a frame header without all three sink calls");
+        frame.headerResult =
+            ReadFrameHeader(path, index, &sink, &frame.left, &frame.top, &frame.transparentIndex, &frame.delay, ctx);
+        if (frame.headerResult == 1 && sink.HeaderCalls() != 3)
+            faults.Report("a frame header without all three sink calls");
         if (frame.headerResult != 1 && sink.HeaderCalls() != 0) faults.Report("a failed frame header reached the sink");
         if (frame.headerResult != 0 && frame.headerResult != 1) faults.Report("ReadFrameHeader result not 1 or 0");
         if (frame.headerResult == 1) configured = frame;
@@ -243,7 +246,8 @@ struct Reader {
         if (frame.pixelsResult == 1 && frame.rowsDelivered != frame.height) faults.Report("success without every row");
         if (!withProgress) return;
         if (progress.Begun() != progress.Ended()) faults.Report("Begin without End");
-        if (frame.pixelsResult == 1 && progress.Steps() != frame.height) faults.Report("success without a Step per row");
+        if (frame.pixelsResult == 1 && progress.Steps() != frame.height)
+            faults.Report("success without a Step per row");
         if (frame.rowsDelivered > progress.Steps() || progress.Steps() > frame.rowsDelivered + 1)
             faults.Report("rows and Steps out of step");
         if (!progress.Begun() && frame.rowsDelivered > 0) faults.Report("rows before Begin");
@@ -269,10 +273,9 @@ struct Reader {
 
 bool SameFrame(const FrameRead& a, const FrameRead& b) {
     return a.index == b.index && a.headerResult == b.headerResult && a.left == b.left && a.top == b.top &&
-           a.transparentIndex == b.transparentIndex && a.delay == b.delay && a.type == b.type &&
-           a.width == b.width && a.height == b.height && a.palette == b.palette &&
-           a.pixelsResult == b.pixelsResult && a.rowsDelivered == b.rowsDelivered && a.rowDigest == b.rowDigest &&
-           a.indices == b.indices;
+           a.transparentIndex == b.transparentIndex && a.delay == b.delay && a.type == b.type && a.width == b.width &&
+           a.height == b.height && a.palette == b.palette && a.pixelsResult == b.pixelsResult &&
+           a.rowsDelivered == b.rowsDelivered && a.rowDigest == b.rowDigest && a.indices == b.indices;
 }
 
 }  // namespace

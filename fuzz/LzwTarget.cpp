@@ -162,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t common = fuzzed.events.size() < whole.events.size() ? fuzzed.events.size() : whole.events.size();
     if (common > 0 && std::memcmp(fuzzed.events.data(), whole.events.data(), common * sizeof(int32_t)) != 0)
         Broken("other pixels or end codes for other request sizes");
-    if (fuzzed.failed && whole.failed) Require(fuzzed.events.size() == whole.events.size(), "both fail at the same code");
+    if (fuzzed.failed && whole.failed)
+        Require(fuzzed.events.size() == whole.events.size(), "both fail at the same code");
     return 0;
 }

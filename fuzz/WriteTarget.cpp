@@ -14,6 +14,7 @@
 
 #include "api/Quorlan.h"
 #include "fuzz/CheckedReading.h"
+#include "fuzz/FrameCall.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Require.h"
 #include "fuzz/ScratchFile.h"
@@ -46,8 +47,10 @@ uint32_t Word32(FuzzInput& input) { return input.Word() | static_cast<uint32_t>(
 // Pixel bytes from the input itself, random-looking ones, or long runs.
 std::vector<uint8_t> PixelBytes(FuzzInput& input, size_t count) {
     switch (input.Byte() % 3) {
-        case 0: return input.Bytes(count);
-        case 1: return Generated(Word32(input), count);
+        case 0:
+            return input.Bytes(count);
+        case 1:
+            return Generated(Word32(input), count);
         default: {
             std::vector<uint8_t> runs = Generated(Word32(input), count);
             const size_t run = 1 + input.Byte();
@@ -58,9 +61,9 @@ std::vector<uint8_t> PixelBytes(FuzzInput& input, size_t count) {
 }
 
 int32_t ChooseType(uint8_t choice) {
-    static const int32_t kTypes[] = {kImageTwoColours, kImageSixteenColours, kImage256Colours,
-                                     kImage256ColoursOtherKind, kImageTrueColour, kImageTrueColour,
-                                     kImage256Colours, 3};
+    static const int32_t kTypes[] = {
+        kImageTwoColours, kImageSixteenColours, kImage256Colours, kImage256ColoursOtherKind,
+        kImageTrueColour, kImageTrueColour,     kImage256Colours, 3};
     return kTypes[choice % 8];
 }
 
@@ -105,7 +108,9 @@ public:
                 indices.insert(indices.end(), pixels.begin(), pixels.end());
                 const std::vector<uint8_t> packed = testing::PackRow(type, pixels);
                 std::copy(packed.begin(), packed.end(), row.begin());
-                const int32_t usedBits = type == kImageTwoColours ? width % 8 : type == kImageSixteenColours ? width % 2 * 4 : 0;
+                const int32_t usedBits = type == kImageTwoColours       ? width % 8
+                                         : type == kImageSixteenColours ? width % 2 * 4
+                                                                        : 0;
                 if (usedBits != 0) row[packed.size() - 1] |= junk[0] & (0xFF >> usedBits);
             }
             rows.push_back(row);
@@ -176,15 +181,6 @@ struct CancellingProgress final : ProgressObserver {
     bool ended = false;
 };
 
-struct FrameCall {
-    int32_t useGlobalPalette;
-    int32_t left;
-    int32_t top;
-    int32_t delay;
-    int32_t transparentIndex;
-    int32_t paletteMode;
-};
-
 // A frame that was written, with what reading it back must give.
 struct WrittenFrame {
     FrameCall call;
@@ -240,8 +236,7 @@ void CheckOurReading(const std::string& path, const FuzzedPicture& header, const
     }
 }
 
-void CheckGiflibReading(const std::string& path, const FuzzedPicture& header,
-                        const std::vector<WrittenFrame>& frames) {
+void CheckGiflibReading(const std::string& path, const FuzzedPicture& header, const std::vector<WrittenFrame>& frames) {
     const testing::DecodedGif gif = testing::ReadWithGiflib(path);
     if (!gif.ok) Broken("giflib cannot read a written file: error " + std::to_string(gif.error));
     Require(gif.frames.size() == frames.size(), "giflib finds every frame written");
@@ -274,9 +269,8 @@ void WriteOneFile(FuzzInput& input, ReadWriteContext* ctx, const std::string& pa
     FuzzedPicture header(input, headerType, screenWidth, screenHeight);
     const HeaderCall headerCall{static_cast<int32_t>(Word32(input)), input.Byte() % 4, input.Byte() % 2};
     const std::vector<uint8_t> supplied = Generated(Word32(input), kPaletteBytes);
-    const int32_t headerResult = WriteFileHeader(path.c_str(), &header, headerCall.loopCount,
-                                                 headerCall.paletteMode, supplied.data(),
-                                                 headerCall.writeLoopExtension, ctx);
+    const int32_t headerResult = WriteFileHeader(path.c_str(), &header, headerCall.loopCount, headerCall.paletteMode,
+                                                 supplied.data(), headerCall.writeLoopExtension, ctx);
     Require(quorlan::testing::OpenHandleCount() == 0, "the header's file is closed");
     const bool headerAcceptable = HasHostPalette(headerType) || IsKnownPaletteMode(headerCall.paletteMode);
     Require(headerResult == (headerAcceptable ? 1 : 0), "WriteFileHeader succeeds exactly on good calls");
@@ -294,14 +288,16 @@ void WriteOneFile(FuzzInput& input, ReadWriteContext* ctx, const std::string& pa
         pictures.emplace_back(input, type, width, height);
         FuzzedPicture& picture = pictures.back();
         // Braced lists take their values in order.
-        const FrameCall call{input.Byte() % 2, static_cast<int16_t>(input.Word()), static_cast<int16_t>(input.Word()),
-                             static_cast<int16_t>(input.Word()), static_cast<int16_t>(input.Word()), input.Byte() % 4};
+        const FrameCall call{input.Byte() % 2,
+                             static_cast<int16_t>(input.Word()),
+                             static_cast<int16_t>(input.Word()),
+                             static_cast<int16_t>(input.Word()),
+                             static_cast<int16_t>(input.Word()),
+                             input.Byte() % 4};
         CancellingProgress progress(input.Flag() ? input.UpTo(kLargestScreen) : -1);
         const bool observed = input.Flag();
         const std::vector<uint8_t> before = FileBytes(path);
-        const int32_t result = WriteAnimGIFframe(path.c_str(), &picture, call.useGlobalPalette, call.left, call.top,
-                                                 call.delay, call.transparentIndex, call.paletteMode, supplied.data(),
-                                                 observed ? &progress : nullptr, ctx);
+        const int32_t result = AppendFrame(path, &picture, call, supplied.data(), observed ? &progress : nullptr, ctx);
         Require(quorlan::testing::OpenHandleCount() == 0, "the frame's file is closed");
         Require(progress.begun == progress.ended, "End after Begin, once");
         const bool reducedLocally = type == kImageTrueColour && call.useGlobalPalette == 0;

@@ -23,15 +23,22 @@ using fuzz::FileRead;
 using fuzz::ReadThroughExports;
 
 constexpr int kThreads = 6;
-const int kRounds = Scaled(4, 2);
+const int kRounds = Scaled(20, 4);
 
 // Animated, interlaced, local tables, every depth: a mix of the corpus.
 std::vector<std::string> ReadingFiles() {
     static const char* const kFiles[] = {
-        "wuffs/muybridge.gif",          "wuffs/animated-red-blue.gif",      "wuffs/hippopotamus.interlaced.gif",
-        "wuffs/hat.gif",                "wuffs/bricks-dither.gif",          "gif-test-suite/high-color.gif",
-        "gif-test-suite/animation.gif", "gif-test-suite/4095-codes-clear.gif", "gif-test-suite/depth4.gif",
-        "wuffs/artificial-gif/frame-out-of-bounds.gif", "wuffs/hippopotamus.interlaced.truncated.gif",
+        "wuffs/muybridge.gif",
+        "wuffs/animated-red-blue.gif",
+        "wuffs/hippopotamus.interlaced.gif",
+        "wuffs/hat.gif",
+        "wuffs/bricks-dither.gif",
+        "gif-test-suite/high-color.gif",
+        "gif-test-suite/animation.gif",
+        "gif-test-suite/4095-codes-clear.gif",
+        "gif-test-suite/depth4.gif",
+        "wuffs/artificial-gif/frame-out-of-bounds.gif",
+        "wuffs/hippopotamus.interlaced.truncated.gif",
         "gif-test-suite/large-codes.gif",
     };
     std::vector<std::string> paths;
@@ -124,7 +131,8 @@ TEST(Concurrency, ContextsWritingWhileOthersReadWriteWhatEachWritesAlone) {
         const std::string path = TempPath("together-" + std::to_string(variant) + ".gif");
         threads.emplace_back([&, variant, path] {
             for (int round = 0; round < kRounds && differences[variant].empty(); ++round) {
-                if (WriteSample(path, variant) != alone[variant]) differences[variant] = path + " was written otherwise";
+                if (WriteSample(path, variant) != alone[variant])
+                    differences[variant] = path + " was written otherwise";
                 const FileRead read = ReadThroughExports(path);
                 if (!read.fault.empty() || read.imageCount != 3) differences[variant] = path + " reads otherwise";
             }

@@ -47,7 +47,8 @@ std::vector<size_t> Offsets(size_t size, size_t bytesPerRead) {
 
 std::string CaseName(const ::testing::TestParamInfo<std::string>& info) {
     std::string name = info.param.substr(CorpusPath("").size());
-    std::replace_if(name.begin(), name.end(), [](char c) { return !isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 

@@ -30,8 +30,8 @@ public:
             ASSERT_EQ(ReadFileHeader(path_.c_str(), &outputs[0], &outputs[1], &outputs[2], &outputs[3], ctx_), 1);
         }
         if (stage_ == ReadStage::kPixels) {
-            ASSERT_EQ(ReadFrameHeader(path_.c_str(), frame_, &sink_, &outputs[0], &outputs[1], &outputs[2],
-                                      &outputs[3], ctx_),
+            ASSERT_EQ(ReadFrameHeader(path_.c_str(), frame_, &sink_, &outputs[0], &outputs[1], &outputs[2], &outputs[3],
+                                      ctx_),
                       1);
         }
     }
@@ -47,7 +47,8 @@ public:
             case ReadStage::kFrameHeader:
                 return ReadFrameHeader(path_.c_str(), frame_, &sink_, &outputs_[0], &outputs_[1], &outputs_[2],
                                        &outputs_[3], ctx_);
-            case ReadStage::kPixels: return ReadAnimGIFframe(path_.c_str(), &sink_, progress, ctx_);
+            case ReadStage::kPixels:
+                return ReadAnimGIFframe(path_.c_str(), &sink_, progress, ctx_);
         }
         return -1;
     }
@@ -111,7 +112,10 @@ ReducerScript Script() {
 class Writing : public ExportSequence {
 public:
     Writing(const FileRecipe& recipe, int32_t frame)
-        : recipe_(recipe), frame_(frame), path_(TempPath(recipe.name + ".gif")), supplied_(Pattern(99, kPaletteBytes)) {}
+        : recipe_(recipe),
+          frame_(frame),
+          path_(TempPath(recipe.name + ".gif")),
+          supplied_(Pattern(99, kPaletteBytes)) {}
 
     void Prepare() override {
         ResetReducer(Script());
@@ -124,7 +128,9 @@ public:
         before_ = ReadBytes(path_);
     }
 
-    int32_t Call(ProgressObserver* progress) override { return frame_ == 0 ? WriteHeader() : WriteFrame(frame_, progress); }
+    int32_t Call(ProgressObserver* progress) override {
+        return frame_ == 0 ? WriteHeader() : WriteFrame(frame_, progress);
+    }
 
     std::string Outcome() const override {
         const Bytes bytes = ReadBytes(path_);
@@ -159,16 +165,16 @@ private:
     }
 
     int32_t WriteHeader() {
-        ScriptedSource source = Picture(recipe_.type, recipe_.width, recipe_.height, 0);
-        return WriteFileHeader(path_.c_str(), &source, kLoopCount, recipe_.paletteMode, supplied_.data(),
-                               recipe_.writeLoopExtension, ctx_);
+        const HeaderRecipe& header = recipe_.header;
+        ScriptedSource source = Picture(header.type, header.width, header.height, 0);
+        return WriteFileHeader(path_.c_str(), &source, kLoopCount, header.paletteMode, supplied_.data(),
+                               header.writeLoopExtension, ctx_);
     }
 
     int32_t WriteFrame(int32_t number, ProgressObserver* progress) {
         const FrameRecipe& frame = recipe_.frames[number - 1];
         ScriptedSource source = Picture(frame.type, frame.width, frame.height, number);
-        return WriteAnimGIFframe(path_.c_str(), &source, frame.useGlobalPalette, frame.left, frame.top, frame.delay,
-                                 frame.transparentIndex, frame.paletteMode, supplied_.data(), progress, ctx_);
+        return fuzz::AppendFrame(path_, &source, frame.call, supplied_.data(), progress, ctx_);
     }
 
     FileRecipe recipe_;
@@ -201,25 +207,34 @@ std::vector<FileRecipe> WritingRecipes() {
     constexpr int32_t kLocal = 0;
     constexpr int32_t kNone = -1;
     return {
-        {"two-colours", kImageTwoColours, 13, 6, kPaletteOptimised, 1,
-         {{kImageTwoColours, 13, 6, kGlobal, 0, 0, 10, kNone, 0}, {kImageTwoColours, 8, 3, kLocal, 2, 1, 20, 1, 0}}},
-        {"sixteen-colours", kImageSixteenColours, 9, 7, kPaletteOptimised, 0,
-         {{kImageSixteenColours, 9, 7, kLocal, 0, 0, 5, 3, 0}, {kImageSixteenColours, 5, 7, kGlobal, 4, 0, 300, 256, 0}}},
-        {"256-colours", kImage256Colours, 60, 40, kPaletteOptimised, 1,
-         {{kImage256Colours, 60, 40, kGlobal, 0, 0, 0, 0, 0},
-          {kImage256Colours, 17, 9, kLocal, 3, 5, 7, 255, 0},
-          {kImage256Colours, 60, 1, kGlobal, 0, 39, 65535, kNone, 0}}},
-        {"256-colours-other-kind", kImage256ColoursOtherKind, 20, 20, kPaletteOptimised, 0,
-         {{kImage256ColoursOtherKind, 20, 20, kGlobal, 0, 0, 4, 9, 0}}},
-        {"true-colour-optimised", kImageTrueColour, 24, 10, kPaletteOptimised, 1,
-         {{kImageTrueColour, 24, 10, kGlobal, 0, 0, 8, kNone, 0},
-          {kImageTrueColour, 12, 10, kLocal, 6, 0, 8, kNone, kPaletteFixed},
-          {kImageTrueColour, 24, 4, kLocal, 0, 3, 8, 17, kPaletteSupplied},
-          {kImageTrueColour, 20, 3, kLocal, 1, 1, 8, kNone, kPaletteOptimised}}},
-        {"true-colour-fixed", kImageTrueColour, 16, 5, kPaletteFixed, 0,
-         {{kImageTrueColour, 16, 5, kGlobal, 0, 0, 2, kNone, 0}}},
-        {"true-colour-supplied", kImageTrueColour, 16, 5, kPaletteSupplied, 1,
-         {{kImageTrueColour, 16, 5, kGlobal, 0, 0, 2, 4, 0}}},
+        {"two-colours",
+         {kImageTwoColours, 13, 6, kPaletteOptimised, 1},
+         {{kImageTwoColours, 13, 6, {kGlobal, 0, 0, 10, kNone, 0}},
+          {kImageTwoColours, 8, 3, {kLocal, 2, 1, 20, 1, 0}}}},
+        {"sixteen-colours",
+         {kImageSixteenColours, 9, 7, kPaletteOptimised, 0},
+         {{kImageSixteenColours, 9, 7, {kLocal, 0, 0, 5, 3, 0}},
+          {kImageSixteenColours, 5, 7, {kGlobal, 4, 0, 300, 256, 0}}}},
+        {"256-colours",
+         {kImage256Colours, 60, 40, kPaletteOptimised, 1},
+         {{kImage256Colours, 60, 40, {kGlobal, 0, 0, 0, 0, 0}},
+          {kImage256Colours, 17, 9, {kLocal, 3, 5, 7, 255, 0}},
+          {kImage256Colours, 60, 1, {kGlobal, 0, 39, 65535, kNone, 0}}}},
+        {"256-colours-other-kind",
+         {kImage256ColoursOtherKind, 20, 20, kPaletteOptimised, 0},
+         {{kImage256ColoursOtherKind, 20, 20, {kGlobal, 0, 0, 4, 9, 0}}}},
+        {"true-colour-optimised",
+         {kImageTrueColour, 24, 10, kPaletteOptimised, 1},
+         {{kImageTrueColour, 24, 10, {kGlobal, 0, 0, 8, kNone, 0}},
+          {kImageTrueColour, 12, 10, {kLocal, 6, 0, 8, kNone, kPaletteFixed}},
+          {kImageTrueColour, 24, 4, {kLocal, 0, 3, 8, 17, kPaletteSupplied}},
+          {kImageTrueColour, 20, 3, {kLocal, 1, 1, 8, kNone, kPaletteOptimised}}}},
+        {"true-colour-fixed",
+         {kImageTrueColour, 16, 5, kPaletteFixed, 0},
+         {{kImageTrueColour, 16, 5, {kGlobal, 0, 0, 2, kNone, 0}}}},
+        {"true-colour-supplied",
+         {kImageTrueColour, 16, 5, kPaletteSupplied, 1},
+         {{kImageTrueColour, 16, 5, {kGlobal, 0, 0, 2, 4, 0}}}},
     };
 }
 

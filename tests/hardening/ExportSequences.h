@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/Quorlan.h"
+#include "fuzz/FrameCall.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/doubles/RecordingReducer.h"
 #include "tests/support/TestFiles.h"
@@ -51,22 +52,22 @@ struct FrameRecipe {
     int32_t type;
     int32_t width;
     int32_t height;
-    int32_t useGlobalPalette;
-    int32_t left;
-    int32_t top;
-    int32_t delay;
-    int32_t transparentIndex;
-    int32_t paletteMode;
+    fuzz::FrameCall call;
 };
 
-// A file to write: the header's picture and call, then the frames.
-struct FileRecipe {
-    std::string name;
+// The header's picture and the call's other arguments.
+struct HeaderRecipe {
     int32_t type;
     int32_t width;
     int32_t height;
     int32_t paletteMode;
     int32_t writeLoopExtension;
+};
+
+// A file to write: the header, then the frames.
+struct FileRecipe {
+    std::string name;
+    HeaderRecipe header;
     std::vector<FrameRecipe> frames;
 };
 

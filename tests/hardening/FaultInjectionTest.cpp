@@ -122,8 +122,8 @@ std::vector<SequenceCase> ReadingCases() {
         const char* file;
         int32_t frames;
     } kFiles[] = {
-        {"gif-test-suite/animation.gif", 2},   {"gif-test-suite/depth4.gif", 1},
-        {"gif-test-suite/high-color.gif", 2},  {"wuffs/animated-red-blue.gif", 2},
+        {"gif-test-suite/animation.gif", 2},      {"gif-test-suite/depth4.gif", 1},
+        {"gif-test-suite/high-color.gif", 2},     {"wuffs/animated-red-blue.gif", 2},
         {"wuffs/hippopotamus.interlaced.gif", 1}, {"wuffs/artificial-gif/transparent-index.gif", 2},
     };
     std::vector<SequenceCase> cases;
@@ -147,7 +147,8 @@ std::vector<SequenceCase> WritingCases() {
     for (const FileRecipe& recipe : WritingRecipes()) {
         for (int32_t frame = 0; frame <= static_cast<int32_t>(recipe.frames.size()); ++frame) {
             const std::string which = frame == 0 ? "Header" : "Frame" + std::to_string(frame);
-            cases.push_back({TestName(recipe.name) + "_" + which, [recipe, frame] { return WritingSequence(recipe, frame); }});
+            cases.push_back(
+                {TestName(recipe.name) + "_" + which, [recipe, frame] { return WritingSequence(recipe, frame); }});
         }
     }
     return cases;

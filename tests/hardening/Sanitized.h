@@ -18,7 +18,9 @@ constexpr bool kSanitized = false;
 #endif
 
 // count, or a fraction of it under a sanitizer.
-constexpr int Scaled(int count, int sanitizedDivisor) { return kSanitized ? (count + sanitizedDivisor - 1) / sanitizedDivisor : count; }
+constexpr int Scaled(int count, int sanitizedDivisor) {
+    return kSanitized ? (count + sanitizedDivisor - 1) / sanitizedDivisor : count;
+}
 
 }  // namespace quorlan::testing
 
