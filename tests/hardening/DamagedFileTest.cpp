@@ -1,5 +1,5 @@
-// Every corpus file cut short at every byte (at up to a few thousand places
-// spread over the larger files) and with single bytes changed, read through every
+// Every corpus file cut short at every byte (at a few hundred to a few
+// thousand places spread over the larger files) and with single bytes changed, read through every
 // reading export: no crash, nothing the checking sink objects to (under the
 // sanitizers: no report either), every file closed. A cut file also reads
 // every frame it still holds whole exactly as the whole file does.
@@ -22,24 +22,28 @@ using fuzz::FileRead;
 using fuzz::FrameRead;
 using fuzz::ReadThroughExports;
 
-// Files up to this size are cut at every offset. Larger ones are cut, or
-// damaged, at up to kMostOffsets offsets: the first bytes, where the header,
-// the colour table and the first blocks are, and offsets spread evenly over
-// the rest; the largest files get fewer, so that no test reads more than
-// kBytesReadPerTest bytes of file.
-const size_t kEveryOffsetUpTo = Scaled(4096, 4);
-const size_t kMostOffsets = Scaled(2400, 6);
-const size_t kBytesReadPerTest = Scaled(192 << 20, 6);
+// A file is cut, or damaged, at every offset while that stays within
+// kWorkPerTest and kMostOffsets; otherwise at offsets spread over it, a third
+// of them at its first bytes, where the header, the colour table and the
+// first blocks are. A read's work is its bytes and kRowWork for each row it
+// delivers.
+const size_t kWorkPerTest = Scaled(192 << 20, 6);
+const size_t kRowWork = 64;
+const size_t kFewestOffsets = Scaled(256, 6);
+const size_t kMostOffsets = Scaled(2400, 4);
 
-// The offsets for reads of bytesPerRead bytes each, on average.
-std::vector<size_t> Offsets(size_t size, size_t bytesPerRead) {
+size_t ReadWork(const FileRead& read, size_t bytes) {
+    size_t rows = 0;
+    for (const FrameRead& frame : read.frames) rows += static_cast<size_t>(frame.rowsDelivered);
+    return bytes + kRowWork * rows;
+}
+
+std::vector<size_t> Offsets(size_t size, size_t workPerOffset) {
+    const size_t affordable =
+        std::clamp(kWorkPerTest / std::max<size_t>(workPerOffset, 1), kFewestOffsets, kMostOffsets);
+    const size_t count = std::min(size, affordable);
+    const size_t head = count == size ? count : count / 3;
     std::vector<size_t> offsets;
-    if (size <= kEveryOffsetUpTo) {
-        for (size_t i = 0; i < size; ++i) offsets.push_back(i);
-        return offsets;
-    }
-    const size_t count = std::min(kMostOffsets, kBytesReadPerTest / bytesPerRead);
-    const size_t head = count / 3;
     for (size_t i = 0; i < head; ++i) offsets.push_back(i);
     for (size_t i = 0; i < count - head; ++i) offsets.push_back(head + i * (size - head) / (count - head));
     return offsets;
@@ -57,6 +61,8 @@ protected:
     void SetUp() override {
         whole_ = ReadBytes(GetParam());
         ASSERT_FALSE(whole_.empty());
+        ASSERT_TRUE(ReadsSafely(whole_, "the whole file", &wholeRead_));
+        work_ = ReadWork(wholeRead_, whole_.size());
     }
 
     // Reads bytes through the exports; false (with the reason recorded) when
@@ -70,6 +76,8 @@ protected:
     }
 
     Bytes whole_;
+    FileRead wholeRead_;
+    size_t work_ = 0;  // of reading the whole file
     const std::string path_ = fuzz::ScratchPath("damaged.gif");
 };
 
@@ -81,9 +89,8 @@ bool SameFrame(const FrameRead& cut, const FrameRead& whole) {
 }
 
 TEST_P(DamagedFile, CutShortAnywhereReadsSafelyAndAgreesWithTheWholeFile) {
-    FileRead whole;
-    ASSERT_TRUE(ReadsSafely(whole_, "the whole file", &whole));
-    for (size_t cut : Offsets(whole_.size(), whole_.size() / 2)) {
+    const FileRead& whole = wholeRead_;
+    for (size_t cut : Offsets(whole_.size(), work_ / 2)) {
         const std::string what = "cut at " + std::to_string(cut);
         FileRead read;
         if (!ReadsSafely(Bytes(whole_.begin(), whole_.begin() + cut), what, &read)) return;
@@ -101,7 +108,7 @@ TEST_P(DamagedFile, WithAnyByteChangedReadsSafely) {
     // Flipped bits, and the bytes that start or end blocks.
     static const uint8_t kFlips[] = {0xFF, 0x01, 0x80, 0x0F};
     static const uint8_t kStructure[] = {0x00, 0x21, 0x2C, 0x3B, 0xFF};
-    const std::vector<size_t> offsets = Offsets(whole_.size(), 2 * whole_.size());
+    const std::vector<size_t> offsets = Offsets(whole_.size(), 2 * work_);
     for (size_t i = 0; i < offsets.size(); ++i) {
         const size_t at = offsets[i];
         Bytes damaged = whole_;
