@@ -6,6 +6,7 @@
 // pictures); after every failed one it must be byte for byte what it was.
 // Calls that keep to the interface must succeed.
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -86,14 +87,25 @@ int32_t TypeRead(int32_t headerType) {
 
 int32_t HostRowBytes(int32_t width) { return (width * 3 + 31) / 32 * 32; }
 
+// A size up to limit, or now and then one that no GIF can hold.
+int32_t Dimension(FuzzInput& input, int32_t limit) {
+    static const int32_t kUnfit[] = {-1, -65535, 65536, INT32_MAX, INT32_MIN};
+    if (input.Byte() == 255) return kUnfit[input.Byte() % 5];
+    return input.UpTo(limit);
+}
+
+bool FitsGif(int32_t pixels) { return pixels >= 0 && pixels <= 65535; }
+
 // A host picture made from the input. Rows are stored as the host hands them
 // over: the packed pixels, then bytes the library must ignore (the unused
-// bits of a last partial byte and the rest of the buffer).
+// bits of a last partial byte and the rest of the buffer). A picture of a
+// size no GIF can hold has no rows: the library must refuse it unread.
 class FuzzedPicture final : public ImageSource {
 public:
     FuzzedPicture(FuzzInput& input, int32_t type, int32_t width, int32_t height)
         : type(type), width(width), height(height) {
         entries = Generated(Word32(input), kPaletteBytes);
+        if (!FitsGif(width) || !FitsGif(height)) return;
         const int32_t colours = type == kImageTwoColours ? 2 : type == kImageSixteenColours ? 16 : 256;
         const size_t rowBytes = static_cast<size_t>(HostRowBytes(width));
         const std::vector<uint8_t> junk = Generated(Word32(input), rowBytes);
@@ -131,8 +143,8 @@ public:
         return 1;
     }
     int32_t QUORLAN_HOSTCALL GetRow(int32_t, int32_t, int32_t row, uint8_t* buffer) override {
-        Require(row >= 0 && row < height, "GetRow asks for a row of the picture");
-        const std::vector<uint8_t>& bytes = rows[static_cast<size_t>(height - 1 - row)];
+        Require(row >= 0 && row < static_cast<int32_t>(rows.size()), "GetRow asks for a row of the picture");
+        const std::vector<uint8_t>& bytes = rows[rows.size() - 1 - static_cast<size_t>(row)];
         if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
         return 1;
     }
@@ -264,15 +276,16 @@ int32_t FrameType(FuzzInput& input, int32_t headerType) {
 
 void WriteOneFile(FuzzInput& input, ReadWriteContext* ctx, const std::string& path) {
     const int32_t headerType = ChooseType(input.Byte());
-    const int32_t screenWidth = input.UpTo(kLargestScreen);
-    const int32_t screenHeight = input.UpTo(kLargestScreen);
+    const int32_t screenWidth = Dimension(input, kLargestScreen);
+    const int32_t screenHeight = Dimension(input, kLargestScreen);
     FuzzedPicture header(input, headerType, screenWidth, screenHeight);
     const HeaderCall headerCall{static_cast<int32_t>(Word32(input)), input.Byte() % 4, input.Byte() % 2};
     const std::vector<uint8_t> supplied = Generated(Word32(input), kPaletteBytes);
     const int32_t headerResult = WriteFileHeader(path.c_str(), &header, headerCall.loopCount, headerCall.paletteMode,
                                                  supplied.data(), headerCall.writeLoopExtension, ctx);
     Require(quorlan::testing::OpenHandleCount() == 0, "the header's file is closed");
-    const bool headerAcceptable = HasHostPalette(headerType) || IsKnownPaletteMode(headerCall.paletteMode);
+    const bool headerAcceptable = FitsGif(screenWidth) && FitsGif(screenHeight) &&
+                                  (HasHostPalette(headerType) || IsKnownPaletteMode(headerCall.paletteMode));
     Require(headerResult == (headerAcceptable ? 1 : 0), "WriteFileHeader succeeds exactly on good calls");
     if (headerResult != 1) return;
 
@@ -283,8 +296,8 @@ void WriteOneFile(FuzzInput& input, ReadWriteContext* ctx, const std::string& pa
     const int32_t frameCount = 1 + input.Byte() % kMostFrames;
     for (int32_t f = 0; f < frameCount; ++f) {
         const int32_t type = FrameType(input, headerType);
-        const int32_t width = input.UpTo(header.width + 2);
-        const int32_t height = input.UpTo(kLargestScreen);
+        const int32_t width = Dimension(input, header.width + 2);
+        const int32_t height = Dimension(input, 2 * kLargestScreen);
         pictures.emplace_back(input, type, width, height);
         FuzzedPicture& picture = pictures.back();
         // Braced lists take their values in order.
@@ -302,7 +315,7 @@ void WriteOneFile(FuzzInput& input, ReadWriteContext* ctx, const std::string& pa
         Require(progress.begun == progress.ended, "End after Begin, once");
         const bool reducedLocally = type == kImageTrueColour && call.useGlobalPalette == 0;
         const bool cancelled = observed && progress.cancelAt >= 0 && progress.cancelAt < height;
-        const bool acceptable = type == headerType && width <= header.width &&
+        const bool acceptable = type == headerType && FitsGif(width) && FitsGif(height) && width <= header.width &&
                                 (!reducedLocally || IsKnownPaletteMode(call.paletteMode)) && !cancelled;
         Require(result == (acceptable ? 1 : 0), "WriteAnimGIFframe succeeds exactly on good calls");
         if (result != 1) {
