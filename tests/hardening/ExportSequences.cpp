@@ -215,11 +215,13 @@ std::vector<FileRecipe> WritingRecipes() {
          {kImageSixteenColours, 9, 7, kPaletteOptimised, 0},
          {{kImageSixteenColours, 9, 7, {kLocal, 0, 0, 5, 3, 0}},
           {kImageSixteenColours, 5, 7, {kGlobal, 4, 0, 300, 256, 0}}}},
+        // Its first frame is large enough for the string table to fill and
+        // for its codes to take many sub-blocks.
         {"256-colours",
-         {kImage256Colours, 60, 40, kPaletteOptimised, 1},
-         {{kImage256Colours, 60, 40, {kGlobal, 0, 0, 0, 0, 0}},
+         {kImage256Colours, 120, 80, kPaletteOptimised, 1},
+         {{kImage256Colours, 120, 80, {kGlobal, 0, 0, 0, 0, 0}},
           {kImage256Colours, 17, 9, {kLocal, 3, 5, 7, 255, 0}},
-          {kImage256Colours, 60, 1, {kGlobal, 0, 39, 65535, kNone, 0}}}},
+          {kImage256Colours, 120, 1, {kGlobal, 0, 79, 65535, kNone, 0}}}},
         {"256-colours-other-kind",
          {kImage256ColoursOtherKind, 20, 20, kPaletteOptimised, 0},
          {{kImage256ColoursOtherKind, 20, 20, {kGlobal, 0, 0, 4, 9, 0}}}},

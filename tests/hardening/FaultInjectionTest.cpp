@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <iostream>
+#include <map>
 #include <ostream>
 
 #include "tests/doubles/FileFaults.h"
@@ -158,11 +159,15 @@ class FaultInjection : public ::testing::TestWithParam<SequenceCase> {
 protected:
     void TearDown() override {
         ResetFaults();
-        std::cout << cases_ << " cases survived\n";
-        RecordProperty("cases", cases_);
+        int cases = 0;
+        for (const auto& [kind, count] : cases_) {
+            std::cout << count << " cases survived: " << kind << "\n";
+            cases += count;
+        }
+        RecordProperty("cases", cases);
     }
 
-    int cases_ = 0;
+    std::map<std::string, int> cases_;  // by the fault met
 };
 
 TEST_P(FaultInjection, EveryFaultInTurn) {
@@ -180,7 +185,7 @@ TEST_P(FaultInjection, EveryFaultInTurn) {
             ResetFaults();
             CheckAfterCall(*sequence, clean, result, fault.outcome);
             if (HasFailure()) return;
-            ++cases_;
+            ++cases_[fault.name];
         }
     }
 }
@@ -204,7 +209,7 @@ TEST_P(FaultInjection, CancelledAtEveryRow) {
         EXPECT_EQ(log.back().name, "End");
         CheckAfterCall(*sequence, clean, result, Outcome::kFailure);
         if (HasFailure()) return;
-        ++cases_;
+        ++cases_["cancelled at a row"];
     }
 }
 
