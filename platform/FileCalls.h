@@ -14,20 +14,25 @@ constexpr HFILE kFileError = -1;
 enum : int32_t { kOpenForReading = 0, kOpenForWriting = 1 };
 enum : int32_t { kSeekFromStart = 0, kSeekFromCurrent = 1, kSeekFromEnd = 2 };
 
-// Opens an existing file: mode 0 for reading, 1 for writing only.
+// Opens an existing file at position 0: mode 0 for reading, 1 for writing
+// only; any other mode, a missing file or a folder fails.
 HFILE _lopen(const char* path, int32_t mode);
 // Creates a file, or empties an existing one, open for reading and writing.
+// The attribute is not used: every file is created as an ordinary one.
 HFILE _lcreat(const char* path, int32_t attribute);
-// Bytes read (0 at or beyond the end), or -1 on error.
+// Bytes read (0 at or beyond the end), or -1 on error, e.g. a handle not
+// open for reading.
 int32_t _lread(HFILE file, void* buffer, int32_t bytes);
 // Bytes written, or -1 on error; fewer than asked means the disk is full.
 int32_t _lwrite(HFILE file, const void* buffer, int32_t bytes);
 // Moves relative to the start, the current position or the end; a position
-// beyond the end is allowed. Returns the new position, or -1.
+// beyond the end is allowed. Returns the new position, or -1 (a negative
+// position, an unknown origin) with the position unchanged.
 int32_t _llseek(HFILE file, int32_t offset, int32_t origin);
 // Returns 0, or -1 for a handle that is not open.
 HFILE _lclose(HFILE file);
-// Cuts (or extends) an open file to length bytes; 1 on success, 0 on failure.
+// Cuts (or extends) a file open for writing to length bytes, leaving the
+// position alone; 1 on success, 0 on failure.
 // The frame writer uses it to put a file back as it was after a failed frame.
 int32_t SetFileLength(HFILE file, int32_t length);
 

@@ -1,0 +1,153 @@
+#include "gifwrite/PalettePreparation.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+namespace quorlan {
+namespace {
+
+enum : int32_t { kWorkPaletteBytes = 1024, kTrueColourTableBytes = 768, kMinimumDerivedColours = 16 };
+enum : int32_t { kOptimisedPalette = 0, kFixedPalette = 1, kSuppliedPalette = 2 };
+
+// A zero-filled heap buffer owned for one scope; empty when memory ran out.
+class ScopedBuffer {
+public:
+    explicit ScopedBuffer(size_t bytes) : bytes_(new (std::nothrow) uint8_t[bytes]()) {}
+    ~ScopedBuffer() { delete[] bytes_; }
+    ScopedBuffer(const ScopedBuffer&) = delete;
+    ScopedBuffer& operator=(const ScopedBuffer&) = delete;
+
+    explicit operator bool() const { return bytes_ != nullptr; }
+    uint8_t* data() const { return bytes_; }
+
+private:
+    uint8_t* bytes_;
+};
+
+bool IsPaletteImageType(int32_t imageType) {
+    return imageType == kImageTwoColours || imageType == kImageSixteenColours || imageType == kImage256Colours ||
+           imageType == kImage256ColoursOtherKind;
+}
+
+bool IsPaletteMode(int32_t paletteMode) {
+    return paletteMode == kOptimisedPalette || paletteMode == kFixedPalette || paletteMode == kSuppliedPalette;
+}
+
+int32_t TableBytesOfHeader(int32_t imageType) {
+    if (imageType == kImageTwoColours) return 6;
+    if (imageType == kImageSixteenColours) return 48;
+    return kTrueColourTableBytes;
+}
+
+int32_t BitsPerPixelOfHeader(int32_t imageType) {
+    if (imageType == kImageTwoColours) return 1;
+    if (imageType == kImageSixteenColours) return 4;
+    return 8;
+}
+
+// The reducer takes the workspace's first word as it stands at the call.
+int32_t WorkspaceWord(const void* workspace) {
+    int32_t word;
+    std::memcpy(&word, workspace, sizeof word);
+    return word;
+}
+
+ReducerHandle MapOntoPalette(const PaletteRequest& request, int32_t colourCount, LogicalPalette& palette) {
+    return ColourReducerOp10(1, colourCount, kReducerMapOntoPalette, WorkspaceWord(request.workspace), &palette, 0,
+                             0, 0, request.width - 1, 0);
+}
+
+// Feeds every row, top to bottom, to the statistics and derives the palette
+// from them. 0 when the row buffer cannot be taken.
+int32_t DeriveOptimisedPalette(const PaletteRequest& request, LogicalPalette& palette, ReducerHandle* colourMap) {
+    uint8_t groups[kReducerMaxGroups * kReducerGroupRecordBytes] = {};
+    {
+        ScopedBuffer row(static_cast<size_t>((3 * static_cast<int64_t>(request.width) + 31) / 32 * 32));
+        if (!row) return 0;
+        for (int32_t hostRow = request.height - 1; hostRow >= 0; --hostRow) {
+            request.image->GetRow(0, 0, hostRow, row.data());
+            ColourReducerOp5(row.data(), request.width, request.workspace);
+        }
+        const int32_t groupCount = ColourReducerOp6(request.workspace, groups, kReducerMaxGroups);
+        ColourReducerOp7(request.workspace, &palette, groups, groupCount);
+    }
+    const int32_t colourCount = std::max<int32_t>(palette.count, kMinimumDerivedColours);
+    *colourMap = MapOntoPalette(request, colourCount, palette);
+    return 1;
+}
+
+// Fills palette with the true-colour picture's 256 colours and makes the map
+// onto them. 0 when a buffer cannot be taken.
+int32_t ReduceTrueColour(const PaletteRequest& request, LogicalPalette& palette, ReducerHandle* colourMap) {
+    switch (request.paletteMode) {
+    case kOptimisedPalette:
+        return DeriveOptimisedPalette(request, palette, colourMap);
+    case kFixedPalette:
+        *colourMap = ColourReducerOp10(1, kReducerFixedPaletteColours, kReducerMapOntoFixedPalette, 0, &palette, 0,
+                                       0, 0, request.width - 1, 0);
+        return 1;
+    default:  // kSuppliedPalette
+        std::memcpy(palette.entries, request.suppliedPalette, sizeof palette.entries);
+        palette.version = 0x300;
+        palette.count = 256;
+        *colourMap = MapOntoPalette(request, 256, palette);
+        return 1;
+    }
+}
+
+// Red, green and blue of each 4-byte entry, the fourth byte dropped.
+void PackTriples(const uint8_t* entries, int32_t tableBytes, uint8_t* triples) {
+    for (int32_t entry = 0; entry < tableBytes / 3; ++entry) {
+        triples[3 * entry] = entries[4 * entry];
+        triples[3 * entry + 1] = entries[4 * entry + 1];
+        triples[3 * entry + 2] = entries[4 * entry + 2];
+    }
+}
+
+// The preparation both uses share: the host's palette or the reduced one,
+// packed into tableBytes bytes of triples. A true-colour picture's new map
+// goes to colourMap. 0 when a buffer cannot be taken, before any output.
+int32_t PrepareTable(const PaletteRequest& request, bool trueColour, int32_t tableBytes, uint8_t* triples,
+                     ReducerHandle* colourMap) {
+    // The exports refuse any other palette mode for a true-colour picture.
+    if (trueColour && !IsPaletteMode(request.paletteMode)) return 0;
+    ScopedBuffer workPalette(kWorkPaletteBytes);
+    if (!workPalette) return 0;
+    if (trueColour) {
+        LogicalPalette reduced{};
+        ReducerHandle map = 0;
+        if (!ReduceTrueColour(request, reduced, &map)) return 0;
+        *colourMap = map;
+        std::memcpy(workPalette.data(), reduced.entries, sizeof reduced.entries);
+    } else {
+        request.image->GetPalette(0, 0, workPalette.data());
+    }
+    PackTriples(workPalette.data(), tableBytes, triples);
+    return 1;
+}
+
+}  // namespace
+
+int32_t PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ctx, int32_t* bitsPerPixel) {
+    const bool trueColour = !IsPaletteImageType(request.imageType);
+    const int32_t tableBytes = TableBytesOfHeader(request.imageType);
+    ReducerHandle newMap = 0;
+    if (!PrepareTable(request, trueColour, tableBytes, ctx.palette, &newMap)) return 0;
+    ctx.paletteBytes = tableBytes;
+    if (trueColour) {
+        if (ctx.colourMap != 0) ColourReducerOp12(ctx.colourMap);
+        ctx.colourMap = newMap;
+    }
+    *bitsPerPixel = BitsPerPixelOfHeader(request.imageType);
+    return 1;
+}
+
+int32_t PrepareLocalPalette(const PaletteRequest& request, const ReadWriteContext& ctx, uint8_t* localTable,
+                            ReducerHandle* frameColourMap) {
+    return PrepareTable(request, request.imageType == kImageTrueColour, ctx.paletteBytes, localTable,
+                        frameColourMap);
+}
+
+}  // namespace quorlan

@@ -1,0 +1,236 @@
+#include "platform/BufferedFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <new>
+
+#include "platform/OsFile.h"
+
+namespace quorlan {
+namespace {
+
+constexpr int32_t kMaxPosition = std::numeric_limits<int32_t>::max();
+constexpr int32_t kUnknownPosition = -1;
+
+// A handle is (generation << kSlotBits) | slot, always positive.
+constexpr int32_t kSlotBits = 10;
+static_assert((1 << kSlotBits) == kMaxOpenFiles, "one slot per handle bit pattern");
+constexpr int32_t kMaxGeneration = kMaxPosition >> kSlotBits;
+
+// The state of one open handle, touched only by the thread using it.
+struct OpenFile {
+    NativeFile native = kNoNativeFile;
+    bool readable = false;
+    bool writable = false;
+    int32_t position = 0;        // the handle's position
+    int32_t nativePosition = 0;  // the native file's position, or kUnknownPosition
+    uint8_t* buffer = nullptr;   // kFileBufferBytes, holding the file's bytes
+    int32_t bufferStart = 0;     // [bufferStart, bufferStart + bufferBytes)
+    int32_t bufferBytes = 0;
+};
+
+struct Slot {
+    // The open handle in this slot, 0 when none: stored last at open and
+    // withdrawn first at close, so a stale handle never reaches `file`.
+    std::atomic<HFILE> handle{0};
+    bool taken = false;      // guarded by the table's mutex
+    int32_t generation = 0;  // guarded by the table's mutex
+    OpenFile file;
+};
+
+struct HandleTable {
+    std::mutex mutex;
+    int32_t nextSlot = 0;  // slots are handed out in turn, so reuse comes late
+    Slot slots[kMaxOpenFiles];
+};
+
+HandleTable table;
+
+Slot* TakeSlot(HFILE& handle) {
+    std::lock_guard<std::mutex> guard(table.mutex);
+    for (int32_t i = 0; i < kMaxOpenFiles; ++i) {
+        const int32_t index = (table.nextSlot + i) % kMaxOpenFiles;
+        Slot& slot = table.slots[index];
+        if (slot.taken) continue;
+        slot.taken = true;
+        slot.generation = slot.generation == kMaxGeneration ? 1 : slot.generation + 1;
+        table.nextSlot = (index + 1) % kMaxOpenFiles;
+        handle = (slot.generation << kSlotBits) | index;
+        return &slot;
+    }
+    return nullptr;
+}
+
+void GiveBackSlot(Slot& slot) {
+    std::lock_guard<std::mutex> guard(table.mutex);
+    slot.taken = false;
+}
+
+Slot& SlotOf(HFILE handle) { return table.slots[handle & (kMaxOpenFiles - 1)]; }
+
+OpenFile* Find(HFILE handle) {
+    if (handle <= 0) return nullptr;
+    Slot& slot = SlotOf(handle);
+    return slot.handle.load(std::memory_order_acquire) == handle ? &slot.file : nullptr;
+}
+
+HFILE Open(const char* path, OsOpenMode mode) {
+    if (path == nullptr) return kFileError;
+    HFILE handle = kFileError;
+    Slot* slot = TakeSlot(handle);
+    if (slot == nullptr) return kFileError;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kFileBufferBytes]);
+    const NativeFile native = buffer ? OsOpen(path, mode) : kNoNativeFile;
+    if (native == kNoNativeFile) {
+        GiveBackSlot(*slot);
+        return kFileError;
+    }
+    OpenFile& file = slot->file;
+    file.native = native;
+    file.readable = mode != OsOpenMode::kWriteExisting;
+    file.writable = mode != OsOpenMode::kReadExisting;
+    file.buffer = buffer.release();
+    slot->handle.store(handle, std::memory_order_release);
+    return handle;
+}
+
+bool MoveNativeTo(OpenFile& file, int32_t position) {
+    if (file.nativePosition != position) file.nativePosition = OsSeek(file.native, position, kSeekFromStart);
+    return file.nativePosition == position;
+}
+
+// Reads at the handle's position into `into`, without moving the handle.
+int32_t ReadNative(OpenFile& file, uint8_t* into, int32_t bytes) {
+    if (!MoveNativeTo(file, file.position)) return kFileError;
+    const int32_t got = OsRead(file.native, into, bytes);
+    file.nativePosition = got >= 0 ? file.nativePosition + got : kUnknownPosition;
+    return got;
+}
+
+// Copies what was just written at `start` into the buffered bytes it covers.
+void RefreshBuffer(OpenFile& file, int32_t start, const uint8_t* bytes, int32_t count) {
+    const int64_t from = std::max<int64_t>(start, file.bufferStart);
+    const int64_t to = std::min<int64_t>(int64_t{start} + count, int64_t{file.bufferStart} + file.bufferBytes);
+    if (from < to) std::memcpy(file.buffer + (from - file.bufferStart), bytes + (from - start), to - from);
+}
+
+}  // namespace
+
+HFILE OpenBufferedFile(const char* path, int32_t mode) {
+    switch (mode) {
+        case kOpenForReading: return Open(path, OsOpenMode::kReadExisting);
+        case kOpenForWriting: return Open(path, OsOpenMode::kWriteExisting);
+        default: return kFileError;
+    }
+}
+
+HFILE CreateBufferedFile(const char* path) { return Open(path, OsOpenMode::kCreate); }
+
+int32_t ReadBufferedFile(HFILE handle, void* buffer, int32_t bytes) {
+    OpenFile* file = Find(handle);
+    if (file == nullptr || !file->readable || bytes < 0) return kFileError;
+    bytes = std::min(bytes, kMaxPosition - file->position);
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    int32_t done = 0;
+    while (done < bytes) {
+        const int32_t offset = file->position - file->bufferStart;
+        if (offset >= 0 && offset < file->bufferBytes) {
+            const int32_t count = std::min(bytes - done, file->bufferBytes - offset);
+            std::memcpy(out + done, file->buffer + offset, count);
+            done += count;
+            file->position += count;
+            continue;
+        }
+        const int32_t rest = bytes - done;
+        int32_t got;
+        if (rest >= kFileBufferBytes) {
+            got = ReadNative(*file, out + done, rest);
+            if (got > 0) {
+                done += got;
+                file->position += got;
+            }
+        } else {
+            file->bufferBytes = 0;
+            got = ReadNative(*file, file->buffer, std::min(kFileBufferBytes, kMaxPosition - file->position));
+            if (got > 0) {
+                file->bufferStart = file->position;
+                file->bufferBytes = got;
+            }
+        }
+        if (got < 0) return done > 0 ? done : kFileError;
+        if (got == 0) break;
+    }
+    return done;
+}
+
+int32_t WriteBufferedFile(HFILE handle, const void* buffer, int32_t bytes) {
+    OpenFile* file = Find(handle);
+    if (file == nullptr || !file->writable || bytes < 0) return kFileError;
+    bytes = std::min(bytes, kMaxPosition - file->position);
+    if (bytes == 0) return 0;
+    if (!MoveNativeTo(*file, file->position)) return kFileError;
+    const uint8_t* in = static_cast<const uint8_t*>(buffer);
+    int32_t done = 0;
+    while (done < bytes) {
+        const int32_t put = OsWrite(file->native, in + done, bytes - done);
+        if (put < 0) {
+            file->nativePosition = kUnknownPosition;
+            if (done == 0) return kFileError;
+        }
+        if (put <= 0) break;
+        done += put;
+        file->nativePosition += put;
+    }
+    RefreshBuffer(*file, file->position, in, done);
+    file->position += done;
+    return done;
+}
+
+int32_t SeekBufferedFile(HFILE handle, int32_t offset, int32_t origin) {
+    OpenFile* file = Find(handle);
+    if (file == nullptr) return kFileError;
+    int64_t base;
+    switch (origin) {
+        case kSeekFromStart: base = 0; break;
+        case kSeekFromCurrent: base = file->position; break;
+        case kSeekFromEnd:
+            file->nativePosition = OsSeek(file->native, 0, kSeekFromEnd);
+            if (file->nativePosition < 0) return kFileError;
+            base = file->nativePosition;
+            break;
+        default: return kFileError;
+    }
+    const int64_t target = base + offset;
+    if (target < 0 || target > kMaxPosition) return kFileError;
+    file->position = static_cast<int32_t>(target);
+    return file->position;
+}
+
+int32_t SetBufferedFileLength(HFILE handle, int32_t length) {
+    OpenFile* file = Find(handle);
+    if (file == nullptr || !file->writable || length < 0) return 0;
+    file->nativePosition = kUnknownPosition;
+    if (!OsSetLength(file->native, length)) return 0;
+    if (int64_t{file->bufferStart} + file->bufferBytes > length) {
+        file->bufferBytes = std::max(0, length - file->bufferStart);
+    }
+    return 1;
+}
+
+HFILE CloseBufferedFile(HFILE handle) {
+    if (handle <= 0) return kFileError;
+    Slot& slot = SlotOf(handle);
+    HFILE open = handle;
+    if (!slot.handle.compare_exchange_strong(open, 0, std::memory_order_acq_rel)) return kFileError;
+    const bool closed = OsClose(slot.file.native);
+    delete[] slot.file.buffer;
+    slot.file = OpenFile{};
+    GiveBackSlot(slot);
+    return closed ? 0 : kFileError;
+}
+
+}  // namespace quorlan

@@ -1,0 +1,16 @@
+// The file calls, served by the buffered handles.
+#include "platform/FileCalls.h"
+
+#include "platform/BufferedFile.h"
+
+namespace quorlan {
+
+HFILE _lopen(const char* path, int32_t mode) { return OpenBufferedFile(path, mode); }
+HFILE _lcreat(const char* path, int32_t) { return CreateBufferedFile(path); }
+int32_t _lread(HFILE file, void* buffer, int32_t bytes) { return ReadBufferedFile(file, buffer, bytes); }
+int32_t _lwrite(HFILE file, const void* buffer, int32_t bytes) { return WriteBufferedFile(file, buffer, bytes); }
+int32_t _llseek(HFILE file, int32_t offset, int32_t origin) { return SeekBufferedFile(file, offset, origin); }
+HFILE _lclose(HFILE file) { return CloseBufferedFile(file); }
+int32_t SetFileLength(HFILE file, int32_t length) { return SetBufferedFileLength(file, length); }
+
+}  // namespace quorlan

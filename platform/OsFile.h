@@ -1,0 +1,39 @@
+// The few primitives the file layer needs from the operating system, on a
+// native file (a descriptor or a handle). Each system provides its own
+// implementation; nothing above this header knows which one it runs on.
+// Offsets and sizes are 32-bit: the library's files are at most 2 GiB.
+#ifndef QUORLAN_PLATFORM_OSFILE_H
+#define QUORLAN_PLATFORM_OSFILE_H
+
+#include <stdint.h>
+
+namespace quorlan {
+
+// Wide enough for a POSIX descriptor and for a Win32 handle.
+using NativeFile = intptr_t;
+constexpr NativeFile kNoNativeFile = -1;
+
+enum class OsOpenMode {
+    kReadExisting,   // an existing file, read only
+    kWriteExisting,  // an existing file, write only
+    kCreate,         // created or emptied, read and write
+};
+
+// A native file open at position 0, or kNoNativeFile. A folder is not a file.
+NativeFile OsOpen(const char* path, OsOpenMode mode);
+// Bytes read at the native position (0 at or beyond the end), or -1.
+int32_t OsRead(NativeFile file, void* buffer, int32_t bytes);
+// Bytes written at the native position (fewer when the disk is full), or -1.
+int32_t OsWrite(NativeFile file, const void* buffer, int32_t bytes);
+// Moves the native position (origin 0 start, 1 current, 2 end) and returns
+// it; -1, with the position unchanged, when it would be negative or beyond
+// 2 GiB.
+int32_t OsSeek(NativeFile file, int32_t offset, int32_t origin);
+// Cuts or extends the file to length bytes. The native position afterwards
+// is unspecified.
+bool OsSetLength(NativeFile file, int32_t length);
+bool OsClose(NativeFile file);
+
+}  // namespace quorlan
+
+#endif

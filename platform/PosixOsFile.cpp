@@ -1,0 +1,80 @@
+// The native file primitives on a POSIX descriptor.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <limits>
+
+#include "platform/OsFile.h"
+
+namespace quorlan {
+namespace {
+
+int Descriptor(NativeFile file) { return static_cast<int>(file); }
+
+}  // namespace
+
+NativeFile OsOpen(const char* path, OsOpenMode mode) {
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case OsOpenMode::kReadExisting: flags |= O_RDONLY; break;
+        case OsOpenMode::kWriteExisting: flags |= O_WRONLY; break;
+        case OsOpenMode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    }
+    int fd;
+    do {
+        fd = ::open(path, flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return kNoNativeFile;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        return kNoNativeFile;
+    }
+    return fd;
+}
+
+int32_t OsRead(NativeFile file, void* buffer, int32_t bytes) {
+    ssize_t got;
+    do {
+        got = ::read(Descriptor(file), buffer, static_cast<size_t>(bytes));
+    } while (got < 0 && errno == EINTR);
+    return static_cast<int32_t>(got);
+}
+
+int32_t OsWrite(NativeFile file, const void* buffer, int32_t bytes) {
+    ssize_t put;
+    do {
+        put = ::write(Descriptor(file), buffer, static_cast<size_t>(bytes));
+    } while (put < 0 && errno == EINTR);
+    return static_cast<int32_t>(put);
+}
+
+int32_t OsSeek(NativeFile file, int32_t offset, int32_t origin) {
+    off_t base;
+    struct stat status;
+    switch (origin) {
+        case 0: base = 0; break;
+        case 1: base = ::lseek(Descriptor(file), 0, SEEK_CUR); break;
+        case 2: base = ::fstat(Descriptor(file), &status) == 0 ? status.st_size : -1; break;
+        default: return -1;
+    }
+    if (base < 0) return -1;
+    const int64_t target = static_cast<int64_t>(base) + offset;
+    if (target < 0 || target > std::numeric_limits<int32_t>::max()) return -1;
+    if (::lseek(Descriptor(file), static_cast<off_t>(target), SEEK_SET) < 0) return -1;
+    return static_cast<int32_t>(target);
+}
+
+bool OsSetLength(NativeFile file, int32_t length) {
+    int result;
+    do {
+        result = ::ftruncate(Descriptor(file), length);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+bool OsClose(NativeFile file) { return ::close(Descriptor(file)) == 0; }
+
+}  // namespace quorlan

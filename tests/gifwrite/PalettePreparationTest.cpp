@@ -1,0 +1,402 @@
+// Palette preparation: the packed table and table size for host palettes,
+// the reducer's calls for true-colour pictures, and what each use changes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "api/ReadWriteContext.h"
+#include "gifwrite/PalettePreparation.h"
+#include "tests/gifwrite/AllocationFaults.h"
+#include "tests/doubles/HostDoubles.h"
+#include "tests/doubles/RecordingReducer.h"
+
+namespace quorlan::testing {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+int64_t Number(const void* address) { return static_cast<int64_t>(reinterpret_cast<uintptr_t>(address)); }
+
+// 4-byte entries whose bytes tell entry and channel apart.
+Bytes DistinctEntries(int count) {
+    Bytes entries;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t index = static_cast<uint8_t>(i);
+        entries.insert(entries.end(), {index, static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i ^ 0x5A), 0x77});
+    }
+    return entries;
+}
+
+std::vector<LogicalPaletteEntry> ReducerEntries(int count, uint8_t salt) {
+    std::vector<LogicalPaletteEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t index = static_cast<uint8_t>(i);
+        entries.push_back({static_cast<uint8_t>(index + salt), static_cast<uint8_t>(index * 3),
+                           static_cast<uint8_t>(~index), 0x55});
+    }
+    return entries;
+}
+
+Bytes Triples(const Bytes& entries, int tableBytes) {
+    Bytes triples(static_cast<size_t>(tableBytes), 0);
+    for (int i = 0; i < tableBytes / 3 && 4 * i + 2 < static_cast<int>(entries.size()); ++i)
+        for (int channel = 0; channel < 3; ++channel) triples[3 * i + channel] = entries[4 * i + channel];
+    return triples;
+}
+
+Bytes Triples(const std::vector<LogicalPaletteEntry>& entries) {
+    Bytes triples(768, 0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        triples[3 * i] = entries[i].red;
+        triples[3 * i + 1] = entries[i].green;
+        triples[3 * i + 2] = entries[i].blue;
+    }
+    return triples;
+}
+
+std::vector<ReducerCall> CallsAfter(size_t first) {
+    const std::vector<ReducerCall>& calls = ReducerCalls();
+    return std::vector<ReducerCall>(calls.begin() + static_cast<std::ptrdiff_t>(std::min(first, calls.size())),
+                                    calls.end());
+}
+
+std::vector<int32_t> Ops(const std::vector<ReducerCall>& calls) {
+    std::vector<int32_t> ops;
+    for (const ReducerCall& call : calls) ops.push_back(call.op);
+    return ops;
+}
+
+class PalettePreparation : public ::testing::Test {
+protected:
+    // A fresh reducer log and context; a test may start again in a loop.
+    void Start(const ReducerScript& script = ReducerScript()) {
+        DestroyContext(ctx);
+        log.clear();
+        ResetReducer(script);
+        ctx = CreateContext();
+        ASSERT_NE(ctx, nullptr);
+        callsBefore = ReducerCalls().size();
+    }
+    void TearDown() override { DestroyContext(ctx); }
+
+    PaletteRequest Request(int32_t imageType, int32_t width, int32_t height, int32_t paletteMode) {
+        source.type = imageType;
+        source.width = width;
+        source.height = height;
+        return PaletteRequest{&source, imageType, width, height, paletteMode, supplied.data(), ctx->histogram};
+    }
+
+    Bytes ContextTable() const { return Bytes(ctx->palette, ctx->palette + ctx->paletteBytes); }
+    uint32_t ContextWord() const { return WorkspaceWord(ctx->histogramHandle); }
+
+    CallLog log;
+    ScriptedSource source{log};
+    Bytes supplied = DistinctEntries(256);
+    ReadWriteContext* ctx = nullptr;
+    size_t callsBefore = 0;
+};
+
+TEST_F(PalettePreparation, HeaderPacksHostPaletteByImageType) {
+    struct Case {
+        int32_t imageType;
+        int32_t tableBytes;
+        int32_t bitsPerPixel;
+    };
+    for (const Case& c : {Case{1, 6, 1}, Case{2, 48, 4}, Case{4, 768, 8}, Case{8, 768, 8}}) {
+        Start();
+        std::memset(ctx->palette, 0xEE, kContextPaletteBytes);
+        ctx->colourMap = 0x1234;
+        source.palette = DistinctEntries(256);
+        int32_t bitsPerPixel = 0;
+        // Palette mode and supplied palette do not matter for a palette picture.
+        ASSERT_EQ(PrepareGlobalPalette(Request(c.imageType, 9, 4, 2), *ctx, &bitsPerPixel), 1);
+        EXPECT_EQ(ctx->paletteBytes, c.tableBytes) << c.imageType;
+        EXPECT_EQ(bitsPerPixel, c.bitsPerPixel) << c.imageType;
+        EXPECT_EQ(ContextTable(), Triples(source.palette, c.tableBytes)) << c.imageType;
+        EXPECT_EQ(ctx->palette[c.tableBytes], 0xEE) << "only the table is written";
+        EXPECT_EQ(log, (CallLog{{"GetPalette", {0, 0}}}));
+        EXPECT_TRUE(CallsAfter(callsBefore).empty());
+        EXPECT_EQ(ctx->colourMap, 0x1234u);
+        ctx->colourMap = 0;
+    }
+}
+
+TEST_F(PalettePreparation, TwoColourTableDropsTheFourthByte) {
+    Start();
+    source.palette = {0x0A, 0x14, 0x1E, 0x63, 0x01, 0x02, 0x03, 0x00};
+    int32_t bitsPerPixel = 0;
+    ASSERT_EQ(PrepareGlobalPalette(Request(1, 2, 2, 0), *ctx, &bitsPerPixel), 1);
+    EXPECT_EQ(ContextTable(), (Bytes{0x0A, 0x14, 0x1E, 0x01, 0x02, 0x03}));
+}
+
+TEST_F(PalettePreparation, EntriesTheHostLeavesUnsetComeOutZero) {
+    Start();
+    std::memset(ctx->palette, 0xEE, kContextPaletteBytes);
+    source.palette = {0x0A, 0x14, 0x1E, 0x63};
+    int32_t bitsPerPixel = 0;
+    ASSERT_EQ(PrepareGlobalPalette(Request(2, 2, 2, 0), *ctx, &bitsPerPixel), 1);
+    Bytes expected(48, 0);
+    expected[0] = 0x0A;
+    expected[1] = 0x14;
+    expected[2] = 0x1E;
+    EXPECT_EQ(ContextTable(), expected);
+}
+
+TEST_F(PalettePreparation, OptimisedPaletteReadsRowsTopDownThenDerivesAndMaps) {
+    ReducerScript script;
+    script.groupCount = 3;
+    script.derived = ReducerEntries(5, 40);
+    Start(script);
+    std::vector<size_t> reducerCallsAtRow;
+    const int32_t width = 11;
+    source.rowBytes = [&](int32_t) {
+        reducerCallsAtRow.push_back(ReducerCalls().size() - callsBefore);
+        return Bytes((3 * width + 31) / 32 * 32, 0x21);
+    };
+    int32_t bitsPerPixel = 0;
+    ASSERT_EQ(PrepareGlobalPalette(Request(16, width, 3, 0), *ctx, &bitsPerPixel), 1);
+
+    EXPECT_EQ(log, (CallLog{{"GetRow", {0, 0, 2}}, {"GetRow", {0, 0, 1}}, {"GetRow", {0, 0, 0}}}));
+    EXPECT_EQ(reducerCallsAtRow, (std::vector<size_t>{0, 1, 2})) << "each row goes to operation 5 before the next";
+    const std::vector<ReducerCall> calls = CallsAfter(callsBefore);
+    ASSERT_EQ(Ops(calls), (std::vector<int32_t>{5, 5, 5, 6, 7, 10}));
+    const int64_t workspace = Number(ctx->histogram);
+    const int64_t row = calls[0].args[0];
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(calls[i].args, (std::vector<int64_t>{row, width, workspace}));
+    const int64_t groups = calls[3].args[1];
+    EXPECT_EQ(calls[3].args, (std::vector<int64_t>{workspace, groups, 256}));
+    const int64_t palette = calls[4].args[1];
+    EXPECT_EQ(calls[4].args, (std::vector<int64_t>{workspace, palette, groups, 3}));
+    EXPECT_EQ(calls[5].args, (std::vector<int64_t>{1, 16, 15, static_cast<int32_t>(ContextWord()), palette, 0, 0, 0,
+                                                   width - 1, 0}));
+
+    EXPECT_EQ(ctx->paletteBytes, 768);
+    EXPECT_EQ(bitsPerPixel, 8);
+    EXPECT_EQ(ContextTable(), Triples(script.derived)) << "entries past the derived count are zero";
+    EXPECT_NE(ctx->colourMap, 0u);
+    EXPECT_EQ(LiveMaps(), 1);
+}
+
+TEST_F(PalettePreparation, OptimisedPaletteAsksForAtLeastSixteenColours) {
+    struct Case {
+        int derived;
+        int64_t asked;
+    };
+    for (const Case& c : {Case{0, 16}, Case{5, 16}, Case{16, 16}, Case{17, 17}, Case{200, 200}, Case{256, 256}}) {
+        ReducerScript script;
+        script.derived = ReducerEntries(c.derived, 1);
+        Start(script);
+        int32_t bitsPerPixel = 0;
+        ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 2, 0), *ctx, &bitsPerPixel), 1);
+        const ReducerCall& map = ReducerCalls().back();
+        ASSERT_EQ(map.op, 10);
+        EXPECT_EQ(map.args[1], c.asked) << c.derived;
+        EXPECT_EQ(ContextTable(), Triples(script.derived)) << c.derived;
+    }
+}
+
+TEST_F(PalettePreparation, OptimisedPaletteOfNoRowsStillDerivesAndMaps) {
+    Start();
+    int32_t bitsPerPixel = 0;
+    ASSERT_EQ(PrepareGlobalPalette(Request(16, 6, 0, 0), *ctx, &bitsPerPixel), 1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(Ops(CallsAfter(callsBefore)), (std::vector<int32_t>{6, 7, 10}));
+    EXPECT_EQ(ctx->paletteBytes, 768);
+}
+
+TEST_F(PalettePreparation, FixedAndSuppliedPalettesMapWithoutReadingRows) {
+    ReducerScript script;
+    script.fixed = ReducerEntries(216, 9);
+    struct Case {
+        int32_t paletteMode;
+        int64_t colours;
+        int64_t mode;
+        bool passesWorkspaceWord;
+        Bytes table;
+    };
+    const Case cases[] = {
+        {1, 216, 21, false, Triples(script.fixed)},  // entries 216 to 255 stay zero
+        {2, 256, 15, true, Triples(supplied, 768)},
+    };
+    for (const Case& c : cases) {
+        Start(script);
+        int32_t bitsPerPixel = 0;
+        ASSERT_EQ(PrepareGlobalPalette(Request(16, 30, 5, c.paletteMode), *ctx, &bitsPerPixel), 1);
+        EXPECT_TRUE(log.empty());
+        const std::vector<ReducerCall> calls = CallsAfter(callsBefore);
+        ASSERT_EQ(Ops(calls), (std::vector<int32_t>{10})) << c.paletteMode;
+        const int64_t word = c.passesWorkspaceWord ? static_cast<int32_t>(ContextWord()) : 0;
+        EXPECT_EQ(calls[0].args, (std::vector<int64_t>{1, c.colours, c.mode, word, calls[0].args[4], 0, 0, 0, 29, 0}))
+            << c.paletteMode;
+        EXPECT_EQ(ContextTable(), c.table) << c.paletteMode;
+        EXPECT_EQ(ctx->paletteBytes, 768);
+        EXPECT_EQ(bitsPerPixel, 8);
+        EXPECT_EQ(LiveMaps(), 1);
+    }
+}
+
+TEST_F(PalettePreparation, HeaderOfUnknownTypeTakesTheTrueColourPath) {
+    for (int32_t imageType : {0, 3, 24}) {
+        Start();
+        const int32_t width = 13;
+        // Fills the whole buffer of a row at three bytes a pixel.
+        source.rowBytes = [&](int32_t) { return Bytes((3 * width + 31) / 32 * 32, 0x33); };
+        int32_t bitsPerPixel = 0;
+        ASSERT_EQ(PrepareGlobalPalette(Request(imageType, width, 2, 0), *ctx, &bitsPerPixel), 1);
+        EXPECT_EQ(Names(log), (std::vector<std::string>{"GetRow", "GetRow"})) << imageType;
+        EXPECT_EQ(Ops(CallsAfter(callsBefore)), (std::vector<int32_t>{5, 5, 6, 7, 10})) << imageType;
+        EXPECT_EQ(ctx->paletteBytes, 768);
+        EXPECT_EQ(bitsPerPixel, 8);
+    }
+}
+
+TEST_F(PalettePreparation, SecondTrueColourHeaderReleasesTheFirstMap) {
+    Start();
+    int32_t bitsPerPixel = 0;
+    ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 4, 1), *ctx, &bitsPerPixel), 1);
+    const ReducerHandle first = ctx->colourMap;
+    ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 4, 2), *ctx, &bitsPerPixel), 1);
+    EXPECT_EQ(Ops(CallsAfter(callsBefore)), (std::vector<int32_t>{10, 10, 12}));
+    EXPECT_EQ(ReducerCalls().back().args, (std::vector<int64_t>{static_cast<int64_t>(first)}));
+    EXPECT_NE(ctx->colourMap, first);
+    EXPECT_EQ(LiveMaps(), 1);
+}
+
+TEST_F(PalettePreparation, PaletteHeaderKeepsTheHeldMap) {
+    Start();
+    int32_t bitsPerPixel = 0;
+    ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 4, 1), *ctx, &bitsPerPixel), 1);
+    const ReducerHandle held = ctx->colourMap;
+    source.palette = DistinctEntries(2);
+    ASSERT_EQ(PrepareGlobalPalette(Request(1, 4, 4, 1), *ctx, &bitsPerPixel), 1);
+    EXPECT_EQ(ctx->colourMap, held);
+    EXPECT_EQ(Ops(CallsAfter(callsBefore)), (std::vector<int32_t>{10}));
+    EXPECT_EQ(ctx->paletteBytes, 6);
+}
+
+// Everything a frame's preparation must leave alone.
+struct ContextSnapshot {
+    Bytes palette;
+    int32_t paletteBytes, width, height, frameNumber, bitsPerPixel, imageType;
+    ReducerHandle histogramHandle, colourMap;
+    void* histogram;
+    explicit ContextSnapshot(const ReadWriteContext& ctx)
+        : palette(ctx.palette, ctx.palette + kContextPaletteBytes), paletteBytes(ctx.paletteBytes),
+          width(ctx.width), height(ctx.height), frameNumber(ctx.frameNumber), bitsPerPixel(ctx.bitsPerPixel),
+          imageType(ctx.imageType), histogramHandle(ctx.histogramHandle), colourMap(ctx.colourMap),
+          histogram(ctx.histogram) {}
+    bool operator==(const ContextSnapshot& o) const {
+        return palette == o.palette && paletteBytes == o.paletteBytes && width == o.width && height == o.height &&
+               frameNumber == o.frameNumber && bitsPerPixel == o.bitsPerPixel && imageType == o.imageType &&
+               histogramHandle == o.histogramHandle && colourMap == o.colourMap && histogram == o.histogram;
+    }
+};
+
+TEST_F(PalettePreparation, TrueColourFrameMapsOntoItsOwnWorkspaceAndLeavesTheContext) {
+    ReducerScript script;
+    script.derived = ReducerEntries(30, 2);
+    Start(script);
+    int32_t bitsPerPixel = 0;
+    ASSERT_EQ(PrepareGlobalPalette(Request(16, 8, 2, 1), *ctx, &bitsPerPixel), 1);
+    const ReducerHandle frameWorkspace = ColourReducerOp1();
+    void* frameWorkspaceAddress = ColourReducerOp2(frameWorkspace);
+    const ContextSnapshot before(*ctx);
+    const size_t framesFirstCall = ReducerCalls().size();
+
+    PaletteRequest request = Request(16, 5, 2, 0);
+    request.workspace = frameWorkspaceAddress;
+    Bytes localTable(768, 0xEE);
+    ReducerHandle frameMap = 0;
+    ASSERT_EQ(PrepareLocalPalette(request, *ctx, localTable.data(), &frameMap), 1);
+
+    EXPECT_TRUE(ContextSnapshot(*ctx) == before);
+    EXPECT_EQ(localTable, Triples(script.derived));
+    const std::vector<ReducerCall> calls = CallsAfter(framesFirstCall);
+    ASSERT_EQ(Ops(calls), (std::vector<int32_t>{5, 5, 6, 7, 10}));
+    EXPECT_EQ(calls[0].args[2], Number(frameWorkspaceAddress));
+    EXPECT_EQ(calls[4].args[3], static_cast<int32_t>(WorkspaceWord(frameWorkspace)));
+    EXPECT_EQ(calls[4].args[8], 4);
+    EXPECT_NE(frameMap, 0u);
+    EXPECT_NE(frameMap, ctx->colourMap);
+    EXPECT_EQ(LiveMaps(), 2);
+    ColourReducerOp12(frameMap);
+    ColourReducerOp4(frameWorkspace);
+    ColourReducerOp3(frameWorkspace);
+}
+
+TEST_F(PalettePreparation, PaletteFrameUsesTheHeadersTableSize) {
+    // Every type but 16 takes the host's palette in a frame, unknown ones too.
+    for (int32_t imageType : {2, 4, 3}) {
+        Start();
+        ctx->paletteBytes = 48;
+        const ContextSnapshot before(*ctx);
+        source.palette = DistinctEntries(256);
+        Bytes localTable(768, 0xEE);
+        ReducerHandle frameMap = 0x77;
+        ASSERT_EQ(PrepareLocalPalette(Request(imageType, 3, 3, 0), *ctx, localTable.data(), &frameMap), 1);
+        Bytes expected = Triples(source.palette, 48);
+        expected.resize(768, 0xEE);
+        EXPECT_EQ(localTable, expected) << imageType;
+        EXPECT_EQ(log, (CallLog{{"GetPalette", {0, 0}}})) << imageType;
+        EXPECT_TRUE(CallsAfter(callsBefore).empty()) << imageType;
+        EXPECT_EQ(frameMap, 0x77u);
+        EXPECT_TRUE(ContextSnapshot(*ctx) == before);
+    }
+}
+
+TEST_F(PalettePreparation, RefusedPaletteModeTouchesNothing) {
+    Start();
+    const ContextSnapshot before(*ctx);
+    int32_t bitsPerPixel = -5;
+    EXPECT_EQ(PrepareGlobalPalette(Request(16, 4, 4, 3), *ctx, &bitsPerPixel), 0);
+    Bytes localTable(768, 0xEE);
+    ReducerHandle frameMap = 0x77;
+    EXPECT_EQ(PrepareLocalPalette(Request(16, 4, 4, -1), *ctx, localTable.data(), &frameMap), 0);
+    EXPECT_TRUE(ContextSnapshot(*ctx) == before);
+    EXPECT_EQ(bitsPerPixel, -5);
+    EXPECT_EQ(localTable, Bytes(768, 0xEE));
+    EXPECT_EQ(frameMap, 0x77u);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(CallsAfter(callsBefore).empty());
+}
+
+TEST_F(PalettePreparation, FailedAllocationReleasesWhatWasTakenAndChangesNothing) {
+    struct Case {
+        const char* name;
+        int32_t imageType;
+        int32_t failingAllocation;  // 1: the work palette, 2: the row buffer
+    };
+    const Case cases[] = {
+        {"work palette, host palette", 4, 1},
+        {"work palette, true colour", 16, 1},
+        {"row buffer", 16, 2},
+    };
+    for (const Case& c : cases) {
+        Start();
+        ctx->paletteBytes = 48;
+        const ContextSnapshot before(*ctx);
+        const int32_t arraysBefore = LiveArrays();
+        int32_t bitsPerPixel = -5;
+        FailNthNothrowArrayAllocation(c.failingAllocation);
+        EXPECT_EQ(PrepareGlobalPalette(Request(c.imageType, 7, 3, 0), *ctx, &bitsPerPixel), 0) << c.name;
+        FailNthNothrowArrayAllocation(0);
+        EXPECT_EQ(LiveArrays(), arraysBefore) << c.name;
+        EXPECT_TRUE(ContextSnapshot(*ctx) == before) << c.name;
+        EXPECT_EQ(bitsPerPixel, -5) << c.name;
+        EXPECT_TRUE(log.empty()) << c.name;
+        EXPECT_TRUE(CallsAfter(callsBefore).empty()) << c.name;
+
+        Bytes localTable(768, 0xEE);
+        ReducerHandle frameMap = 0x77;
+        FailNthNothrowArrayAllocation(c.failingAllocation);
+        EXPECT_EQ(PrepareLocalPalette(Request(c.imageType, 7, 3, 0), *ctx, localTable.data(), &frameMap), 0) << c.name;
+        FailNthNothrowArrayAllocation(0);
+        EXPECT_EQ(LiveArrays(), arraysBefore) << c.name;
+        EXPECT_EQ(localTable, Bytes(768, 0xEE)) << c.name;
+        EXPECT_EQ(frameMap, 0x77u) << c.name;
+        EXPECT_TRUE(CallsAfter(callsBefore).empty()) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace quorlan::testing

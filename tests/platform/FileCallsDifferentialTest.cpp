@@ -1,0 +1,154 @@
+// Long random runs of file calls against the same runs of direct POSIX calls
+// on a copy of the file: every result, every byte read and the files' final
+// contents must agree, whatever the buffering does underneath.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <tuple>
+
+#include "platform/BufferedFile.h"
+#include "platform/FileCalls.h"
+#include "tests/support/TestFiles.h"
+
+namespace quorlan {
+namespace {
+
+using testing::Bytes;
+
+enum class Opening { kCreate, kOpenForReading, kOpenForWriting };
+
+const char* OpeningName(Opening opening) {
+    switch (opening) {
+        case Opening::kCreate: return "Create";
+        case Opening::kOpenForReading: return "OpenForReading";
+        case Opening::kOpenForWriting: return "OpenForWriting";
+    }
+    return "";
+}
+
+Bytes RandomBytes(std::mt19937& random, int count) {
+    Bytes bytes(count);
+    for (auto& b : bytes) b = static_cast<uint8_t>(random());
+    return bytes;
+}
+
+class FileCallsDifferential : public ::testing::TestWithParam<std::tuple<Opening, int>> {
+protected:
+    // Both files start with the same bytes, larger than a few buffers.
+    void SetUp() override {
+        std::mt19937 random(static_cast<uint32_t>(std::get<1>(GetParam())));
+        const Bytes start = RandomBytes(random, 3 * kFileBufferBytes + 1234);
+        testing::WriteBytes(oursPath_, start);
+        testing::WriteBytes(theirsPath_, start);
+        switch (std::get<0>(GetParam())) {
+            case Opening::kCreate:
+                ours_ = _lcreat(oursPath_.c_str(), 0);
+                theirs_ = ::open(theirsPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
+                break;
+            case Opening::kOpenForReading:
+                ours_ = _lopen(oursPath_.c_str(), kOpenForReading);
+                theirs_ = ::open(theirsPath_.c_str(), O_RDONLY);
+                break;
+            case Opening::kOpenForWriting:
+                ours_ = _lopen(oursPath_.c_str(), kOpenForWriting);
+                theirs_ = ::open(theirsPath_.c_str(), O_WRONLY);
+                break;
+        }
+        ASSERT_NE(ours_, kFileError);
+        ASSERT_GE(theirs_, 0);
+    }
+    void TearDown() override {
+        EXPECT_EQ(_lclose(ours_), 0);
+        ::close(theirs_);
+    }
+
+    // Linux gives origins 3 and 4 meanings of their own; the file calls know
+    // only 0, 1 and 2.
+    int32_t TheirSeek(int32_t offset, int32_t origin) {
+        if (origin < SEEK_SET || origin > SEEK_END) return -1;
+        return static_cast<int32_t>(::lseek(theirs_, offset, origin));
+    }
+
+    const std::string oursPath_ = testing::TempPath("ours.bin");
+    const std::string theirsPath_ = testing::TempPath("theirs.bin");
+    HFILE ours_ = kFileError;
+    int theirs_ = -1;
+};
+
+int32_t ReadSize(std::mt19937& random) {
+    switch (random() % 10) {
+        case 0: case 1: case 2: case 3: return 1;
+        case 4: case 5: return static_cast<int32_t>(random() % 17);
+        case 6: case 7: return static_cast<int32_t>(random() % 9000);
+        case 8: return static_cast<int32_t>(random() % 20001);
+        default: return kFileBufferBytes + static_cast<int32_t>(random() % 70000);
+    }
+}
+
+TEST_P(FileCallsDifferential, RandomCallsMatchDirectCalls) {
+    std::mt19937 random(static_cast<uint32_t>(std::get<1>(GetParam())) * 7919u + 1u);
+    Bytes ourBytes(kFileBufferBytes + 70000);
+    Bytes theirBytes(ourBytes.size());
+    const int32_t startLength = 3 * kFileBufferBytes + 1234;
+
+    // A created file starts empty: fill it once, the same way on both sides.
+    if (std::get<0>(GetParam()) == Opening::kCreate) {
+        const Bytes fill = RandomBytes(random, startLength);
+        ASSERT_EQ(_lwrite(ours_, fill.data(), startLength), startLength);
+        ASSERT_EQ(::write(theirs_, fill.data(), fill.size()), startLength);
+    }
+
+    for (int step = 0; step < 20000; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const uint32_t choice = random() % 100;
+        if (choice < 45) {
+            const int32_t bytes = ReadSize(random);
+            const int32_t ours = _lread(ours_, ourBytes.data(), bytes);
+            const int32_t theirs = static_cast<int32_t>(::read(theirs_, theirBytes.data(), bytes));
+            ASSERT_EQ(ours, theirs) << "read of " << bytes;
+            for (int32_t i = 0; i < ours; ++i) ASSERT_EQ(ourBytes[i], theirBytes[i]) << "byte " << i;
+        } else if (choice < 75) {
+            int32_t offset = 0;
+            int32_t origin = kSeekFromCurrent;
+            switch (random() % 6) {
+                case 0: case 1: offset = static_cast<int32_t>(random() % 300); break;  // the scanner's skips
+                case 2: offset = -static_cast<int32_t>(random() % 2000); break;
+                case 3: origin = kSeekFromStart; offset = static_cast<int32_t>(random() % 300000) - 1000; break;
+                case 4: origin = kSeekFromEnd; offset = static_cast<int32_t>(random() % 300000) - 250000; break;
+                default: origin = static_cast<int32_t>(random() % 4); offset = static_cast<int32_t>(random() % 5000) - 2500; break;
+            }
+            ASSERT_EQ(_llseek(ours_, offset, origin), TheirSeek(offset, origin))
+                << "seek " << offset << " from " << origin;
+        } else if (choice < 95) {
+            const int32_t bytes = random() % 4 == 0 ? 1 : static_cast<int32_t>(random() % 3000);
+            const Bytes data = RandomBytes(random, bytes);
+            ASSERT_EQ(_lwrite(ours_, data.data(), bytes), static_cast<int32_t>(::write(theirs_, data.data(), bytes)))
+                << "write of " << bytes;
+        } else {
+            const int32_t length = static_cast<int32_t>(random() % 280000) - 100;
+            ASSERT_EQ(SetFileLength(ours_, length), ::ftruncate(theirs_, length) == 0 ? 1 : 0)
+                << "length " << length;
+        }
+        if (step % 1000 == 0) {
+            ASSERT_EQ(testing::ReadBytes(oursPath_), testing::ReadBytes(theirsPath_));
+        }
+    }
+    EXPECT_EQ(_llseek(ours_, 0, kSeekFromCurrent), TheirSeek(0, kSeekFromCurrent));
+    EXPECT_EQ(testing::ReadBytes(oursPath_), testing::ReadBytes(theirsPath_));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllOpenings, FileCallsDifferential,
+                         ::testing::Combine(::testing::Values(Opening::kCreate, Opening::kOpenForReading,
+                                                              Opening::kOpenForWriting),
+                                            ::testing::Values(1, 2, 3)),
+                         [](const ::testing::TestParamInfo<std::tuple<Opening, int>>& info) {
+                             return std::string(OpeningName(std::get<0>(info.param))) + "_run" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace
+}  // namespace quorlan

@@ -1,0 +1,319 @@
+// The file calls' modes, positions, buffer edges, handle lifetimes and
+// concurrent use.
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/BufferedFile.h"
+#include "platform/FileCalls.h"
+#include "tests/support/TestFiles.h"
+
+namespace quorlan {
+namespace {
+
+using testing::Bytes;
+
+// Bytes whose values follow their positions, so a misplaced read shows.
+Bytes PatternBytes(int count, int salt = 0) {
+    Bytes bytes(count);
+    for (int i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>((i * 31 + i / 251 + salt) & 0xFF);
+    return bytes;
+}
+
+std::string MakeFile(const std::string& name, const Bytes& bytes) {
+    const std::string path = testing::TempPath(name);
+    testing::WriteBytes(path, bytes);
+    return path;
+}
+
+Bytes ReadAll(HFILE file, int32_t capacity) {
+    Bytes bytes(capacity);
+    const int32_t got = _lread(file, bytes.data(), capacity);
+    bytes.resize(std::max(got, 0));
+    return bytes;
+}
+
+TEST(FileCallsModes, OpeningFailsForMissingFilesFoldersAndUnknownModes) {
+    const std::string missing = testing::TempPath("missing.gif");
+    const std::string folder = testing::TempPath("folder");
+    const std::string existing = MakeFile("existing.gif", PatternBytes(10));
+    std::filesystem::create_directories(folder);
+    struct Case {
+        std::string path;
+        int32_t mode;
+    } cases[] = {{missing, kOpenForReading}, {missing, kOpenForWriting}, {folder, kOpenForReading},
+                 {folder, kOpenForWriting},  {existing, 2},              {existing, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " mode " + std::to_string(c.mode));
+        EXPECT_EQ(_lopen(c.path.c_str(), c.mode), kFileError);
+    }
+    EXPECT_FALSE(testing::FileExists(missing));
+    EXPECT_EQ(_lopen(nullptr, kOpenForReading), kFileError);
+    EXPECT_EQ(_lcreat(nullptr, 0), kFileError);
+    EXPECT_EQ(_lcreat(folder.c_str(), 0), kFileError);
+}
+
+TEST(FileCallsModes, EachHandleDoesOnlyWhatItsModeAllows) {
+    struct Case {
+        const char* name;
+        bool create;
+        int32_t mode;
+        bool reads, writes;
+    } cases[] = {{"read", false, kOpenForReading, true, false},
+                 {"write", false, kOpenForWriting, false, true},
+                 {"create", true, 0, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = MakeFile(std::string(c.name) + ".bin", PatternBytes(100));
+        const HFILE file = c.create ? _lcreat(path.c_str(), 0) : _lopen(path.c_str(), c.mode);
+        ASSERT_NE(file, kFileError);
+        uint8_t byte = 0;
+        EXPECT_EQ(_lread(file, &byte, 0), c.reads ? 0 : -1);
+        EXPECT_EQ(_lread(file, &byte, 1), c.reads ? (c.create ? 0 : 1) : -1);
+        EXPECT_EQ(_llseek(file, 0, kSeekFromStart), 0);
+        const uint8_t written[3] = {7, 8, 9};
+        EXPECT_EQ(_lwrite(file, written, 3), c.writes ? 3 : -1);
+        EXPECT_EQ(SetFileLength(file, 50), c.writes ? 1 : 0);
+        EXPECT_EQ(_lclose(file), 0);
+
+        Bytes expected = PatternBytes(100);
+        if (c.create) expected.assign(50, 0);
+        if (c.writes) {
+            expected.resize(50);
+            std::copy(written, written + 3, expected.begin());
+        }
+        EXPECT_EQ(testing::ReadBytes(path), expected);
+    }
+}
+
+TEST(FileCallsPositions, SeeksBeyondTheEndReadNothingAndNegativeOnesFail) {
+    const Bytes content = PatternBytes(100);
+    const std::string path = MakeFile("positions.bin", content);
+    const HFILE file = _lopen(path.c_str(), kOpenForReading);
+    ASSERT_NE(file, kFileError);
+    uint8_t byte = 0;
+    EXPECT_EQ(_llseek(file, 250, kSeekFromStart), 250);
+    EXPECT_EQ(_lread(file, &byte, 1), 0);
+    EXPECT_EQ(_llseek(file, 10, kSeekFromEnd), 110);
+    EXPECT_EQ(_lread(file, &byte, 1), 0);
+    EXPECT_EQ(_llseek(file, -1, kSeekFromEnd), 99);
+    EXPECT_EQ(_lread(file, &byte, 1), 1);
+    EXPECT_EQ(byte, content[99]);
+
+    struct Failing {
+        int32_t offset, origin;
+    } failing[] = {{-1, kSeekFromStart}, {-101, kSeekFromCurrent}, {-101, kSeekFromEnd}, {0, 3}, {0, -1}};
+    for (const Failing& f : failing) {
+        SCOPED_TRACE(std::to_string(f.offset) + " from " + std::to_string(f.origin));
+        EXPECT_EQ(_llseek(file, f.offset, f.origin), kFileError);
+        EXPECT_EQ(_llseek(file, 0, kSeekFromCurrent), 100);
+    }
+    EXPECT_EQ(_lclose(file), 0);
+}
+
+TEST(FileCallsPositions, WritingBeyondTheEndLeavesZerosBetween) {
+    const std::string path = MakeFile("hole.bin", PatternBytes(10));
+    const HFILE file = _lopen(path.c_str(), kOpenForWriting);
+    ASSERT_NE(file, kFileError);
+    EXPECT_EQ(_llseek(file, 5, kSeekFromEnd), 15);
+    const uint8_t tail = 0xEE;
+    EXPECT_EQ(_lwrite(file, &tail, 1), 1);
+    EXPECT_EQ(_lclose(file), 0);
+    Bytes expected = PatternBytes(10);
+    expected.resize(15, 0);
+    expected.push_back(tail);
+    EXPECT_EQ(testing::ReadBytes(path), expected);
+}
+
+// Read patterns that cross the buffer's edges or bypass it, each starting at
+// a position and reading in the listed sizes to the end of the file.
+TEST(FileCallsBuffering, ReadsAcrossBufferEdgesMatchTheFile) {
+    const int32_t length = 2 * kFileBufferBytes + 100;
+    const Bytes content = PatternBytes(length);
+    const std::string path = MakeFile("edges.bin", content);
+    struct Case {
+        const char* name;
+        int32_t start;
+        std::vector<int32_t> sizes;  // used in turn, over and over
+    } cases[] = {
+        {"byte by byte", 0, {1}},
+        {"decoder blocks", 0, {8192}},
+        {"straddling the first refill", kFileBufferBytes - 3, {10}},
+        {"odd sizes", 5, {1, 1, 7, 4093, 1, 20000}},
+        {"one byte then a large read", 0, {1, 3 * kFileBufferBytes}},
+        {"large reads", 17, {kFileBufferBytes, kFileBufferBytes + 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HFILE file = _lopen(path.c_str(), kOpenForReading);
+        ASSERT_NE(file, kFileError);
+        ASSERT_EQ(_llseek(file, c.start, kSeekFromStart), c.start);
+        Bytes got;
+        Bytes chunk;
+        for (size_t i = 0;; ++i) {
+            const int32_t size = c.sizes[i % c.sizes.size()];
+            chunk.resize(size);
+            const int32_t read = _lread(file, chunk.data(), size);
+            const int32_t expected = std::min(size, length - static_cast<int32_t>(c.start + got.size()));
+            ASSERT_EQ(read, expected);
+            got.insert(got.end(), chunk.begin(), chunk.begin() + read);
+            if (read == 0) break;
+        }
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), content.begin() + c.start, content.end()));
+        EXPECT_EQ(_lclose(file), 0);
+    }
+}
+
+TEST(FileCallsBuffering, WritesAndLengthChangesShowInLaterReads) {
+    const std::string path = testing::TempPath("mixed.bin");
+    const HFILE file = _lcreat(path.c_str(), 0);
+    ASSERT_NE(file, kFileError);
+    const Bytes content = PatternBytes(kFileBufferBytes + 500);
+    ASSERT_EQ(_lwrite(file, content.data(), static_cast<int32_t>(content.size())),
+              static_cast<int32_t>(content.size()));
+
+    uint8_t byte = 0;
+    ASSERT_EQ(_llseek(file, 0, kSeekFromStart), 0);
+    ASSERT_EQ(_lread(file, &byte, 1), 1);  // the buffer now holds the file's start
+    const uint8_t patch[3] = {0xA1, 0xA2, 0xA3};
+    ASSERT_EQ(_llseek(file, 10, kSeekFromStart), 10);
+    ASSERT_EQ(_lwrite(file, patch, 3), 3);
+    ASSERT_EQ(_llseek(file, 9, kSeekFromStart), 9);
+    EXPECT_EQ(ReadAll(file, 5), (Bytes{content[9], 0xA1, 0xA2, 0xA3, content[13]}));
+
+    ASSERT_EQ(SetFileLength(file, 12), 1);
+    EXPECT_EQ(_llseek(file, 0, kSeekFromCurrent), 14);
+    ASSERT_EQ(_llseek(file, 8, kSeekFromStart), 8);
+    EXPECT_EQ(ReadAll(file, 10), (Bytes{content[8], content[9], 0xA1, 0xA2}));
+
+    ASSERT_EQ(SetFileLength(file, 16), 1);
+    ASSERT_EQ(_llseek(file, 10, kSeekFromStart), 10);
+    EXPECT_EQ(ReadAll(file, 10), (Bytes{0xA1, 0xA2, 0, 0, 0, 0}));
+    EXPECT_EQ(_llseek(file, 0, kSeekFromEnd), 16);
+    EXPECT_EQ(_lclose(file), 0);
+}
+
+TEST(FileCallsHandles, ClosedAndUnknownHandlesAreRefused) {
+    const std::string path = MakeFile("closed.bin", PatternBytes(10));
+    const HFILE file = _lcreat(path.c_str(), 0);
+    ASSERT_NE(file, kFileError);
+    EXPECT_EQ(_lclose(file), 0);
+    for (HFILE handle : {file, HFILE{-1}, HFILE{0}, HFILE{1}, HFILE{12345}, HFILE{0x7FFFFFFF}}) {
+        SCOPED_TRACE(handle);
+        uint8_t byte = 0;
+        EXPECT_EQ(_lread(handle, &byte, 1), kFileError);
+        EXPECT_EQ(_lwrite(handle, &byte, 1), kFileError);
+        EXPECT_EQ(_llseek(handle, 0, kSeekFromStart), kFileError);
+        EXPECT_EQ(SetFileLength(handle, 0), 0);
+        EXPECT_EQ(_lclose(handle), kFileError);
+    }
+}
+
+TEST(FileCallsHandles, AClosedHandleIsNeverTakenForALaterOne) {
+    const std::string path = MakeFile("reuse.bin", PatternBytes(10));
+    std::set<HFILE> seen;
+    HFILE previous = kFileError;
+    for (int i = 0; i < 3 * kMaxOpenFiles; ++i) {
+        const HFILE file = _lopen(path.c_str(), kOpenForReading);
+        ASSERT_NE(file, kFileError);
+        ASSERT_TRUE(seen.insert(file).second) << "handle " << file << " given out twice";
+        uint8_t byte = 0;
+        EXPECT_EQ(_lread(previous, &byte, 1), kFileError);
+        EXPECT_EQ(_lclose(previous), kFileError);
+        ASSERT_EQ(_lclose(file), 0);
+        previous = file;
+    }
+}
+
+TEST(FileCallsHandles, EverySlotServesItsOwnPosition) {
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlim_t needed = kMaxOpenFiles + 64;
+    if (limit.rlim_cur < needed && limit.rlim_max >= needed) {
+        limit.rlim_cur = needed;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (limit.rlim_cur < needed) GTEST_SKIP() << "the process may not open " << needed << " files";
+
+    const Bytes content = PatternBytes(4 * kMaxOpenFiles);
+    const std::string path = MakeFile("many.bin", content);
+    std::vector<HFILE> files;
+    for (int i = 0; i < kMaxOpenFiles; ++i) {
+        files.push_back(_lopen(path.c_str(), kOpenForReading));
+        ASSERT_NE(files.back(), kFileError) << "handle " << i;
+        ASSERT_EQ(_llseek(files.back(), 4 * i, kSeekFromStart), 4 * i);
+    }
+    EXPECT_EQ(_lopen(path.c_str(), kOpenForReading), kFileError);
+    for (int i = kMaxOpenFiles - 1; i >= 0; --i) {
+        uint8_t bytes[4];
+        ASSERT_EQ(_lread(files[i], bytes, 4), 4);
+        EXPECT_TRUE(std::equal(bytes, bytes + 4, content.begin() + 4 * i)) << "handle " << i;
+    }
+    ASSERT_EQ(_lclose(files[100]), 0);
+    files[100] = _lopen(path.c_str(), kOpenForReading);
+    EXPECT_NE(files[100], kFileError);
+    for (HFILE file : files) EXPECT_EQ(_lclose(file), 0);
+}
+
+// Threads each write, reread and close a file of their own many times while
+// all of them also read one shared file; a stale handle must be refused even
+// when its slot has been given to another thread.
+TEST(FileCallsHandles, ThreadsOpenUseAndCloseConcurrently) {
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 150;
+    const Bytes shared = PatternBytes(3 * kFileBufferBytes, 99);
+    const std::string sharedPath = MakeFile("shared.bin", shared);
+    std::vector<std::string> ownPaths;
+    for (int t = 0; t < kThreads; ++t) ownPaths.push_back(testing::TempPath("own" + std::to_string(t) + ".bin"));
+
+    std::vector<int> faults(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const Bytes own = PatternBytes(5000 + 97 * t, t);
+            for (int round = 0; round < kRounds; ++round) {
+                const HFILE mine = _lcreat(ownPaths[t].c_str(), 0);
+                const HFILE common = _lopen(sharedPath.c_str(), kOpenForReading);
+                if (mine == kFileError || common == kFileError) {
+                    ++faults[t];
+                    continue;
+                }
+                const int32_t at = (round * 4099 + t * 977) % static_cast<int32_t>(shared.size() - 64);
+                uint8_t sharedBytes[64];
+                if (_lwrite(mine, own.data(), static_cast<int32_t>(own.size())) != static_cast<int32_t>(own.size()) ||
+                    _llseek(common, at, kSeekFromStart) != at || _lread(common, sharedBytes, 64) != 64 ||
+                    !std::equal(sharedBytes, sharedBytes + 64, shared.begin() + at) ||
+                    _llseek(mine, 0, kSeekFromStart) != 0) {
+                    ++faults[t];
+                }
+                Bytes back(own.size());
+                for (auto& b : back) {
+                    if (_lread(mine, &b, 1) != 1) ++faults[t];
+                }
+                if (back != own) ++faults[t];
+                if (_lclose(common) != 0 || _lclose(mine) != 0) ++faults[t];
+                uint8_t byte = 0;
+                if (_lwrite(mine, &byte, 1) != kFileError || _lread(common, &byte, 1) != kFileError ||
+                    _lclose(mine) != kFileError) {
+                    ++faults[t];
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(faults[t], 0) << "thread " << t;
+        EXPECT_EQ(testing::ReadBytes(ownPaths[t]), PatternBytes(5000 + 97 * t, t)) << "thread " << t;
+    }
+}
+
+}  // namespace
+}  // namespace quorlan
