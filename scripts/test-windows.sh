@@ -15,18 +15,25 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   $sudo_cmd dpkg --add-architecture i386
 fi
-bash scripts/install-deps.sh wine wine32:i386 g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest
+bash scripts/install-deps.sh wine wine32:i386 g++-mingw-w64-i686-posix googletest
 
 # The native DigestHost and shared library the Windows ones are compared with.
 native=build/native
 [ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$native" -j"$jobs" --target quorlan DigestHost
 
-# Wine, quiet and without a display, in a prefix of the build's own. A
-# persistent server with its services started once makes every later program
-# start quickly; it ends by itself a minute after the last one.
 windows=build/windows
-export WINEPREFIX=$root/$windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$root/$windows/wineprefix
+cmake -S . -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DQUORLAN_BUILD_BENCHMARKS=OFF -DQUORLAN_BUILD_CLI=OFF -DQUORLAN_WINEPREFIX="$WINEPREFIX" \
+  -DQUORLAN_NATIVE_DIGEST_HOST="$root/$native/tests/windows/DigestHost" \
+  -DQUORLAN_NATIVE_LIBRARY="$root/$native/libquorlan.so" >/dev/null
+cmake --build "$windows" -j"$jobs"
+
+# Wine, quiet and without a display, in the build's own prefix. A persistent
+# server with its services started once lets every test start quickly; it
+# ends by itself a minute after the last program.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 mkdir -p "$WINEPREFIX"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -36,9 +43,4 @@ fi
 wineserver -p60
 wine cmd /c exit >/dev/null 2>&1
 
-cmake -S . -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DQUORLAN_BUILD_BENCHMARKS=OFF -DQUORLAN_BUILD_CLI=OFF -DQUORLAN_WINEPREFIX="$WINEPREFIX" \
-  -DQUORLAN_NATIVE_DIGEST_HOST="$root/$native/tests/windows/DigestHost" \
-  -DQUORLAN_NATIVE_LIBRARY="$root/$native/libquorlan.so" >/dev/null
-cmake --build "$windows" -j"$jobs"
 ctest --test-dir "$windows" --output-on-failure -j"$jobs"
