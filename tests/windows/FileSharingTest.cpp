@@ -1,4 +1,4 @@
-// Handles on Windows share their file with readers and writers alike, as the
+// File handles share their file with readers and writers alike, as the
 // Windows _lopen and _lcreat calls do: while one handle is open, the same
 // file can be opened again in every mode, and created afresh.
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
-// The DLL calls the host's objects through tables laid out as any 32-bit
-// Windows compiler lays them out: one slot per operation, in order, each a
-// thiscall function (object in ECX, the callee pops the arguments). The host
-// objects here are built by hand, a first word pointing at a table of plain
-// thiscall functions, so the test does not lean on this compiler's idea of a
+// The library calls the host's objects through tables laid out as any
+// compiler for the platform lays them out: one slot per operation, in order.
+// On 32-bit Windows each is a thiscall function (object in ECX, the callee
+// pops the arguments); elsewhere the object is the leading argument. The
+// host objects here are built by hand, a first word pointing at a table of
+// plain functions, so the test does not lean on this compiler's idea of a
 // vtable. Every slot records its number, its object and its arguments.
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 
 namespace quorlan::testing {
 namespace {
-
-#define THISCALL __attribute__((thiscall))
 
 struct SlotCall {
     std::string object;
@@ -50,67 +49,67 @@ void Record(void* self, int32_t slot, std::vector<int32_t> args) {
 }
 
 template <int Slot>
-int32_t THISCALL Unused(void* self, int32_t a, int32_t b) {
+int32_t QUORLAN_HOSTCALL Unused(void* self, int32_t a, int32_t b) {
     Record(self, Slot, {a, b});
     return 0;
 }
 
 // ImageSink: 4 SetSize, 5 SetType, 6 SetPalette, 8 SetRow.
-int32_t THISCALL SinkSetSize(void* self, int32_t a, int32_t b, int32_t width, int32_t height) {
+int32_t QUORLAN_HOSTCALL SinkSetSize(void* self, int32_t a, int32_t b, int32_t width, int32_t height) {
     Record(self, 4, {a, b, width, height});
     return 1;
 }
-int32_t THISCALL SinkSetType(void* self, int32_t a, int32_t b, int32_t type) {
+int32_t QUORLAN_HOSTCALL SinkSetType(void* self, int32_t a, int32_t b, int32_t type) {
     Record(self, 5, {a, b, type});
     return 1;
 }
 // The second entry's red byte and the rows' first bytes show the addresses arrive.
-int32_t THISCALL SinkSetPalette(void* self, int32_t a, int32_t b, const uint8_t* entries, int32_t byteCount) {
+int32_t QUORLAN_HOSTCALL SinkSetPalette(void* self, int32_t a, int32_t b, const uint8_t* entries, int32_t byteCount) {
     Record(self, 6, {a, b, entries[4], byteCount});
     return 1;
 }
-int32_t THISCALL SinkSetRow(void* self, int32_t a, int32_t b, int32_t row, const uint8_t* data) {
+int32_t QUORLAN_HOSTCALL SinkSetRow(void* self, int32_t a, int32_t b, int32_t row, const uint8_t* data) {
     Record(self, 8, {a, b, row, data[0]});
     return 1;
 }
 
 // ImageSource: 4 GetSize, 5 GetType, 6 GetPalette, 8 GetRow.
-int32_t THISCALL SourceGetSize(void* self, int32_t a, int32_t b, int32_t* width, int32_t* height) {
+int32_t QUORLAN_HOSTCALL SourceGetSize(void* self, int32_t a, int32_t b, int32_t* width, int32_t* height) {
     Record(self, 4, {a, b});
     *width = static_cast<RawObject*>(self)->width;
     *height = static_cast<RawObject*>(self)->height;
     return 1;
 }
-int32_t THISCALL SourceGetType(void* self, int32_t a, int32_t b, int32_t* type) {
+int32_t QUORLAN_HOSTCALL SourceGetType(void* self, int32_t a, int32_t b, int32_t* type) {
     Record(self, 5, {a, b});
     *type = static_cast<RawObject*>(self)->type;
     return 1;
 }
-int32_t THISCALL SourceGetPalette(void* self, int32_t a, int32_t b, uint8_t* entries) {
+int32_t QUORLAN_HOSTCALL SourceGetPalette(void* self, int32_t a, int32_t b, uint8_t* entries) {
     Record(self, 6, {a, b});
     for (int32_t i = 0; i < 1024; ++i) entries[i] = static_cast<uint8_t>(i);
     return 1;
 }
-int32_t THISCALL SourceGetRow(void* self, int32_t a, int32_t b, int32_t row, uint8_t* buffer) {
+int32_t QUORLAN_HOSTCALL SourceGetRow(void* self, int32_t a, int32_t b, int32_t row, uint8_t* buffer) {
     Record(self, 8, {a, b, row});
     std::memset(buffer, row, static_cast<size_t>(static_cast<RawObject*>(self)->width));
     return 1;
 }
 
 // ProgressObserver: 2 Begin, 3 End, 4 Step.
-int32_t THISCALL ProgressUnused(void* self) {
+int32_t QUORLAN_HOSTCALL ProgressUnused(void* self) {
     Record(self, 1, {});
     return 0;
 }
-int32_t THISCALL ProgressBegin(void* self) {
+int32_t QUORLAN_HOSTCALL ProgressBegin(void* self) {
     Record(self, 2, {});
     return 1;
 }
-int32_t THISCALL ProgressEnd(void* self) {
+int32_t QUORLAN_HOSTCALL ProgressEnd(void* self) {
     Record(self, 3, {});
     return 1;
 }
-int32_t THISCALL ProgressStep(void* self, int32_t index, int32_t total) {
+int32_t QUORLAN_HOSTCALL ProgressStep(void* self, int32_t index, int32_t total) {
     Record(self, 4, {index, total});
     return 1;
 }
