@@ -1,7 +1,132 @@
 #include "gifread/FrameReader.h"
 
-namespace quorlan {
+#include <new>
 
-int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* progress, ReadWriteContext& ctx) { return 0; }
+#include "gifread/BlockScanner.h"
+#include "gifread/GifFormat.h"
+#include "gifread/LzwDecoder.h"
+#include "gifread/RowDecoder.h"
+#include "gifread/RowPacker.h"
+#include "platform/FileGuard.h"
+
+namespace quorlan {
+namespace {
+
+// Rows are handed over in buffers of a whole number of 32-byte units.
+int32_t RowBytes(int32_t width) { return (width + 31) / 32 * 32; }
+
+// The decoder of one frame, released when the scope ends; null when memory
+// ran out.
+class DecoderGuard {
+public:
+    DecoderGuard() : decoder_(new (std::nothrow) LzwDecoder) {}
+    ~DecoderGuard() { delete decoder_; }
+    DecoderGuard(const DecoderGuard&) = delete;
+    DecoderGuard& operator=(const DecoderGuard&) = delete;
+
+    LzwDecoder* get() const { return decoder_; }
+
+private:
+    LzwDecoder* decoder_;
+};
+
+// The decoded and the packed row, zero-filled, released in that order when
+// the scope ends; both null unless both could be taken.
+class RowBuffers {
+public:
+    explicit RowBuffers(int32_t bytes)
+        : indexRow_(new (std::nothrow) uint8_t[bytes]()),
+          packedRow_(indexRow_ != nullptr ? new (std::nothrow) uint8_t[bytes]() : nullptr) {}
+    ~RowBuffers() {
+        delete[] indexRow_;
+        delete[] packedRow_;
+    }
+    RowBuffers(const RowBuffers&) = delete;
+    RowBuffers& operator=(const RowBuffers&) = delete;
+
+    bool taken() const { return packedRow_ != nullptr; }
+    uint8_t* indexRow() const { return indexRow_; }
+    uint8_t* packedRow() const { return packedRow_; }
+
+private:
+    uint8_t* indexRow_;
+    uint8_t* packedRow_;
+};
+
+bool ReadByte(HFILE file, uint8_t* byte) { return _lread(file, byte, 1) == 1; }
+
+// Passes over the extensions between the descriptor (and local colour
+// table) and the image data, leaving the file at the minimum code size byte.
+bool SkipExtensionsBeforeData(HFILE file) {
+    for (;;) {
+        uint8_t byte = 0;
+        if (!ReadByte(file, &byte)) return false;
+        if (byte != gif::kExtensionIntroducer) return _llseek(file, -1, kSeekFromCurrent) != -1;
+        uint8_t label = 0;
+        if (!ReadByte(file, &label) || SkipSubBlocks(file) != 1) return false;
+    }
+}
+
+// Finds the context's frame and leaves the file at its minimum code size
+// byte; the descriptor's packed byte goes to packed. False when the frame is
+// missing, cut short, or no longer of the context's size.
+bool ReachImageData(HFILE file, const ReadWriteContext& ctx, uint8_t* packed) {
+    int32_t transparentIndex = 0;
+    uint16_t delay = 0;
+    if (LocateImage(file, ctx.frameNumber, &transparentIndex, &delay) < 0) return false;
+    uint8_t descriptor[gif::kImageDescriptorBytes];
+    if (_lread(file, descriptor, gif::kImageDescriptorBytes) != gif::kImageDescriptorBytes) return false;
+    *packed = descriptor[8];
+    if ((*packed & gif::kColourTableFlag) &&
+        _llseek(file, gif::ColourTableBytes(*packed), kSeekFromCurrent) == -1)
+        return false;
+    if (gif::LittleEndian16(descriptor + 4) != ctx.width || gif::LittleEndian16(descriptor + 6) != ctx.height)
+        return false;
+    return SkipExtensionsBeforeData(file);
+}
+
+// Decodes, packs and hands over every row in the file's order, asking
+// progress before each; 1 when all rows reached the sink.
+int32_t DeliverRows(LzwDecoder& decoder, const RowBuffers& rows, int32_t rowBytes, ImageSink* image,
+                    ProgressObserver* progress, const ReadWriteContext& ctx) {
+    for (int32_t i = 0; i < ctx.height; ++i) {
+        const int32_t gifRow = decoder.currentRow;
+        if (progress != nullptr && !progress->Step(i, ctx.height)) return 0;
+        if (!DecodeNextRow(decoder, rows.indexRow())) return 0;
+        PackRow(rows.indexRow(), ctx.width, ctx.bitsPerPixel, rows.packedRow(), rowBytes);
+        image->SetRow(0, 0, ctx.height - 1 - gifRow, rows.packedRow());
+        if (!decoder.interlaced) ++decoder.currentRow;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* progress, ReadWriteContext& ctx) {
+    FileGuard file(_lopen(path, kOpenForReading));
+    if (!file.isOpen()) return 0;
+    uint8_t packed = 0;
+    if (!ReachImageData(file.get(), ctx, &packed)) return 0;
+
+    DecoderGuard decoderGuard;
+    LzwDecoder* decoder = decoderGuard.get();
+    if (decoder == nullptr) return 0;
+    decoder->file = file.get();
+    decoder->width = ctx.width;
+    decoder->height = ctx.height;
+    decoder->interlaced = packed & gif::kInterlaceFlag;
+    decoder->currentRow = 0;
+    decoder->pass = 0;
+    if (!StartDecoding(*decoder)) return 0;
+
+    const int32_t rowBytes = RowBytes(ctx.width);
+    RowBuffers rows(rowBytes);
+    if (!rows.taken()) return 0;
+
+    if (progress != nullptr) progress->Begin();
+    const int32_t delivered = DeliverRows(*decoder, rows, rowBytes, image, progress, ctx);
+    if (progress != nullptr) progress->End();
+    return delivered;
+}
 
 }  // namespace quorlan

@@ -1,3 +1,4 @@
+// Reading the pixels of one frame.
 #ifndef QUORLAN_GIFREAD_FRAMEREADER_H
 #define QUORLAN_GIFREAD_FRAMEREADER_H
 
@@ -8,6 +9,9 @@
 
 namespace quorlan {
 
+// Hands every row of the frame ReadFrameHeader selected in ctx to the sink,
+// packed at ctx.bitsPerPixel and numbered from the bottom, asking progress
+// (when given) before each row. 1 when every row was delivered, else 0.
 int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* progress, ReadWriteContext& ctx);
 
 }  // namespace quorlan

@@ -9,6 +9,20 @@
  *
  * True-colour pixels are 3 bytes each, in the order red, green, blue.
  *
+ * A workspace's first 32-bit word is its format word, 0x01575251 ("QRW" and
+ * format 1 in memory order). The GIF library hands it to operation 10 in mode
+ * 15; the reducer uses it only to tell its workspaces from other memory.
+ * After operation 7 has derived a palette the workspace starts fresh
+ * statistics, so the next palette comes from the rows added after it.
+ *
+ * The fixed palette of mode 21 is the 6 x 6 x 6 colour cube: entry
+ * 36 r + 6 g + b (r, g, b from 0 to 5) is (51 r, 51 g, 51 b), entries 216 to
+ * 255 are zero and the count is 216.
+ *
+ * A colour map gives each pixel the nearest of its colours by squared RGB
+ * distance, ties going to the lowest index. Each thread uses its own
+ * workspaces and maps; the reducer keeps no state of its own.
+ *
  * Call orders the GIF library keeps:
  *   context:          1, 2 at construction; 4, 3, then 12 for a stored map
  *   derived palette:  5 for every row from the top, 6, 7, then 10 (mode 15)
@@ -76,17 +90,23 @@ QUORLAN_REDUCER_API int32_t QUORLAN_REDUCERCALL ColourReducerOp4(ReducerHandle w
 /* 5: add one row of pixelCount true-colour pixels to the statistics. */
 QUORLAN_REDUCER_API int32_t QUORLAN_REDUCERCALL ColourReducerOp5(const uint8_t* row, int32_t pixelCount,
                                                                  void* workspace);
-/* 6: cut the statistics into at most maxGroups groups of 28-byte records;
- * returns the number of groups. */
+/* 6: cut the statistics into at most maxGroups (up to 256) groups of 28-byte
+ * records (seven 32-bit integers: the inclusive red, green and blue bounds of
+ * a box of colour levels, low before high, and its volume in levels);
+ * returns the number of groups. A picture of at most maxGroups distinct
+ * colours gets one group, and so one palette entry, per colour. */
 QUORLAN_REDUCER_API int32_t QUORLAN_REDUCERCALL ColourReducerOp6(void* workspace, void* groups,
                                                                  int32_t maxGroups);
-/* 7: derive the palette of the groups into the record's count and entries. */
+/* 7: derive the palette of the groups into the record: version 0x300, the
+ * count and entries (red, green, blue, flags 0); unused entries are zeroed. */
 QUORLAN_REDUCER_API int32_t QUORLAN_REDUCERCALL ColourReducerOp7(void* workspace, LogicalPalette* palette,
                                                                  void* groups, int32_t groupCount);
 /* 10: make a colour map. Arguments: 1, colour count, mode, value, palette,
  * 0, 0, 0, width - 1, 0. Mode 15 maps onto the record's first colourCount
  * entries (value: the workspace's first word); mode 21 with 216 colours and
- * value 0 fills the record with the fixed palette and maps onto it. */
+ * value 0 fills the record with the fixed palette and maps onto it. Returns 0
+ * for any other mode, a colour count below 1, or without memory; counts above
+ * 256 map onto all 256 entries. */
 QUORLAN_REDUCER_API ReducerHandle QUORLAN_REDUCERCALL ColourReducerOp10(int32_t one, int32_t colourCount,
                                                                         int32_t mode, int32_t value,
                                                                         LogicalPalette* palette, int32_t zero1,

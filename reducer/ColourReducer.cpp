@@ -1,19 +1,77 @@
-// Placeholder operations until the real reducer lands.
+// The reducer's operations by number, over workspaces and colour maps.
 #include "host/ColourReducer.h"
 
-#include <new>
+#include "reducer/ColourMap.h"
+#include "reducer/FixedPalette.h"
+#include "reducer/Workspace.h"
 
-struct Workspace { uint32_t word = 0; };
+using quorlan::reducer::ColourMap;
+using quorlan::reducer::Workspace;
+
+namespace {
+
+Workspace* WorkspaceOf(ReducerHandle handle) { return reinterpret_cast<Workspace*>(handle); }
+ColourMap* MapOf(ReducerHandle handle) { return reinterpret_cast<ColourMap*>(handle); }
+
+}  // namespace
 
 extern "C" {
-ReducerHandle ColourReducerOp1(void) { return reinterpret_cast<ReducerHandle>(new (std::nothrow) Workspace()); }
-void* ColourReducerOp2(ReducerHandle workspace) { return reinterpret_cast<void*>(workspace); }
-int32_t ColourReducerOp3(ReducerHandle workspace) { delete reinterpret_cast<Workspace*>(workspace); return 1; }
-int32_t ColourReducerOp4(ReducerHandle) { return 1; }
-int32_t ColourReducerOp5(const uint8_t*, int32_t, void*) { return 1; }
-int32_t ColourReducerOp6(void*, void*, int32_t) { return 0; }
-int32_t ColourReducerOp7(void*, LogicalPalette*, void*, int32_t) { return 1; }
-ReducerHandle ColourReducerOp10(int32_t, int32_t, int32_t, int32_t, LogicalPalette*, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
-int32_t ColourReducerOp11(const uint8_t*, uint8_t*, ReducerHandle) { return 1; }
-int32_t ColourReducerOp12(ReducerHandle) { return 1; }
+
+ReducerHandle ColourReducerOp1(void) { return reinterpret_cast<ReducerHandle>(quorlan::reducer::MakeWorkspace()); }
+
+void* ColourReducerOp2(ReducerHandle workspace) { return WorkspaceOf(workspace); }
+
+int32_t ColourReducerOp3(ReducerHandle workspace) {
+    delete WorkspaceOf(workspace);
+    return 1;
 }
+
+int32_t ColourReducerOp4(ReducerHandle) { return 1; }
+
+int32_t ColourReducerOp5(const uint8_t* row, int32_t pixelCount, void* workspace) {
+    Workspace* target = quorlan::reducer::WorkspaceAt(workspace);
+    if (target == nullptr || pixelCount <= 0) return 0;
+    quorlan::reducer::AddRow(*target, row, static_cast<uint32_t>(pixelCount));
+    return 1;
+}
+
+int32_t ColourReducerOp6(void* workspace, void* groups, int32_t maxGroups) {
+    Workspace* source = quorlan::reducer::WorkspaceAt(workspace);
+    if (source == nullptr || groups == nullptr) return 0;
+    return quorlan::reducer::CutIntoGroups(*source, groups, maxGroups);
+}
+
+int32_t ColourReducerOp7(void* workspace, LogicalPalette* palette, void*, int32_t groupCount) {
+    Workspace* source = quorlan::reducer::WorkspaceAt(workspace);
+    if (source == nullptr || palette == nullptr) return 0;
+    quorlan::reducer::DerivePalette(*source, *palette, groupCount);
+    return 1;
+}
+
+ReducerHandle ColourReducerOp10(int32_t, int32_t colourCount, int32_t mode, int32_t, LogicalPalette* palette,
+                                int32_t, int32_t, int32_t, int32_t lastColumn, int32_t) {
+    if (palette == nullptr || lastColumn < -1) return 0;
+    if (mode == kReducerMapOntoFixedPalette) {
+        quorlan::reducer::FillFixedPalette(*palette);
+        colourCount = kReducerFixedPaletteColours;
+    } else if (mode != kReducerMapOntoPalette) {
+        return 0;
+    }
+    colourCount = colourCount > 256 ? 256 : colourCount;
+    const uint32_t width = static_cast<uint32_t>(lastColumn + 1);
+    return reinterpret_cast<ReducerHandle>(quorlan::reducer::MakeColourMap(palette->entries, colourCount, width));
+}
+
+int32_t ColourReducerOp11(const uint8_t* trueColourRow, uint8_t* indexRow, ReducerHandle map) {
+    ColourMap* colourMap = MapOf(map);
+    if (colourMap == nullptr || trueColourRow == nullptr || indexRow == nullptr) return 0;
+    quorlan::reducer::MapRow(*colourMap, trueColourRow, indexRow);
+    return 1;
+}
+
+int32_t ColourReducerOp12(ReducerHandle map) {
+    delete MapOf(map);
+    return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,63 @@
+// The LZW decoder of one frame: reads the image data from the open file in
+// blocks, undoes the sub-block framing, assembles codes least significant bit
+// first and expands them into colour indices, one byte per pixel, handed out
+// in requests of any number of pixels.
+#ifndef QUORLAN_GIFREAD_LZWDECODER_H
+#define QUORLAN_GIFREAD_LZWDECODER_H
+
+#include <stdint.h>
+
+#include "platform/FileCalls.h"
+
+namespace quorlan {
+
+enum : int32_t {
+    kDecoderInputBytes = 8192,    // one file read
+    kDecoderPendingBytes = 4095,  // the longest string a code can name
+    kDecoderTableEntries = 4097,  // entries 0 to 4096; codes name 0 to 4095
+};
+
+// Stands in prefixTable for an entry not defined and in previousCode for none.
+constexpr uint16_t kNoCode = 4098;
+
+// One record per frame being read, taken from the heap by the frame reader.
+struct LzwDecoder {
+    HFILE file;               // the caller's; never closed here
+    int32_t width;            // pixels per row
+    int32_t height;           // rows in the frame
+    int32_t interlaced;       // the descriptor's interlace bit as it stands (0 or 64)
+    int32_t currentRow;       // top-down row the next row decode delivers
+    int32_t pass;             // interlace pass, 0 to 3
+    int32_t inputPos;         // next byte of inputBuffer
+    int32_t inputSize;        // bytes the last file read returned
+    uint16_t blockBytesLeft;  // data bytes left in this sub-block; 0: a length byte comes next
+    int32_t minCodeSize;      // 1 to 8
+    int32_t clearCode;        // 1 << minCodeSize
+    int32_t endCode;          // clearCode + 1
+    int32_t codeCounter;      // raised by every code read; the entry it defines is codeCounter - 2
+    int32_t codeWidth;        // minCodeSize + 1 up to 12
+    int32_t codeLimit;        // 1 << codeWidth
+    int32_t previousCode;     // last code since the last clear, or kNoCode
+    int32_t pendingCount;     // pixels waiting in pendingStack
+    int32_t bitCount;         // valid bits in bitBuffer
+    uint32_t bitBuffer;       // oldest bit in bit 0
+    uint8_t inputBuffer[kDecoderInputBytes];
+    uint8_t pendingStack[kDecoderPendingBytes];  // last pixel of a string at the bottom, its first on top
+    uint8_t suffixTable[kDecoderTableEntries];   // last pixel of each defined code's string
+    uint16_t prefixTable[kDecoderTableEntries];  // the code of that string less its last pixel, or kNoCode
+};
+
+// Reads the minimum code size byte (1 to 8) at the file position and sets up
+// an empty string table. The caller has set file, width, height, interlaced,
+// currentRow and pass. 1, or 0 when the byte is missing or out of range.
+int32_t StartDecoding(LzwDecoder& decoder);
+
+// Writes the next count pixels to destination. 1 when they are written or an
+// end code comes first (the rest of the request then stays as it was); 0 on
+// input that ends early or a code that names no string. Strings run on
+// across requests.
+int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder);
+
+}  // namespace quorlan
+
+#endif

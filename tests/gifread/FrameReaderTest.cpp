@@ -1,0 +1,456 @@
+// The frame reader: row order and progress, packing at the context's depth,
+// the checks made before the first row, failures part way through, the
+// corpus frames, and every file closed whatever fails.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "api/ReadWriteContext.h"
+#include "gifread/FrameReader.h"
+#include "gifread/GifFormat.h"
+#include "tests/doubles/FileFaults.h"
+#include "tests/doubles/HostDoubles.h"
+#include "tests/gifread/LzwStreams.h"
+#include "tests/support/TestFiles.h"
+
+namespace quorlan::testing {
+namespace {
+
+using Rows = std::vector<Bytes>;
+
+uint8_t Low(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
+uint8_t High(int32_t value) { return static_cast<uint8_t>(value >> 8 & 0xFF); }
+
+size_t RowBytes(int32_t width) { return static_cast<size_t>((width + 31) / 32 * 32); }
+
+// Rows of indices as 8-bit rows reach the sink: zeros to the buffer's end.
+Rows Padded(Rows rows, int32_t width) {
+    for (Bytes& row : rows) row.resize(RowBytes(width), 0);
+    return rows;
+}
+
+// A one-frame GIF as giflib writes it: a global table of 2^colourBits
+// entries and, with localTable, a local one as large; the rows in the order
+// given, which for an interlaced frame is the file's order.
+Bytes GiflibGif(int32_t width, const Rows& rows, bool interlaced, int32_t colourBits, bool localTable = false) {
+    const std::string path = TempPath("giflib.gif");
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    if (gif == nullptr) {
+        ADD_FAILURE() << "giflib cannot create: " << GifErrorString(error);
+        return {};
+    }
+    ColorMapObject* table = GifMakeMapObject(1 << colourBits, nullptr);
+    const int height = static_cast<int>(rows.size());
+    bool written = EGifPutScreenDesc(gif, width, height, colourBits, 0, table) == GIF_OK &&
+                   EGifPutImageDesc(gif, 0, 0, width, height, interlaced, localTable ? table : nullptr) == GIF_OK;
+    for (Bytes row : rows) written = written && EGifPutLine(gif, row.data(), width) == GIF_OK;
+    written = EGifCloseFile(gif, &error) == GIF_OK && written;
+    GifFreeMapObject(table);
+    if (!written) ADD_FAILURE() << "giflib cannot write: " << GifErrorString(error);
+    return ReadBytes(path);
+}
+
+// Where the minimum code size byte stands in a file GiflibGif wrote.
+size_t ImageDataOffset(int32_t colourBits, bool localTable) {
+    const size_t table = size_t{3} << colourBits;
+    return 13 + table + 10 + (localTable ? table : 0);
+}
+
+// A GIF89a with a 4-entry global table and one frame: the descriptor with
+// packed (no local table), then imageData as given, then the trailer.
+Bytes HandMadeGif(int32_t width, int32_t height, uint8_t packed, const Bytes& imageData) {
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', Low(width), High(width), Low(height), High(height), 0x81, 0, 0};
+    gif.resize(gif.size() + 12, 0x40);
+    const Bytes descriptor = {0x2C, 0, 0, 0, 0, Low(width), High(width), Low(height), High(height), packed};
+    gif.insert(gif.end(), descriptor.begin(), descriptor.end());
+    gif.insert(gif.end(), imageData.begin(), imageData.end());
+    gif.push_back(0x3B);
+    return gif;
+}
+
+std::string WriteGif(const Bytes& gif, const std::string& name = "frame.gif") {
+    const std::string path = TempPath(name);
+    WriteBytes(path, gif);
+    return path;
+}
+
+std::vector<std::string> Described(const CallLog& log) {
+    std::vector<std::string> calls;
+    for (const HostCall& call : log) calls.push_back(Describe(call));
+    return calls;
+}
+
+// The host's side of one ReadAnimGIFframe, as ReadFrameHeader leaves it:
+// the context describes the frame and the sink knows its size.
+struct FrameRead {
+    CallLog log;
+    RecordingSink sink{log};
+    RecordingProgress progress;
+    ReadWriteContext ctx;
+
+    FrameRead(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t frameNumber = 0,
+              int32_t cancelAtIndex = -1)
+        : progress(log, cancelAtIndex) {
+        ctx.width = width;
+        ctx.height = height;
+        ctx.bitsPerPixel = bitsPerPixel;
+        ctx.frameNumber = frameNumber;
+        sink.SetSize(0, 0, width, height);
+        log.clear();
+    }
+
+    int32_t run(const std::string& path, bool withProgress = true) {
+        return ReadAnimGIFframe(path.c_str(), &sink, withProgress ? &progress : nullptr, ctx);
+    }
+
+    // Rows by their number from the top, from the rows the sink received.
+    Rows topDown() const {
+        Rows rows(static_cast<size_t>(ctx.height));
+        for (size_t i = 0; i < sink.rows.size(); ++i) rows[ctx.height - 1 - sink.rowNumbers[i]] = sink.rows[i];
+        return rows;
+    }
+};
+
+// What the host hears when rows gifRows are delivered, each after its Step;
+// stoppedAt, when given, is a Step answered with 0 or followed by a failed row.
+std::vector<std::string> RowCalls(int32_t height, const std::vector<int32_t>& gifRows, int32_t stoppedAt = -1) {
+    CallLog log = {{"Begin", {}}};
+    for (size_t i = 0; i < gifRows.size(); ++i) {
+        log.push_back({"Step", {static_cast<int32_t>(i), height}});
+        log.push_back({"SetRow", {0, 0, height - 1 - gifRows[i]}});
+    }
+    if (stoppedAt >= 0) log.push_back({"Step", {stoppedAt, height}});
+    log.push_back({"End", {}});
+    return Described(log);
+}
+
+int32_t CountOf(const CallLog& log, const std::string& name) {
+    const auto named = [&](const HostCall& call) { return call.name == name; };
+    return static_cast<int32_t>(std::count_if(log.begin(), log.end(), named));
+}
+
+class FrameReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetFileFaults(); }
+    void TearDown() override { EXPECT_EQ(OpenHandleCount(), 0); }
+};
+
+TEST_F(FrameReaderTest, RowsArriveInTheFilesOrderNumberedFromTheBottom) {
+    const std::vector<std::vector<int32_t>> interlacedOrders = {
+        {0},
+        {0, 1},
+        {0, 2, 1},
+        {0, 2, 1, 3},
+        {0, 4, 2, 1, 3},
+        {0, 4, 2, 1, 3, 5},
+        {0, 4, 2, 6, 1, 3, 5},
+        {0, 4, 2, 6, 1, 3, 5, 7},
+        {0, 8, 4, 2, 6, 1, 3, 5, 7},
+        {0, 8, 4, 2, 6, 1, 3, 5, 7, 9},
+    };
+    for (bool interlaced : {false, true}) {
+        for (int32_t height = 1; height <= 10; ++height) {
+            std::vector<int32_t> order(static_cast<size_t>(height));
+            for (int32_t row = 0; row < height; ++row) order[row] = row;
+            if (interlaced) order = interlacedOrders[height - 1];
+            // Every pixel of a row holds the row's number from the top.
+            Rows fileOrder;
+            for (int32_t gifRow : order) fileOrder.push_back(Bytes(3, static_cast<uint8_t>(gifRow)));
+
+            FrameRead read(3, height, 8);
+            EXPECT_EQ(read.run(WriteGif(GiflibGif(3, fileOrder, interlaced, 4))), 1);
+            EXPECT_EQ(Described(read.log), RowCalls(height, order))
+                << (interlaced ? "interlaced" : "in sequence") << ", height " << height;
+            const Rows rows = read.topDown();
+            for (int32_t row = 0; row < height; ++row) {
+                Bytes expected(RowBytes(3), 0);
+                std::fill(expected.begin(), expected.begin() + 3, static_cast<uint8_t>(row));
+                EXPECT_EQ(rows[row], expected) << "row " << row << " of " << height;
+            }
+        }
+    }
+}
+
+TEST_F(FrameReaderTest, CancelledStepEndsTheFrame) {
+    const Rows rows = {{0}, {1}, {2}, {3}, {0}, {1}};
+    const std::string path = WriteGif(GiflibGif(1, rows, false, 2));
+    for (int32_t cancelAt : {0, 3, 5}) {
+        FrameRead read(1, 6, 8, 0, cancelAt);
+        EXPECT_EQ(read.run(path), 0);
+        std::vector<int32_t> delivered;
+        for (int32_t row = 0; row < cancelAt; ++row) delivered.push_back(row);
+        EXPECT_EQ(Described(read.log), RowCalls(6, delivered, cancelAt)) << "cancelled at " << cancelAt;
+    }
+}
+
+TEST_F(FrameReaderTest, WithoutProgressEveryRowIsDelivered) {
+    // Interlaced, height 3: the file holds rows 0, 2, 1.
+    const Rows fileOrder = {{1, 2}, {3, 0}, {2, 2}};
+    FrameRead read(2, 3, 8);
+    EXPECT_EQ(read.run(WriteGif(GiflibGif(2, fileOrder, true, 2)), false), 1);
+    EXPECT_EQ(Names(read.log), (std::vector<std::string>{"SetRow", "SetRow", "SetRow"}));
+    EXPECT_EQ(read.topDown(), Padded({{1, 2}, {2, 2}, {3, 0}}, 2));
+}
+
+struct PackingCase {
+    const char* name;
+    int32_t bitsPerPixel;
+    int32_t colourBits;  // of the file, so that giflib keeps the indices
+    Bytes indices;
+    Bytes packed;  // then zeros to the end of the buffer
+};
+
+TEST_F(FrameReaderTest, RowsArePackedAtTheContextsDepth) {
+    const PackingCase cases[] = {
+        {"ten pixels at 1 bit", 1, 1, {1, 0, 1, 1, 0, 0, 0, 1, 1, 1}, {0xB1, 0xC0}},
+        {"nine pixels at 1 bit", 1, 1, {1, 0, 1, 1, 0, 0, 0, 1, 1}, {0xB1, 0x80}},
+        {"three pixels at 4 bits", 4, 4, {1, 2, 15}, {0x12, 0xF0}},
+        {"three pixels at 8 bits", 8, 4, {1, 2, 15}, {1, 2, 15}},
+        {"thirty-three pixels at 8 bits", 8, 4, Bytes(33, 7), Bytes(33, 7)},
+        {"a depth with no layout", 2, 4, {1, 2, 15}, {}},
+        // Taken as they stand, 2 would set pixel 6's bit and 0x12 pixel 0's.
+        {"indices too large for 1 bit", 1, 2, {0, 0, 0, 0, 0, 0, 0, 2, 3, 1}, {0x00, 0xC0}},
+        {"indices too large for 4 bits", 4, 8, {1, 0x12, 0xFF}, {0x12, 0xF0}},
+    };
+    for (const PackingCase& c : cases) {
+        const int32_t width = static_cast<int32_t>(c.indices.size());
+        FrameRead read(width, 1, c.bitsPerPixel);
+        EXPECT_EQ(read.run(WriteGif(GiflibGif(width, {c.indices}, false, c.colourBits))), 1) << c.name;
+        Bytes expected(RowBytes(width), 0);
+        std::copy(c.packed.begin(), c.packed.end(), expected.begin());
+        ASSERT_EQ(read.sink.rows.size(), 1u) << c.name;
+        EXPECT_EQ(read.sink.rows[0], expected) << c.name;
+    }
+}
+
+// An end code cutting a row short leaves the rest of it as the row before
+// had it; before the first row the indices are 0.
+TEST_F(FrameReaderTest, RowCutShortByAnEndCodeKeepsThePreviousIndices) {
+    const struct {
+        const char* name;
+        Codes codes;
+        Rows rows;
+    } cases[] = {
+        {"first row", {4, 1, 5, 3, 2, 1, 5}, {{1, 0, 0}, {3, 2, 1}}},
+        {"second row", {4, 1, 2, 3, 0, 5}, {{1, 2, 3}, {0, 2, 3}}},
+    };
+    for (const auto& c : cases) {
+        FrameRead read(3, 2, 8);
+        EXPECT_EQ(read.run(WriteGif(HandMadeGif(3, 2, 0, FrameSubBlocks(PackCodes(2, c.codes), {255})))), 1)
+            << c.name;
+        EXPECT_EQ(read.topDown(), Padded(c.rows, 3)) << c.name;
+    }
+}
+
+// The minimum code size, not the colour table, bounds the literals.
+TEST_F(FrameReaderTest, IndicesBeyondTheColourTableAreDelivered) {
+    FrameRead read(2, 1, 8);
+    const Bytes data = FrameSubBlocks(PackCodes(8, {256, 200, 255, 257}), {255});
+    EXPECT_EQ(read.run(WriteGif(HandMadeGif(2, 1, 0, data))), 1);
+    EXPECT_EQ(read.sink.rows, Padded({{200, 255}}, 2));
+}
+
+TEST_F(FrameReaderTest, FrameOfAnotherSizeThanTheContextIsRefusedBeforeBegin) {
+    const std::string path = WriteGif(GiflibGif(3, {{0, 1, 2}, {2, 1, 0}}, false, 2));
+    for (auto [width, height] : {std::pair{4, 2}, {3, 3}, {2, 2}, {3, 1}}) {
+        FrameRead read(width, height, 8);
+        EXPECT_EQ(read.run(path), 0) << width << "x" << height;
+        EXPECT_TRUE(read.log.empty()) << width << "x" << height;
+    }
+}
+
+TEST_F(FrameReaderTest, BlockTerminatorBeforeTheLastRowFailsAfterTheRowsBeforeIt) {
+    // Rows 0 and 1 and then the block terminator, without an end code.
+    const Bytes data = FrameSubBlocks(PackCodes(2, {4, 1, 2, 3, 0}), {255});
+    FrameRead read(2, 3, 8);
+    EXPECT_EQ(read.run(WriteGif(HandMadeGif(2, 3, 0, data))), 0);
+    EXPECT_EQ(Described(read.log), RowCalls(3, {0, 1}, 2));
+    ASSERT_EQ(read.sink.rows.size(), 2u);
+    EXPECT_EQ(read.sink.rows[1][0], 3);
+}
+
+TEST_F(FrameReaderTest, ExtensionsBeforeTheImageDataArePassedOver) {
+    const Rows rows = {{1, 2, 3}, {3, 2, 1}};
+    const Bytes gif = GiflibGif(3, rows, false, 2, true);
+    const auto withExtensions = [&](const Bytes& extensions) {
+        Bytes spliced = gif;
+        spliced.insert(spliced.begin() + ImageDataOffset(2, true), extensions.begin(), extensions.end());
+        return spliced;
+    };
+    // A comment, then an application extension whose data bytes are zeros.
+    const Bytes extensions = {0x21, 0xFE, 3, 'a', 'b', 'c', 0, 0x21, 0xFF, 4, 0, 0, 0, 0, 0};
+    FrameRead read(3, 2, 8);
+    EXPECT_EQ(read.run(WriteGif(withExtensions(extensions))), 1);
+    EXPECT_EQ(read.topDown(), Padded(rows, 3));
+
+    // An extension the file ends inside.
+    Bytes cut = gif;
+    cut.resize(ImageDataOffset(2, true));
+    cut.insert(cut.end(), {0x21, 0xFE, 5, 'a'});
+    FrameRead cutRead(3, 2, 8);
+    EXPECT_EQ(cutRead.run(WriteGif(cut)), 0);
+    EXPECT_TRUE(cutRead.log.empty());
+}
+
+TEST_F(FrameReaderTest, FailuresBeforeTheImageDataReachNoHost) {
+    const Bytes rowData = FrameSubBlocks(PackCodes(2, {4, 1, 2, 5}), {255});
+    Bytes sizeZero = rowData;
+    sizeZero[0] = 0;
+    Bytes sizeNine = rowData;
+    sizeNine[0] = 9;
+    Bytes descriptorCut = HandMadeGif(2, 1, 0, {});
+    descriptorCut.resize(descriptorCut.size() - 5);
+    const struct {
+        const char* name;
+        std::string path;
+        int32_t frameNumber;
+    } cases[] = {
+        {"no such file", TempPath("absent.gif"), 0},
+        {"no such frame", WriteGif(HandMadeGif(2, 1, 0, rowData), "one-frame.gif"), 1},
+        {"minimum code size 0", WriteGif(HandMadeGif(2, 1, 0, sizeZero), "size-0.gif"), 0},
+        {"minimum code size 9", WriteGif(HandMadeGif(2, 1, 0, sizeNine), "size-9.gif"), 0},
+        {"descriptor cut short", WriteGif(descriptorCut, "descriptor-cut.gif"), 0},
+    };
+    for (const auto& c : cases) {
+        FrameRead read(2, 1, 8, c.frameNumber);
+        EXPECT_EQ(read.run(c.path), 0) << c.name;
+        EXPECT_TRUE(read.log.empty()) << c.name;
+    }
+}
+
+// Frame -1 is no frame, although the file's first 9 bytes, read as a
+// descriptor, would give the size the context asks for.
+TEST_F(FrameReaderTest, NegativeFrameNumberFindsNoFrame) {
+    const Bytes gif = HandMadeGif(3, 0x0201, 0, FrameSubBlocks(PackCodes(2, {4, 1, 2, 3, 5}), {255}));
+    FrameRead read(gif::LittleEndian16(gif.data() + 4), 3, 8, -1);
+    EXPECT_EQ(read.run(WriteGif(gif)), 0);
+    EXPECT_TRUE(read.log.empty());
+}
+
+// Clear, end, then the code that would define entry 6 while there is no
+// previous code to define it from.
+TEST_F(FrameReaderTest, EntryNamedWithoutAPreviousCodeFailsTheFrame) {
+    FrameRead read(1, 2, 8);
+    EXPECT_EQ(read.run(FixturePath("end-code-then-entry-without-previous.gif")), 0);
+    EXPECT_EQ(Described(read.log), RowCalls(2, {0}, 1));
+    EXPECT_EQ(read.sink.rows.at(0), Bytes(RowBytes(1), 0));
+}
+
+TEST_F(FrameReaderTest, CorpusFramesMatchTheirIndependentDecodes) {
+    struct CorpusFrame {
+        std::string gif;
+        int32_t frameNumber;
+        std::string indexes;
+        int32_t width;
+        int32_t height;
+    };
+    std::vector<CorpusFrame> frames;
+    for (const char* name : {"bricks-dither", "bricks-gray", "bricks-nodither"})
+        frames.push_back({std::string(name) + ".gif", 0, std::string(name) + ".indexes", 160, 120});
+    for (int32_t frame = 0; frame < 15; ++frame) {
+        const std::string number = std::to_string(frame);
+        const std::string indexes = "muybridge-frame-" + std::string(3 - number.size(), '0') + number + ".indexes";
+        frames.push_back({"muybridge.gif", frame, indexes, 30, 20});
+    }
+    for (const CorpusFrame& frame : frames) {
+        const Bytes indexes = ReadBytes(CorpusPath("wuffs/" + frame.indexes));
+        ASSERT_EQ(indexes.size(), static_cast<size_t>(frame.width * frame.height)) << frame.indexes;
+        Rows expected;
+        for (int32_t row = 0; row < frame.height; ++row)
+            expected.emplace_back(indexes.begin() + row * frame.width, indexes.begin() + (row + 1) * frame.width);
+
+        FrameRead read(frame.width, frame.height, 8, frame.frameNumber);
+        EXPECT_EQ(read.run(CorpusPath("wuffs/" + frame.gif), false), 1) << frame.indexes;
+        EXPECT_EQ(read.topDown(), Padded(expected, frame.width)) << frame.indexes;
+    }
+}
+
+TEST_F(FrameReaderTest, CorpusInterlacedFrameMatchesItsSequentialTwin) {
+    FrameRead regular(36, 28, 8);
+    ASSERT_EQ(regular.run(CorpusPath("wuffs/hippopotamus.regular.gif")), 1);
+    FrameRead interlaced(36, 28, 8);
+    EXPECT_EQ(interlaced.run(CorpusPath("wuffs/hippopotamus.interlaced.gif")), 1);
+    EXPECT_EQ(interlaced.topDown(), regular.topDown());
+    EXPECT_EQ(interlaced.sink.rowNumbers.front(), 27);
+    EXPECT_EQ(interlaced.sink.rowNumbers[1], 27 - 8);
+
+    // The truncated copy: the rows that arrive are right, then the frame fails.
+    FrameRead truncated(36, 28, 8);
+    EXPECT_EQ(truncated.run(CorpusPath("wuffs/hippopotamus.interlaced.truncated.gif")), 0);
+    EXPECT_EQ(CountOf(truncated.log, "End"), 1);
+    ASSERT_FALSE(truncated.sink.rows.empty());
+    EXPECT_LT(truncated.sink.rows.size(), 28u);
+    for (size_t i = 0; i < truncated.sink.rows.size(); ++i)
+        EXPECT_EQ(truncated.sink.rows[i], interlaced.sink.rows[i]) << "row " << truncated.sink.rowNumbers[i];
+}
+
+TEST_F(FrameReaderTest, CorpusCornerCases) {
+    const struct {
+        const char* name;
+        int32_t width;
+        int32_t height;
+        int32_t result;
+        Rows rows;  // as delivered, in order
+    } cases[] = {
+        // An end code before the first row is whole (at once, or after one
+        // pixel) leaves the rest of it 0; the second row meets the terminator.
+        {"pixel-data-none", 2, 2, 0, {{0, 0}}},
+        {"pixel-data-not-enough", 2, 2, 0, {{0, 0}}},
+        // Four pixels are enough: the code after them is never read.
+        {"pixel-data-too-much-bad-lzw", 2, 2, 1, {{0, 0}, {0, 0}}},
+        {"pixel-data-too-much-good-lzw", 2, 2, 1, {{0, 0}, {0, 0}}},
+        {"small-frame-interlaced", 1, 1, 1, {{0}}},
+        {"zero-width-frame", 0, 0, 1, {}},
+    };
+    for (const auto& c : cases) {
+        FrameRead read(c.width, c.height, 8);
+        EXPECT_EQ(read.run(CorpusPath(std::string("wuffs/artificial-gif/") + c.name + ".gif")), c.result) << c.name;
+        EXPECT_EQ(read.sink.rows, Padded(c.rows, c.width)) << c.name;
+        EXPECT_EQ(CountOf(read.log, "Begin"), 1) << c.name;
+        EXPECT_EQ(CountOf(read.log, "End"), 1) << c.name;
+    }
+}
+
+// Each file call of a clean read, made to fail or (for reads) to come up
+// empty in turn: the file is closed, End comes exactly when Begin came, and
+// a read that still succeeds delivers the clean rows.
+TEST_F(FrameReaderTest, EveryFailingFileCallClosesTheFile) {
+    const Rows rows = {{1, 2, 3, 0}, {0, 1, 2, 3}, {3, 3, 3, 3}};
+    const std::string path = WriteGif(GiflibGif(4, rows, true, 2, true));
+    FrameRead clean(4, 3, 8);
+    ASSERT_EQ(clean.run(path), 1);
+    const struct {
+        const char* name;
+        FileCall kind;
+        bool empty;
+        int calls;  // in the clean read
+    } faults[] = {
+        {"failed open", FileCall::kOpen, false, FileCallCount(FileCall::kOpen)},
+        {"failed read", FileCall::kRead, false, FileCallCount(FileCall::kRead)},
+        {"empty read", FileCall::kRead, true, FileCallCount(FileCall::kRead)},
+        {"failed seek", FileCall::kSeek, false, FileCallCount(FileCall::kSeek)},
+    };
+    for (const auto& fault : faults) {
+        for (int n = 1; n <= fault.calls; ++n) {
+            ResetFileFaults();
+            if (fault.empty)
+                ShortReadNth(n, 0);
+            else
+                FailNth(fault.kind, n);
+            FrameRead read(4, 3, 8);
+            const int32_t result = read.run(path);
+            EXPECT_EQ(OpenHandleCount(), 0) << fault.name << " " << n;
+            EXPECT_LE(CountOf(read.log, "Begin"), 1) << fault.name << " " << n;
+            EXPECT_EQ(CountOf(read.log, "End"), CountOf(read.log, "Begin")) << fault.name << " " << n;
+            if (result == 1) {
+                EXPECT_EQ(read.sink.rows, clean.sink.rows) << fault.name << " " << n;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quorlan::testing
