@@ -12,79 +12,110 @@ namespace {
 // transparent index, and the byte that would follow in a longer extension.
 constexpr int32_t kGraphicControlBufferBytes = 5;
 
-bool ReadByte(HFILE file, uint8_t* byte) { return _lread(file, byte, 1) == 1; }
+// What one step of the scan met. A failed read or seek is kept apart from the
+// end of the file, so an unreadable file never passes for a short one.
+enum class Step { kDone, kEnd, kError };
 
-bool MoveForward(HFILE file, int32_t bytes) { return _llseek(file, bytes, kSeekFromCurrent) != -1; }
+Step ReadOne(HFILE file, uint8_t* byte) {
+    int32_t got = _lread(file, byte, 1);
+    return got == 1 ? Step::kDone : got == 0 ? Step::kEnd : Step::kError;
+}
+
+Step Move(HFILE file, int32_t bytes) {
+    return _llseek(file, bytes, kSeekFromCurrent) == -1 ? Step::kError : Step::kDone;
+}
+
+Step SkipBlocks(HFILE file) {
+    uint8_t size = 0;
+    do {
+        Step step = ReadOne(file, &size);
+        if (step != Step::kDone) return step;
+        if (Move(file, size) != Step::kDone) return Step::kError;
+    } while (size != 0);
+    return Step::kDone;
+}
 
 // From the screen descriptor's packed byte: passes over the background index,
 // the aspect ratio and the global colour table.
-bool SkipRestOfScreen(HFILE file, uint8_t packed) {
+Step SkipRestOfScreen(HFILE file, uint8_t packed) {
     int32_t tableBytes = (packed & gif::kColourTableFlag) ? gif::ColourTableBytes(packed) : 0;
-    return MoveForward(file, tableBytes + 2);
+    return Move(file, tableBytes + 2);
 }
 
 // From the byte after the separator: passes over the descriptor, the local
-// colour table, the minimum code size and the image data. True only when the
+// colour table, the minimum code size and the image data. kDone only when the
 // image is complete.
-bool SkipImage(HFILE file) {
+Step SkipImage(HFILE file) {
     uint8_t packed = 0;
-    if (!MoveForward(file, 8) || !ReadByte(file, &packed)) return false;
+    if (Move(file, 8) != Step::kDone) return Step::kError;
+    Step step = ReadOne(file, &packed);
+    if (step != Step::kDone) return step;
     int32_t tableBytes = (packed & gif::kColourTableFlag) ? gif::ColourTableBytes(packed) : 0;
-    return MoveForward(file, tableBytes + 1) && SkipSubBlocks(file) == 1;
+    if (Move(file, tableBytes + 1) != Step::kDone) return Step::kError;
+    return SkipBlocks(file);
 }
 
 // Reads one graphic control extension's first sub-block (the label already
 // read) and reports its delay and transparent index. Its terminator is left
-// for the scan, which passes over it as a stray byte. False at the end of the
-// file.
-bool ReadGraphicControl(HFILE file, int32_t* transparentIndex, uint16_t* delay) {
+// for the scan, which passes over it as a stray byte.
+Step ReadGraphicControl(HFILE file, int32_t* transparentIndex, uint16_t* delay) {
     uint8_t size = 0;
-    if (!ReadByte(file, &size)) return false;
+    Step step = ReadOne(file, &size);
+    if (step != Step::kDone) return step;
     uint8_t data[kGraphicControlBufferBytes];
     memset(data, 0, sizeof data);
     int32_t stored = size < kGraphicControlBufferBytes ? size : kGraphicControlBufferBytes;
-    _lread(file, data, stored);
+    if (_lread(file, data, stored) < 0) return Step::kError;
     // Longer extensions than the buffer holds: their extra bytes are passed over.
-    if (size > stored) MoveForward(file, size - stored);
+    if (size > stored && Move(file, size - stored) != Step::kDone) return Step::kError;
     *delay = static_cast<uint16_t>(gif::LittleEndian16(data + 1));
     *transparentIndex = data[3];
-    return true;
+    return Step::kDone;
 }
 
-// The scan after the global colour table. With wanted >= 0 it stops at that
-// image's separator and returns wanted, collecting graphic control values on
-// the way; otherwise it counts the images passed over completely. Returns the
-// count (or -1 when the wanted image was not reached).
-int32_t ScanBlocks(HFILE file, int32_t wanted, int32_t* transparentIndex, uint16_t* delay) {
-    bool locating = wanted >= 0;
+// The result of a scan: the images passed over completely, whether the wanted
+// image was reached, and whether a read or seek failed on the way.
+struct ScanResult {
     int32_t images = 0;
+    bool found = false;
+    bool failed = false;
+};
+
+// The scan after the global colour table. With wanted >= 0 it stops at that
+// image's separator, collecting graphic control values on the way; otherwise
+// it runs to the end of the file, counting complete images.
+ScanResult ScanBlocks(HFILE file, int32_t wanted, int32_t* transparentIndex, uint16_t* delay) {
+    bool locating = wanted >= 0;
+    ScanResult result;
+    Step step = Step::kDone;
     uint8_t byte = 0;
-    while (ReadByte(file, &byte)) {
+    while ((step = ReadOne(file, &byte)) == Step::kDone) {
         if (byte == gif::kExtensionIntroducer) {
             uint8_t label = 0;
-            if (!ReadByte(file, &label)) break;
-            if (locating && label == gif::kGraphicControlLabel) {
-                if (!ReadGraphicControl(file, transparentIndex, delay)) break;
-            } else if (SkipSubBlocks(file) != 1) {
-                break;
-            }
+            step = ReadOne(file, &label);
+            if (step != Step::kDone) break;
+            step = locating && label == gif::kGraphicControlLabel ? ReadGraphicControl(file, transparentIndex, delay)
+                                                                  : SkipBlocks(file);
+            if (step != Step::kDone) break;
         } else if (byte == gif::kImageSeparator) {
-            if (images == wanted) return wanted;
-            if (!SkipImage(file)) break;
-            ++images;
+            if (result.images == wanted) {
+                result.found = true;
+                return result;
+            }
+            step = SkipImage(file);
+            if (step != Step::kDone) break;
+            ++result.images;
         }
     }
-    return locating ? -1 : images;
+    result.failed = step == Step::kError;
+    return result;
 }
 
 }  // namespace
 
 int32_t SkipSubBlocks(HFILE file) {
-    uint8_t size = 0;
-    do {
-        if (!ReadByte(file, &size) || !MoveForward(file, size)) return 0;
-    } while (size != 0);
-    return 1;
+    Step step = SkipBlocks(file);
+    return step == Step::kDone ? 1 : step == Step::kEnd ? 0 : -1;
 }
 
 int32_t CountImages(const char* path) {
@@ -95,17 +126,21 @@ int32_t CountImages(const char* path) {
         !gif::IsSignature(signature))
         return -1;
     uint8_t packed = 0;
-    if (!MoveForward(file.get(), 4) || !ReadByte(file.get(), &packed)) return 0;
-    if (!SkipRestOfScreen(file.get(), packed)) return 0;
-    return ScanBlocks(file.get(), -1, nullptr, nullptr);
+    if (Move(file.get(), 4) != Step::kDone) return -1;
+    Step step = ReadOne(file.get(), &packed);
+    if (step == Step::kEnd) return 0;
+    if (step == Step::kError || SkipRestOfScreen(file.get(), packed) != Step::kDone) return -1;
+    ScanResult scan = ScanBlocks(file.get(), -1, nullptr, nullptr);
+    return scan.failed ? -1 : scan.images;
 }
 
 int32_t LocateImage(HFILE file, int32_t index, int32_t* transparentIndex, uint16_t* delay) {
     if (index < 0) return -1;
     uint8_t packed = 0;
-    if (_llseek(file, 0, kSeekFromStart) == -1 || !MoveForward(file, 10) || !ReadByte(file, &packed)) return -1;
-    if (!SkipRestOfScreen(file, packed)) return -1;
-    return ScanBlocks(file, index, transparentIndex, delay);
+    if (_llseek(file, 0, kSeekFromStart) == -1 || Move(file, 10) != Step::kDone ||
+        ReadOne(file, &packed) != Step::kDone || SkipRestOfScreen(file, packed) != Step::kDone)
+        return -1;
+    return ScanBlocks(file, index, transparentIndex, delay).found ? index : -1;
 }
 
 }  // namespace quorlan

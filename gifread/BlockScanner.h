@@ -9,8 +9,9 @@
 
 namespace quorlan {
 
-// The number of complete images in the file; -1 when it cannot be opened or
-// does not begin with "GIF8". Opens and closes the file itself.
+// The number of complete images in the file; -1 when it cannot be opened, does
+// not begin with "GIF8", or a read or seek fails (a file that merely ends early
+// counts the images completed before its end). Opens and closes the file itself.
 int32_t CountImages(const char* path);
 
 // Positions an open file just after the separator byte of image index (at the
@@ -20,8 +21,8 @@ int32_t CountImages(const char* path);
 // before the image; without one the variables keep what the caller put there.
 int32_t LocateImage(HFILE file, int32_t index, int32_t* transparentIndex, uint16_t* delay);
 
-// Passes over data sub-blocks up to and including the zero size byte; 1, or 0
-// when the file ends first.
+// Passes over data sub-blocks up to and including the zero size byte; 1, 0
+// when the file ends first, -1 when a read or seek fails.
 int32_t SkipSubBlocks(HFILE file);
 
 }  // namespace quorlan

@@ -1,7 +1,22 @@
 #include "gifread/FileHeaderReader.h"
 
+#include "gifread/BlockScanner.h"
+#include "gifread/GifFormat.h"
+#include "gifread/PaletteEntries.h"
+#include "gifread/ScreenHeaderReader.h"
+
 namespace quorlan {
 
-int32_t ReadFileHeader(const char* path, int32_t* width, int32_t* height, int32_t* imageCount, int32_t* loopCount, ReadWriteContext& ctx) { return 0; }
+int32_t ReadFileHeader(const char* path, int32_t* width, int32_t* height, int32_t* imageCount, int32_t* loopCount,
+                       ReadWriteContext& ctx) {
+    ctx.paletteBytes = 0;
+    *imageCount = CountImages(path);
+    if (*imageCount == -1) return 0;
+    uint8_t table[gif::kMaxColourTableBytes];
+    int32_t tableBytes = 0;
+    if (ReadScreenHeader(path, width, height, &ctx.imageType, table, &tableBytes, loopCount) != 1) return 0;
+    ctx.paletteBytes = TriplesToEntries(table, tableBytes, ctx.palette);
+    return 1;
+}
 
 }  // namespace quorlan

@@ -1,14 +1,20 @@
+// The file header export: the logical screen, the number of images and the
+// looping count, leaving the image type and the global palette in the context.
 #ifndef QUORLAN_GIFREAD_FILEHEADERREADER_H
 #define QUORLAN_GIFREAD_FILEHEADERREADER_H
 
 #include <stdint.h>
 
 #include "api/ReadWriteContext.h"
-#include "host/HostInterfaces.h"
 
 namespace quorlan {
 
-int32_t ReadFileHeader(const char* path, int32_t* width, int32_t* height, int32_t* imageCount, int32_t* loopCount, ReadWriteContext& ctx);
+// imageCount is set also on failure: -1 when the file cannot be opened or is
+// not a GIF, else the number of complete images. On success the context holds
+// imageType and the global colour table as 4-byte entries (paletteBytes 0
+// without one).
+int32_t ReadFileHeader(const char* path, int32_t* width, int32_t* height, int32_t* imageCount, int32_t* loopCount,
+                       ReadWriteContext& ctx);
 
 }  // namespace quorlan
 

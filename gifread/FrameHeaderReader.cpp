@@ -1,7 +1,62 @@
 #include "gifread/FrameHeaderReader.h"
 
-namespace quorlan {
+#include <string.h>
 
-int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, int32_t* left, int32_t* top, int32_t* transparentIndex, int32_t* delay, ReadWriteContext& ctx) { return 0; }
+#include <memory>
+#include <new>
+
+#include "gifread/GifFormat.h"
+#include "gifread/ImageHeaderReader.h"
+#include "gifread/PaletteEntries.h"
+
+namespace quorlan {
+namespace {
+
+// The frame's local colour table as stored, and the entries handed to the
+// sink, zeroed so that nothing beyond the frame's entries reaches the host.
+struct FrameTables {
+    uint8_t localTable[gif::kMaxColourTableBytes];
+    uint8_t entries[kContextPaletteBytes];
+};
+
+// The packing of the rows the frame reader delivers under each type code.
+int32_t BitsPerPixelFor(int32_t imageType, int32_t current) {
+    switch (imageType) {
+        case kImageTwoColours: return 1;
+        case kImageSixteenColours: return 4;
+        case kImage256Colours:
+        case kImage256ColoursOtherKind: return 8;
+        default: return current;
+    }
+}
+
+}  // namespace
+
+int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, int32_t* left, int32_t* top,
+                        int32_t* transparentIndex, int32_t* delay, ReadWriteContext& ctx) {
+    std::unique_ptr<FrameTables> tables(new (std::nothrow) FrameTables());
+    if (!tables) return 0;
+    ctx.frameNumber = frameIndex;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t tableBytes = 0;
+    if (ReadImageHeader(path, frameIndex, &width, &height, tables->localTable, &tableBytes, left, top,
+                        transparentIndex, delay) != 1)
+        return 0;
+
+    image->SetType(0, 0, ctx.imageType);
+    ctx.bitsPerPixel = BitsPerPixelFor(ctx.imageType, ctx.bitsPerPixel);
+    image->SetSize(0, 0, width, height);
+    ctx.width = width;
+    ctx.height = height;
+    // A local colour table stands for this frame only; otherwise the global one.
+    int32_t byteCount = ctx.paletteBytes;
+    if (tableBytes == 0)
+        memcpy(tables->entries, ctx.palette, ctx.paletteBytes);
+    else
+        byteCount = TriplesToEntries(tables->localTable, tableBytes, tables->entries);
+    image->SetPalette(0, 0, tables->entries, byteCount);
+    return 1;
+}
 
 }  // namespace quorlan

@@ -1,3 +1,5 @@
+// The frame header export: selects one image of the file as the context's
+// frame and gives the host's sink its type, size and palette.
 #ifndef QUORLAN_GIFREAD_FRAMEHEADERREADER_H
 #define QUORLAN_GIFREAD_FRAMEHEADERREADER_H
 
@@ -8,7 +10,12 @@
 
 namespace quorlan {
 
-int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, int32_t* left, int32_t* top, int32_t* transparentIndex, int32_t* delay, ReadWriteContext& ctx);
+// Reports the frame's position, transparent index and delay, then calls
+// SetType, SetSize and SetPalette on image, once each, and records the frame
+// number, size and packing depth in the context. frameNumber is set also when
+// the frame is not found; the sink then receives no call.
+int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, int32_t* left, int32_t* top,
+                        int32_t* transparentIndex, int32_t* delay, ReadWriteContext& ctx);
 
 }  // namespace quorlan
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "gifread/BlockScanner.h"
+#include "gifread/FileBytes.h"
 #include "gifread/GifFormat.h"
 #include "gifread/LzwDecoder.h"
 #include "gifread/RowDecoder.h"
@@ -52,8 +53,6 @@ private:
     uint8_t* indexRow_;
     uint8_t* packedRow_;
 };
-
-bool ReadByte(HFILE file, uint8_t* byte) { return _lread(file, byte, 1) == 1; }
 
 // Passes over the extensions between the descriptor (and local colour
 // table) and the image data, leaving the file at the minimum code size byte.

@@ -15,6 +15,8 @@ constexpr int32_t kSignatureBytes = 6;        // "GIF8" and two version bytes
 constexpr int32_t kScreenDescriptorBytes = 7;  // width, height, packed, background, aspect
 constexpr int32_t kImageDescriptorBytes = 9;   // after the separator: left, top, width, height, packed
 
+constexpr int32_t kMaxColourTableBytes = 768;  // 256 triples of red, green, blue
+
 constexpr uint8_t kColourTableFlag = 0x80;  // in the screen's and the image's packed byte
 constexpr uint8_t kInterlaceFlag = 0x40;    // in the image's packed byte
 

@@ -1,0 +1,178 @@
+// Reading speed: every frame of each corpus GIF, and of a generated
+// animation of many frames, read through the exports as a host reads them
+// (each frame found anew from the start of the file), against giflib's
+// DGifSlurp on the same file in the same run. Prints megapixels per second
+// and the ratio of our speed to giflib's (above 1: faster).
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/Quorlan.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kSecondsPerMeasurement = 0.2;
+constexpr int kMinimumRuns = 3;
+constexpr int kAnimationFrames = 500;
+constexpr int kAnimationWidth = 200;
+constexpr int kAnimationHeight = 150;
+
+// A host picture that reads every byte of every row it is given.
+class TouchingSink : public ImageSink {
+public:
+    int32_t QUORLAN_HOSTCALL SetSize(int32_t, int32_t, int32_t width, int32_t height) override {
+        rowBytes_ = ((width + 31) / 32) * 32;
+        pixels += static_cast<double>(width) * height;
+        return 1;
+    }
+    int32_t QUORLAN_HOSTCALL SetType(int32_t, int32_t, int32_t) override { return 1; }
+    int32_t QUORLAN_HOSTCALL SetPalette(int32_t, int32_t, const uint8_t*, int32_t) override { return 1; }
+    int32_t QUORLAN_HOSTCALL SetRow(int32_t, int32_t, int32_t, const uint8_t* data) override {
+        for (int32_t i = 0; i < rowBytes_; ++i) checksum += data[i];
+        return 1;
+    }
+    double pixels = 0;
+    uint64_t checksum = 0;
+
+private:
+    int32_t rowBytes_ = 0;
+};
+
+// One read of every frame; the pixels delivered, or -1 when a call failed.
+double ReadWithExports(const std::string& path, uint64_t* checksum) {
+    ReadWriteContext* ctx = initReadWrite();
+    if (ctx == nullptr) return -1;
+    int32_t width = 0, height = 0, count = 0, loop = 0;
+    bool ok = ReadFileHeader(path.c_str(), &width, &height, &count, &loop, ctx) == 1;
+    TouchingSink sink;
+    for (int32_t i = 0; ok && i < count; ++i) {
+        int32_t left = 0, top = 0, transparentIndex = 0, delay = 0;
+        ok = ReadFrameHeader(path.c_str(), i, &sink, &left, &top, &transparentIndex, &delay, ctx) == 1 &&
+             ReadAnimGIFframe(path.c_str(), &sink, nullptr, ctx) == 1;
+    }
+    endReadWrite(ctx);
+    *checksum += sink.checksum;
+    return ok ? sink.pixels : -1;
+}
+
+// The same with giflib, every decoded byte read; -1 when giflib rejects the file.
+double ReadWithGiflib(const std::string& path, uint64_t* checksum) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (gif == nullptr) return -1;
+    double pixels = -1;
+    if (DGifSlurp(gif) == GIF_OK) {
+        pixels = 0;
+        for (int i = 0; i < gif->ImageCount; ++i) {
+            const SavedImage& image = gif->SavedImages[i];
+            size_t count = static_cast<size_t>(image.ImageDesc.Width) * image.ImageDesc.Height;
+            for (size_t p = 0; p < count; ++p) *checksum += image.RasterBits[p];
+            pixels += static_cast<double>(count);
+        }
+    }
+    DGifCloseFile(gif, &error);
+    return pixels;
+}
+
+struct Speed {
+    double pixels = -1;       // per read
+    double megapixelsPerSecond = 0;
+};
+
+// Repeats the read for at least kSecondsPerMeasurement and kMinimumRuns runs.
+Speed Measure(const std::function<double(uint64_t*)>& read, uint64_t* checksum) {
+    Speed speed;
+    int runs = 0;
+    Clock::time_point start = Clock::now();
+    double elapsed = 0;
+    while (runs < kMinimumRuns || elapsed < kSecondsPerMeasurement) {
+        speed.pixels = read(checksum);
+        if (speed.pixels < 0) return speed;
+        ++runs;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    speed.megapixelsPerSecond = speed.pixels * runs / elapsed / 1e6;
+    return speed;
+}
+
+// An animation written with giflib's encoder: a looping extension, then each
+// frame with a graphic control extension, all on one 256-colour table; the
+// picture drifts from frame to frame so each frame codes differently.
+bool WriteAnimation(const std::string& path) {
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    if (gif == nullptr) return false;
+    EGifSetGifVersion(gif, true);
+    GifColorType colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = {static_cast<GifByteType>(i), static_cast<GifByteType>(255 - i),
+                                                 static_cast<GifByteType>(i * 7)};
+    ColorMapObject* map = GifMakeMapObject(256, colours);
+    bool ok = map != nullptr && EGifPutScreenDesc(gif, kAnimationWidth, kAnimationHeight, 8, 0, map) == GIF_OK;
+    GifByteType loop[3] = {1, 0, 0};
+    ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+         EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK && EGifPutExtensionBlock(gif, 3, loop) == GIF_OK &&
+         EGifPutExtensionTrailer(gif) == GIF_OK;
+    std::vector<GifPixelType> line(kAnimationWidth);
+    for (int frame = 0; ok && frame < kAnimationFrames; ++frame) {
+        GraphicsControlBlock control = {DISPOSAL_UNSPECIFIED, false, 4, NO_TRANSPARENT_COLOR};
+        GifByteType extension[4];
+        EGifGCBToExtension(&control, extension);
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
+             EGifPutImageDesc(gif, 0, 0, kAnimationWidth, kAnimationHeight, false, nullptr) == GIF_OK;
+        for (int y = 0; ok && y < kAnimationHeight; ++y) {
+            for (int x = 0; x < kAnimationWidth; ++x)
+                line[x] = static_cast<GifPixelType>(((x + frame) / 4 * 16 + (y + 2 * frame) / 6 * 4 + (x * y) % 3) & 0xFF);
+            ok = EGifPutLine(gif, line.data(), kAnimationWidth) == GIF_OK;
+        }
+    }
+    if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
+    GifFreeMapObject(map);
+    return ok;
+}
+
+}  // namespace
+
+int main() {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(QUORLAN_CORPUS_DIR))
+        if (entry.is_regular_file() && entry.path().extension() == ".gif") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    const std::string animation = (fs::temp_directory_path() / "quorlan-read-benchmark-animation.gif").string();
+    if (!WriteAnimation(animation)) {
+        std::fprintf(stderr, "cannot write %s\n", animation.c_str());
+        return 1;
+    }
+    files.push_back(animation);
+
+    uint64_t checksum = 0;
+    std::printf("%-58s %10s %12s %12s %7s\n", "file", "megapixels", "ours MP/s", "giflib MP/s", "ratio");
+    for (const std::string& path : files) {
+        std::string name = path == animation ? "generated: 500 frames of 200 x 150"
+                                             : fs::relative(path, QUORLAN_CORPUS_DIR).string();
+        Speed giflib = Measure([&](uint64_t* sum) { return ReadWithGiflib(path, sum); }, &checksum);
+        if (giflib.pixels < 0) {
+            std::printf("%-58s rejected by giflib\n", name.c_str());
+            continue;
+        }
+        Speed ours = Measure([&](uint64_t* sum) { return ReadWithExports(path, sum); }, &checksum);
+        if (ours.pixels < 0) {
+            std::printf("%-58s %10.3f %12s %12.1f\n", name.c_str(), giflib.pixels / 1e6, "failed",
+                        giflib.megapixelsPerSecond);
+            continue;
+        }
+        std::printf("%-58s %10.3f %12.1f %12.1f %7.2f\n", name.c_str(), ours.pixels / 1e6, ours.megapixelsPerSecond,
+                    giflib.megapixelsPerSecond, ours.megapixelsPerSecond / giflib.megapixelsPerSecond);
+    }
+    fs::remove(animation);
+    std::printf("(checksum %llu)\n", static_cast<unsigned long long>(checksum));
+    return 0;
+}

@@ -1,0 +1,197 @@
+// Counting images, locating one and passing over sub-blocks, on files built
+// block by block.
+#include <gtest/gtest.h>
+
+#include "gifread/BlockScanner.h"
+#include "platform/FileGuard.h"
+#include "tests/doubles/FileFaults.h"
+#include "tests/gifread/GifBuilder.h"
+
+namespace quorlan::testing {
+namespace {
+
+GifBuilder Start(const std::string& signature = "GIF89a") {
+    GifBuilder gif;
+    gif.header(signature).screen(4, 4, WithTable(2)).table(2);
+    return gif;
+}
+
+// Image i of these files sits at left 10 * i + 1, so the position LocateImage
+// leaves can be checked.
+uint16_t LeftOf(int image) { return static_cast<uint16_t>(10 * image + 1); }
+
+struct CountCase {
+    const char* name;
+    Bytes file;
+    int32_t expected;
+};
+
+TEST(CountImages, CountsCompleteImagesOfEveryShape) {
+    const Bytes twoImages = Start().image(LeftOf(0), 0, 1, 1).image(LeftOf(1), 0, 1, 1).trailer().bytes();
+    const CountCase cases[] = {
+        {"two images", twoImages, 2},
+        {"version 87a", Start("GIF87a").image(1, 0, 1, 1).image(11, 0, 1, 1).trailer().bytes(), 2},
+        {"version bytes not examined", Start("GIF8zz").image(1, 0, 1, 1).trailer().bytes(), 1},
+        {"fourth byte not 8", Start("GIF99a").image(1, 0, 1, 1).trailer().bytes(), -1},
+        {"not a GIF", Start("PNG89a").image(1, 0, 1, 1).trailer().bytes(), -1},
+        {"shorter than the signature", GifBuilder().header("GIF89").bytes(), -1},
+        {"empty file", Bytes{}, -1},
+        {"ends inside the screen descriptor", GifBuilder().header().raw({4, 0, 4}).bytes(), 0},
+        {"ends inside the global table", Cut(Start().bytes(), 2), 0},
+        {"trailer only", Start().trailer().bytes(), 0},
+        {"image after the trailer", GifBuilder().raw(twoImages).image(21, 0, 1, 1).trailer().bytes(), 3},
+        {"stray bytes between blocks",
+         Start().raw({0x00, 0x3B, 0x7F}).image(1, 0, 1, 1).raw({0xFF, 0x00}).image(11, 0, 1, 1).trailer().bytes(), 2},
+        {"extensions and a local table passed over",
+         Start()
+             .extension(0xFE, std::string(300, 'c'))
+             .graphicControl(7, 1)
+             .image(1, 0, 1, 1, WithTable(256))
+             .loop(0)
+             .image(11, 0, 1, 1)
+             .trailer()
+             .bytes(),
+         2},
+        {"data holding separators and introducers",
+         Start().descriptor(1, 0, 1, 1).raw({0x02, 0x05, 0x2C, 0x21, 0x2C, 0x21, 0x3B, 0x00}).trailer().bytes(), 1},
+        {"graphic control longer than usual",
+         Start().raw({0x21, 0xF9, 0x07, 1, 2, 0, 3, 0x2C, 0x2C, 0x21, 0x00}).image(1, 0, 1, 1).trailer().bytes(), 1},
+        {"ends inside the second image's data", Cut(twoImages, 3), 1},
+        {"ends right after the second image's data", Cut(twoImages, 1), 2},
+        {"ends inside the second descriptor", Cut(twoImages, 10), 1},
+        {"ends inside a local table",
+         Cut(Start().image(1, 0, 1, 1).descriptor(11, 0, 1, 1, WithTable(4)).bytes(), 5), 1},
+        {"sub-block size past the end", Start().image(1, 0, 1, 1).descriptor(11, 0, 1, 1).raw({2, 0xFF, 1, 2}).bytes(),
+         1},
+        {"ends after an extension introducer", Start().image(1, 0, 1, 1).raw({0x21}).bytes(), 1},
+    };
+    for (const CountCase& c : cases) {
+        EXPECT_EQ(CountImages(WriteTemp("count.gif", c.file).c_str()), c.expected) << c.name;
+        EXPECT_EQ(OpenHandleCount(), 0) << c.name;
+    }
+}
+
+TEST(CountImages, MissingFileGivesMinusOne) { EXPECT_EQ(CountImages(TempPath("absent.gif").c_str()), -1); }
+
+struct LocateCase {
+    const char* name;
+    Bytes file;
+    int32_t index;
+    int32_t expected;  // also the image whose descriptor must follow
+    int32_t transparentIndex;
+    int32_t delay;
+};
+
+constexpr int32_t kUntouchedIndex = 77;
+constexpr int32_t kUntouchedDelay = 777;
+
+TEST(LocateImage, FindsTheImageWithTheLastGraphicControlBeforeIt) {
+    const Bytes plain = Start().image(LeftOf(0), 0, 1, 1).image(LeftOf(1), 0, 1, 1).trailer().bytes();
+    const Bytes controlFirstOnly =
+        Start().graphicControl(0x1234, 9).image(LeftOf(0), 0, 1, 1).image(LeftOf(1), 0, 1, 1).trailer().bytes();
+    const Bytes controlEach = Start()
+                                  .graphicControl(10, 1)
+                                  .image(LeftOf(0), 0, 1, 1)
+                                  .graphicControl(20, 2)
+                                  .image(LeftOf(1), 0, 1, 1)
+                                  .trailer()
+                                  .bytes();
+    const LocateCase cases[] = {
+        {"no graphic control keeps the caller's values", plain, 1, 1, kUntouchedIndex, kUntouchedDelay},
+        {"image 0", controlEach, 0, 0, 1, 10},
+        {"image 1", controlEach, 1, 1, 2, 20},
+        {"earlier image's graphic control", controlFirstOnly, 1, 1, 9, 0x1234},
+        {"size 2 after a full one: delay low byte only, index 0",
+         Start()
+             .graphicControl(0xFFFF, 0xFF)
+             .raw({0x21, 0xF9, 0x02, 0x01, 0x34, 0x00})
+             .image(LeftOf(0), 0, 1, 1)
+             .bytes(),
+         0, 0, 0, 0x34},
+        {"transparency flag clear still reports the index",
+         Start().graphicControl(3, 200, 0x00).image(LeftOf(0), 0, 1, 1).bytes(), 0, 0, 200, 3},
+        {"size 7: five bytes kept, the rest passed over",
+         Start()
+             .raw({0x21, 0xF9, 0x07, 0x01, 0x22, 0x11, 0x05, 0xAA, 0x2C, 0x21, 0x00})
+             .image(LeftOf(0), 0, 1, 1)
+             .image(LeftOf(1), 0, 1, 1)
+             .bytes(),
+         1, 1, 5, 0x1122},
+        {"size 255", Start().raw({0x21, 0xF9, 0xFF, 0x01, 0x08, 0x00, 0x04}).raw(Bytes(251, 0x2C)).raw({0x00})
+                         .image(LeftOf(0), 0, 1, 1).bytes(),
+         0, 0, 4, 8},
+        {"index equal to the count", controlEach, 2, -1, 2, 20},
+        {"negative index", plain, -1, -1, kUntouchedIndex, kUntouchedDelay},
+        {"cut image is found", Cut(plain, 3), 1, 1, kUntouchedIndex, kUntouchedDelay},
+        {"image after a cut one is not", Cut(plain, 4), 2, -1, kUntouchedIndex, kUntouchedDelay},
+        {"image after the trailer", GifBuilder().raw(plain).image(LeftOf(2), 0, 1, 1).bytes(), 2, 2,
+         kUntouchedIndex, kUntouchedDelay},
+        {"ends at the graphic control's size byte", Start().image(LeftOf(0), 0, 1, 1).raw({0x21, 0xF9}).bytes(), 1,
+         -1, kUntouchedIndex, kUntouchedDelay},
+        {"ends inside the screen descriptor", GifBuilder().header().raw({4, 0, 4}).bytes(), 0, -1, kUntouchedIndex,
+         kUntouchedDelay},
+    };
+    for (const LocateCase& c : cases) {
+        std::string path = WriteTemp("locate.gif", c.file);
+        FileGuard file(_lopen(path.c_str(), kOpenForReading));
+        ASSERT_TRUE(file.isOpen());
+        int32_t transparentIndex = kUntouchedIndex;
+        uint16_t delay = kUntouchedDelay;
+        EXPECT_EQ(LocateImage(file.get(), c.index, &transparentIndex, &delay), c.expected) << c.name;
+        EXPECT_EQ(transparentIndex, c.transparentIndex) << c.name;
+        EXPECT_EQ(delay, c.delay) << c.name;
+        if (c.expected < 0) continue;
+        uint8_t left[2] = {};
+        ASSERT_EQ(_lread(file.get(), left, 2), 2) << c.name;
+        EXPECT_EQ(left[0] | (left[1] << 8), LeftOf(c.expected)) << c.name;
+    }
+}
+
+TEST(LocateImage, StartsFromTheBeginningWhereverTheFileStands) {
+    std::string path = Start().image(LeftOf(0), 0, 1, 1).image(LeftOf(1), 0, 1, 1).trailer().write("again.gif");
+    FileGuard file(_lopen(path.c_str(), kOpenForReading));
+    int32_t transparentIndex = 0;
+    uint16_t delay = 0;
+    ASSERT_EQ(LocateImage(file.get(), 1, &transparentIndex, &delay), 1);
+    ASSERT_EQ(LocateImage(file.get(), 0, &transparentIndex, &delay), 0);
+    uint8_t left[2] = {};
+    ASSERT_EQ(_lread(file.get(), left, 2), 2);
+    EXPECT_EQ(left[0], LeftOf(0));
+}
+
+struct SkipCase {
+    const char* name;
+    Bytes bytes;
+    int32_t expected;
+};
+
+TEST(SkipSubBlocks, PassesOverUpToAndIncludingTheTerminator) {
+    constexpr uint8_t kAfter = 0xEE;
+    const SkipCase cases[] = {
+        {"several sub-blocks", {3, 0, 0, 0, 1, 0, 0, kAfter}, 1},
+        {"terminator only", {0, kAfter}, 1},
+        {"longest sub-block", [] {
+             Bytes b{255};
+             b.resize(256, 0x21);
+             b.insert(b.end(), {0, kAfter});
+             return b;
+         }(),
+         1},
+        {"ends before the terminator", {3, 1, 2, 3}, 0},
+        {"size past the end", {255, 1}, 0},
+        {"empty", {}, 0},
+    };
+    for (const SkipCase& c : cases) {
+        std::string path = WriteTemp("blocks.bin", c.bytes);
+        FileGuard file(_lopen(path.c_str(), kOpenForReading));
+        ASSERT_TRUE(file.isOpen());
+        EXPECT_EQ(SkipSubBlocks(file.get()), c.expected) << c.name;
+        if (c.expected != 1) continue;
+        uint8_t next = 0;
+        ASSERT_EQ(_lread(file.get(), &next, 1), 1) << c.name;
+        EXPECT_EQ(next, kAfter) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace quorlan::testing

@@ -1,0 +1,119 @@
+// Every corpus GIF read through the exports agrees with giflib, an
+// independent decoder, on the images, their placement, palettes and pixels;
+// and with the expected decodes kept beside some corpus files.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "tests/integration/CorpusTestName.h"
+#include "tests/integration/ExportReading.h"
+#include "tests/support/TestFiles.h"
+
+namespace quorlan::testing {
+namespace {
+
+// Frame i's colour table in the host's entry form: its own, else the screen's.
+Bytes GiflibPalette(const GifFileType* gif, int i) {
+    const ColorMapObject* map = gif->SavedImages[i].ImageDesc.ColorMap;
+    if (map == nullptr) map = gif->SColorMap;
+    Bytes entries;
+    for (int c = 0; map != nullptr && c < map->ColorCount; ++c)
+        entries.insert(entries.end(), {map->Colors[c].Red, map->Colors[c].Green, map->Colors[c].Blue, 0});
+    return entries;
+}
+
+class ReaderDifferential : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ReaderDifferential, AgreesWithGiflib) {
+    const std::string path = GetParam();
+    DeliveredFile ours = ReadThroughExports(path);
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    bool accepted = gif != nullptr && DGifSlurp(gif) == GIF_OK;
+    if (!accepted) {
+        // giflib gives no verdict to compare with; reading must still end in a result.
+        RecordProperty("giflib", "rejected");
+        EXPECT_TRUE(ours.result == 0 || ours.result == 1);
+        for (const DeliveredFrame& frame : ours.frames) EXPECT_TRUE(frame.pixelResult == 0 || frame.pixelResult == 1);
+        if (gif != nullptr) DGifCloseFile(gif, &error);
+        return;
+    }
+    ASSERT_EQ(ours.result, 1);
+    EXPECT_EQ(ours.width, gif->SWidth);
+    EXPECT_EQ(ours.height, gif->SHeight);
+    ASSERT_EQ(ours.imageCount, gif->ImageCount);
+    int outOfDepth = 0;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const SavedImage& image = gif->SavedImages[i];
+        const DeliveredFrame& frame = ours.frames[i];
+        ASSERT_EQ(frame.headerResult, 1);
+        EXPECT_EQ(frame.left, image.ImageDesc.Left);
+        EXPECT_EQ(frame.top, image.ImageDesc.Top);
+        ASSERT_EQ(frame.width, image.ImageDesc.Width);
+        ASSERT_EQ(frame.height, image.ImageDesc.Height);
+        EXPECT_EQ(frame.palette, GiflibPalette(gif, i));
+        EXPECT_EQ(frame.pixelResult, 1);
+        Bytes indices;
+        ASSERT_TRUE(UnpackFrame(frame, &indices));
+        // At 1 and 4 bits an index beyond the depth cannot arrive whole; its
+        // low bits are compared and the pixels are counted.
+        const int mask = (1 << BitsPerPixelOfType(frame.type)) - 1;
+        size_t mismatches = 0, first = 0;
+        for (size_t p = 0; p < indices.size(); ++p) {
+            uint8_t expected = image.RasterBits[p];
+            if (expected > mask) ++outOfDepth;
+            if (indices[p] != (expected & mask) && mismatches++ == 0) first = p;
+        }
+        EXPECT_EQ(mismatches, 0u) << "first at x " << first % frame.width << ", y " << first / frame.width;
+    }
+    if (outOfDepth > 0) RecordProperty("pixelsBeyondDepth", outOfDepth);
+    DGifCloseFile(gif, &error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, ReaderDifferential, ::testing::ValuesIn(CorpusGifs()), CorpusTestName);
+
+// NAME.indexes holds frame 0 of NAME.gif (muybridge-frame-NNN.indexes frame
+// NNN of muybridge.gif), one index a byte from the top; NAME.palette, when
+// present, its 256 entries as blue, green, red, alpha.
+TEST(ReaderOracleFiles, FirstFramesMatchTheExpectedDecodes) {
+    const std::regex frameFile("(.*)-frame-([0-9]+)");
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(CorpusPath("wuffs"))) {
+        if (entry.path().extension() != ".indexes") continue;
+        std::string stem = entry.path().stem().string();
+        std::smatch match;
+        int32_t frameIndex = 0;
+        std::string gifStem = stem;
+        if (std::regex_match(stem, match, frameFile)) {
+            gifStem = match[1];
+            frameIndex = std::stoi(match[2]);
+        }
+        SCOPED_TRACE(stem);
+        DeliveredFile ours = ReadThroughExports(CorpusPath("wuffs/" + gifStem + ".gif"),
+                                                [frameIndex](int32_t) { return std::vector<int32_t>{frameIndex}; });
+        ASSERT_EQ(ours.result, 1);
+        const DeliveredFrame& frame = ours.frames[0];
+        ASSERT_EQ(frame.pixelResult, 1);
+        Bytes indices;
+        ASSERT_TRUE(UnpackFrame(frame, &indices));
+        EXPECT_EQ(indices, ReadBytes(entry.path().string()));
+        std::string palettePath = CorpusPath("wuffs/" + stem + ".palette");
+        if (FileExists(palettePath)) {
+            Bytes expected = ReadBytes(palettePath);
+            ASSERT_LE(frame.palette.size(), expected.size());
+            for (size_t e = 0; e < frame.palette.size() / 4; ++e) {
+                EXPECT_EQ(frame.palette[4 * e], expected[4 * e + 2]) << e;
+                EXPECT_EQ(frame.palette[4 * e + 1], expected[4 * e + 1]) << e;
+                EXPECT_EQ(frame.palette[4 * e + 2], expected[4 * e]) << e;
+            }
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 18);
+}
+
+}  // namespace
+}  // namespace quorlan::testing
