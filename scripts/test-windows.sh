@@ -37,10 +37,11 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 mkdir -p "$WINEPREFIX"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot -i >/dev/null 2>&1
+  wineboot -i </dev/null >/dev/null 2>&1
   wineserver -w
 fi
-wineserver -p60
-wine cmd /c exit >/dev/null 2>&1
+# Detached from this script's output, which it would otherwise hold open.
+wineserver -p60 </dev/null >/dev/null 2>&1
+wine cmd /c exit </dev/null >/dev/null 2>&1
 
 ctest --test-dir "$windows" --output-on-failure -j"$jobs"
