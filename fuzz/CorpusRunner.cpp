@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     size_t run = 0;
     for (int i = 1; i < argc; ++i) {
         for (const fs::path& file : FilesBelow(argv[i])) {
-            std::printf("%s\n", file.c_str());
+            std::printf("%s\n", file.string().c_str());
             std::fflush(stdout);
             const std::vector<uint8_t> bytes = quorlan::fuzz::FileBytes(file.string());
             LLVMFuzzerTestOneInput(bytes.data(), bytes.size());

@@ -12,7 +12,7 @@
 #include "api/Quorlan.h"
 #include "fuzz/CheckedReading.h"
 #include "tests/doubles/HostDoubles.h"
-#include "tests/hardening/Sanitized.h"
+#include "tests/hardening/SlowRun.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {

@@ -12,7 +12,7 @@
 #include "fuzz/CheckedReading.h"
 #include "fuzz/ScratchFile.h"
 #include "tests/doubles/FileFaults.h"
-#include "tests/hardening/Sanitized.h"
+#include "tests/hardening/SlowRun.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
