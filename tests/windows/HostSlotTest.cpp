@@ -7,10 +7,8 @@
 // vtable. Every slot records its number, its object and its arguments.
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstring>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "api/Quorlan.h"
@@ -121,27 +119,13 @@ void* Slot(Function function) {
     return reinterpret_cast<void*>(function);
 }
 
-// As the GCC ABI (mingw's too) lays a table out: the offset to the top of the
-// object and the type's identity stand before the slots, where the
-// sanitizers look up the type of an object whose operation is called.
-template <size_t Slots>
-struct Table {
-    std::ptrdiff_t offsetToTop;
-    const std::type_info* type;
-    void* slots[Slots];
-};
-
-const Table<8> kSinkTable = {0,
-                             &typeid(ImageSink),
-                             {Slot(&Unused<1>), Slot(&Unused<2>), Slot(&Unused<3>), Slot(&SinkSetSize),
-                              Slot(&SinkSetType), Slot(&SinkSetPalette), Slot(&Unused<7>), Slot(&SinkSetRow)}};
-const Table<8> kSourceTable = {0,
-                               &typeid(ImageSource),
-                               {Slot(&Unused<1>), Slot(&Unused<2>), Slot(&Unused<3>), Slot(&SourceGetSize),
-                                Slot(&SourceGetType), Slot(&SourceGetPalette), Slot(&Unused<7>), Slot(&SourceGetRow)}};
-const Table<4> kProgressTable = {0,
-                                 &typeid(ProgressObserver),
-                                 {Slot(&ProgressUnused), Slot(&ProgressBegin), Slot(&ProgressEnd), Slot(&ProgressStep)}};
+void* const kSinkTable[] = {Slot(&Unused<1>),      Slot(&Unused<2>),       Slot(&Unused<3>), Slot(&SinkSetSize),
+                            Slot(&SinkSetType),    Slot(&SinkSetPalette),  Slot(&Unused<7>), Slot(&SinkSetRow)};
+void* const kSourceTable[] = {Slot(&Unused<1>),     Slot(&Unused<2>),         Slot(&Unused<3>),
+                              Slot(&SourceGetSize), Slot(&SourceGetType),     Slot(&SourceGetPalette),
+                              Slot(&Unused<7>),     Slot(&SourceGetRow)};
+void* const kProgressTable[] = {Slot(&ProgressUnused), Slot(&ProgressBegin), Slot(&ProgressEnd),
+                                Slot(&ProgressStep)};
 
 template <typename Interface>
 Interface* As(RawObject& object) {
@@ -155,9 +139,9 @@ SlotCall Progress(int32_t slot, std::vector<int32_t> args) { return {"progress",
 class HostSlots : public ::testing::Test {
 protected:
     std::vector<SlotCall> log;
-    RawObject sink{kSinkTable.slots, "sink", &log, 0, 0, 0};
-    RawObject source{kSourceTable.slots, "source", &log, kImage256Colours, 5, 3};
-    RawObject progress{kProgressTable.slots, "progress", &log, 0, 0, 0};
+    RawObject sink{kSinkTable, "sink", &log, 0, 0, 0};
+    RawObject source{kSourceTable, "source", &log, kImage256Colours, 5, 3};
+    RawObject progress{kProgressTable, "progress", &log, 0, 0, 0};
 };
 
 // A 3 x 5 picture of two colours, black and white, one frame, not interlaced.
