@@ -19,14 +19,15 @@ constexpr uint32_t kFullSubBlock = 255;
 constexpr uint32_t kPrefixFactor = 2531u << 20;
 constexpr uint32_t kIndexFactor = 0x6A09E667u;
 
-// The first slot to probe for the string prefix + index: the mixed value
-// scaled to the table.
+constexpr uint32_t kSlotMask = kEncoderHashSlots - 1;
+
+// The first slot to probe for the string prefix + index: the top bits of the
+// mixed value.
 uint32_t HomeSlot(uint32_t prefix, uint32_t index) {
-    const uint32_t mixed = prefix * kPrefixFactor + index * kIndexFactor;
-    return static_cast<uint32_t>((uint64_t{mixed} * kEncoderHashSlots) >> 32);
+    return (prefix * kPrefixFactor + index * kIndexFactor) >> (32 - kEncoderHashSlotBits);
 }
 
-uint32_t NextSlot(uint32_t slot) { return slot + 1 == kEncoderHashSlots ? 0 : slot + 1; }
+uint32_t NextSlot(uint32_t slot) { return (slot + 1) & kSlotMask; }
 
 // The string's key in the top 20 bits, where a table entry keeps it.
 uint32_t KeyBits(uint32_t prefix, uint32_t index) { return prefix << 20 | index << 12; }
