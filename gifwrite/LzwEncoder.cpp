@@ -1,5 +1,7 @@
 #include "gifwrite/LzwEncoder.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -34,9 +36,27 @@ uint32_t KeyBits(uint32_t prefix, uint32_t index) { return prefix << 20 | index 
 
 bool HoldsKey(uint32_t entry, uint32_t keyBits) { return (entry ^ keyBits) <= kCodeMask; }
 
+// One bit for each of the four slots from `window` on, set where the slot
+// holds the key or is empty.
+uint32_t StopsInWindow(const uint32_t* window, uint32_t keyBits) {
+    const __m128i entries = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
+    const __m128i keys = _mm_and_si128(entries, _mm_set1_epi32(static_cast<int32_t>(~kCodeMask)));
+    const __m128i holdsKey = _mm_cmpeq_epi32(keys, _mm_set1_epi32(static_cast<int32_t>(keyBits)));
+    const __m128i empty = _mm_cmpeq_epi32(entries, _mm_set1_epi32(-1));
+    return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(holdsKey, empty))));
+}
+
 // The slot that holds the key, or else the empty slot where it belongs. The
-// table never fills between clears, so the probe always ends.
+// first four slots are compared at once, which saves a hard-to-predict branch
+// per slot; a window that would run off the end of the table, and the rare
+// probe that goes past four, step one slot at a time. The table never fills
+// between clears, so the probe always ends.
 uint32_t FindSlot(const uint32_t* table, uint32_t slot, uint32_t keyBits) {
+    if (slot <= kEncoderHashSlots - 4) {
+        const uint32_t stops = StopsInWindow(table + slot, keyBits);
+        if (stops != 0) return slot + static_cast<uint32_t>(__builtin_ctz(stops));
+        slot = (slot + 4) & kSlotMask;
+    }
     while (!HoldsKey(table[slot], keyBits) && table[slot] != kEmptyEntry) slot = NextSlot(slot);
     return slot;
 }
@@ -154,7 +174,18 @@ int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
     while (next != end) {
         const uint32_t index = *next++;
         const uint32_t keyBits = KeyBits(state.prefix, index);
+        // A string that is found is mostly in its home slot or the next. Trying
+        // those two alone first keeps the chain from one index to the next
+        // down to a multiply and a load.
         const uint32_t home = HomeSlot(state.prefix, index);
+        if (HoldsKey(table[home], keyBits)) {
+            state.prefix = table[home];
+            continue;
+        }
+        if (HoldsKey(table[NextSlot(home)], keyBits)) {
+            state.prefix = table[NextSlot(home)];
+            continue;
+        }
         const uint32_t slot = FindSlot(table, home, keyBits);
         if (table[slot] != kEmptyEntry) {
             state.prefix = table[slot];
