@@ -170,13 +170,13 @@ int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
     // to emit it.
     CodingState state = TakeState(encoder);
     if (state.prefix == kNoPrefix) state.prefix = *next++;
-    uint32_t turn = CodeSpaceTurn(state.codeWidth);
+    uint32_t codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
     while (next != end) {
         const uint32_t index = *next++;
         const uint32_t keyBits = KeyBits(state.prefix, index);
         // A string that is found is mostly in its home slot or the next. Trying
-        // those two alone first keeps the chain from one index to the next
-        // down to a multiply and a load.
+        // those two alone first keeps the path from one index to the next
+        // short: a multiply, a shift and a load.
         const uint32_t home = HomeSlot(state.prefix, index);
         if (HoldsKey(table[home], keyBits)) {
             state.prefix = table[home];
@@ -201,17 +201,17 @@ int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
             state = TakeState(encoder);
         }
         state.prefix = index;
-        if (state.nextCode == turn) {
+        if (state.nextCode == codeSpaceTurn) {
             if (state.nextCode == kCodeSpaceEnd) {
                 // The string that did not fit is not stored.
                 PutBackState(encoder, state);
                 if (!EmitCode(encoder, static_cast<uint32_t>(encoder.clearCode))) return 0;
                 ResetCodeSpace(encoder);
                 state = TakeState(encoder);
-                turn = CodeSpaceTurn(state.codeWidth);
+                codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
                 continue;
             }
-            turn = CodeSpaceTurn(++state.codeWidth);
+            codeSpaceTurn = CodeSpaceTurn(++state.codeWidth);
         }
         table[slot] = keyBits | state.nextCode++;
     }
