@@ -70,6 +70,14 @@ Picture LongRuns(int32_t width, int32_t height, int32_t minCodeSize) {
     });
 }
 
+// Index 0, with a random index at about one pixel in otherEvery (none at 0).
+Picture MostlyOneIndex(int32_t width, int32_t height, int32_t otherEvery) {
+    std::mt19937 random(555u);
+    return Paint(width, height, 8, [&](int32_t, int32_t) {
+        return static_cast<uint8_t>(otherEvery > 0 && random() % otherEvery == 0 ? random() : 0);
+    });
+}
+
 // The first frame of a GIF photograph as giflib decodes it, tiled over the picture.
 bool Photograph(const std::string& path, int32_t width, int32_t height, Picture* picture) {
     int error = 0;
@@ -198,6 +206,8 @@ int main() {
             std::printf("photograph: cannot decode %s\n", photoPath.c_str());
         }
         Compare("long runs", LongRuns(width, height, 8));
+        Compare("mostly one index", MostlyOneIndex(width, height, 50));
+        Compare("one index", MostlyOneIndex(width, height, 0));
         Compare("random", RandomIndices(width, height, 4));
         Compare("random", RandomIndices(width, height, 2));
         Compare("long runs", LongRuns(width, height, 2));
