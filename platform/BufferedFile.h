@@ -1,7 +1,15 @@
-// Buffered handles over native files, with the results of the file calls.
+// Handles over native files, with the results of the file calls.
 //
-// Each open handle owns a buffer of file bytes taken at open and released at
-// close, so reading a file byte by byte or skipping over short stretches
+// A handle open for reading only holds the whole file as it was at open: a
+// file of up to kCopiedFileBytes is read in one go into memory of its size, a
+// longer one is mapped. Reads then copy from memory and seeks only count, with
+// no system call; the file ends where it ended at open. The layer assumes
+// that nobody cuts a file short while it is open for reading here: a mapped
+// page the file no longer covers faults when read. A file that cannot be
+// mapped is read through a buffer instead, as below.
+//
+// Every other handle owns a buffer of file bytes taken at open and released
+// at close, so reading a file byte by byte or skipping over short stretches
 // costs memory accesses, not a system call each. Writes go straight to the
 // native file (a short write is reported by the call that made it) and keep
 // the buffered bytes up to date. A handle's buffer does not see writes made
@@ -23,6 +31,7 @@ namespace quorlan {
 
 constexpr int32_t kMaxOpenFiles = 1024;
 constexpr int32_t kFileBufferBytes = 64 * 1024;
+constexpr int32_t kCopiedFileBytes = 64 * 1024;
 
 HFILE OpenBufferedFile(const char* path, int32_t mode);  // as _lopen
 HFILE CreateBufferedFile(const char* path);              // as _lcreat

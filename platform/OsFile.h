@@ -20,7 +20,9 @@ enum class OsOpenMode {
 };
 
 // A native file open at position 0, or kNoNativeFile. A folder is not a file.
-NativeFile OsOpen(const char* path, OsOpenMode mode);
+// length receives an ordinary file's length at open; -1 for any other kind
+// of file and for 2 GiB or more.
+NativeFile OsOpen(const char* path, OsOpenMode mode, int32_t* length);
 // Bytes read at the native position (0 at or beyond the end), or -1.
 int32_t OsRead(NativeFile file, void* buffer, int32_t bytes);
 // Bytes written at the native position (fewer when the disk is full), or -1.
@@ -33,6 +35,11 @@ int32_t OsSeek(NativeFile file, int32_t offset, int32_t origin);
 // is unspecified.
 bool OsSetLength(NativeFile file, int32_t length);
 bool OsClose(NativeFile file);
+// The first length bytes (at least 1) of a file open for reading, mapped
+// read-only into memory, or null when the system cannot map them; the caller
+// then reads the file instead. The mapping outlives nothing but OsUnmap.
+const uint8_t* OsMapForReading(NativeFile file, int32_t length);
+void OsUnmap(const uint8_t* bytes, int32_t length);
 
 }  // namespace quorlan
 

@@ -1,6 +1,7 @@
 // The native file primitives on a POSIX descriptor.
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,7 @@ int Descriptor(NativeFile file) { return static_cast<int>(file); }
 
 }  // namespace
 
-NativeFile OsOpen(const char* path, OsOpenMode mode) {
+NativeFile OsOpen(const char* path, OsOpenMode mode, int32_t* length) {
     int flags = O_CLOEXEC;
     switch (mode) {
         case OsOpenMode::kReadExisting: flags |= O_RDONLY; break;
@@ -32,6 +33,8 @@ NativeFile OsOpen(const char* path, OsOpenMode mode) {
         ::close(fd);
         return kNoNativeFile;
     }
+    const bool known = S_ISREG(status.st_mode) && status.st_size <= std::numeric_limits<int32_t>::max();
+    *length = known ? static_cast<int32_t>(status.st_size) : -1;
     return fd;
 }
 
@@ -76,5 +79,14 @@ bool OsSetLength(NativeFile file, int32_t length) {
 }
 
 bool OsClose(NativeFile file) { return ::close(Descriptor(file)) == 0; }
+
+const uint8_t* OsMapForReading(NativeFile file, int32_t length) {
+    void* bytes = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, Descriptor(file), 0);
+    return bytes == MAP_FAILED ? nullptr : static_cast<const uint8_t*>(bytes);
+}
+
+void OsUnmap(const uint8_t* bytes, int32_t length) {
+    ::munmap(const_cast<uint8_t*>(bytes), static_cast<size_t>(length));
+}
 
 }  // namespace quorlan

@@ -19,12 +19,14 @@ namespace {
 
 using testing::Bytes;
 
-enum class Opening { kCreate, kOpenForReading, kOpenForWriting };
+// A file opened for reading is held whole: mapped when long, copied when short.
+enum class Opening { kCreate, kOpenForReading, kOpenShortFileForReading, kOpenForWriting };
 
 const char* OpeningName(Opening opening) {
     switch (opening) {
         case Opening::kCreate: return "Create";
         case Opening::kOpenForReading: return "OpenForReading";
+        case Opening::kOpenShortFileForReading: return "OpenShortFileForReading";
         case Opening::kOpenForWriting: return "OpenForWriting";
     }
     return "";
@@ -38,10 +40,12 @@ Bytes RandomBytes(std::mt19937& random, int count) {
 
 class FileCallsDifferential : public ::testing::TestWithParam<std::tuple<Opening, int>> {
 protected:
-    // Both files start with the same bytes, larger than a few buffers.
+    // Both files start with the same bytes, larger than a few buffers but for
+    // the short file, which a reading handle copies whole.
     void SetUp() override {
         std::mt19937 random(static_cast<uint32_t>(std::get<1>(GetParam())));
-        const Bytes start = RandomBytes(random, 3 * kFileBufferBytes + 1234);
+        const bool shortFile = std::get<0>(GetParam()) == Opening::kOpenShortFileForReading;
+        const Bytes start = RandomBytes(random, shortFile ? kCopiedFileBytes - 1000 : 3 * kFileBufferBytes + 1234);
         testing::WriteBytes(oursPath_, start);
         testing::WriteBytes(theirsPath_, start);
         switch (std::get<0>(GetParam())) {
@@ -50,6 +54,7 @@ protected:
                 theirs_ = ::open(theirsPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
                 break;
             case Opening::kOpenForReading:
+            case Opening::kOpenShortFileForReading:
                 ours_ = _lopen(oursPath_.c_str(), kOpenForReading);
                 theirs_ = ::open(theirsPath_.c_str(), O_RDONLY);
                 break;
@@ -143,6 +148,7 @@ TEST_P(FileCallsDifferential, RandomCallsMatchDirectCalls) {
 
 INSTANTIATE_TEST_SUITE_P(AllOpenings, FileCallsDifferential,
                          ::testing::Combine(::testing::Values(Opening::kCreate, Opening::kOpenForReading,
+                                                              Opening::kOpenShortFileForReading,
                                                               Opening::kOpenForWriting),
                                             ::testing::Values(1, 2, 3)),
                          [](const ::testing::TestParamInfo<std::tuple<Opening, int>>& info) {
