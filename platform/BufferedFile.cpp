@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <mutex>
 #include <new>
 
@@ -22,20 +21,19 @@ static_assert((1 << kSlotBits) == kMaxOpenFiles, "one slot per handle bit patter
 constexpr int32_t kMaxGeneration = kMaxPosition >> kSlotBits;
 
 // The state of one open handle, touched only by the thread using it. Reads
-// are served from bytes, the file's bytes [bufferStart, bufferStart +
+// are served from buffer, the file's bytes [bufferStart, bufferStart +
 // bufferBytes): a window into the file, or the whole file.
 struct OpenFile {
     NativeFile native = kNoNativeFile;
     bool readable = false;
     bool writable = false;
-    bool wholeFile = false;      // bytes hold the file as it was at open, from its start
+    bool wholeFile = false;      // buffer holds the file as it was at open
     int32_t position = 0;        // the handle's position
     int32_t nativePosition = 0;  // the native file's position, or kUnknownPosition
-    const uint8_t* bytes = nullptr;
     int32_t bufferStart = 0;
     int32_t bufferBytes = 0;
-    uint8_t* buffer = nullptr;  // owned: the window's kFileBufferBytes, or a copied file
-    int32_t mappedBytes = 0;    // when bytes map the file: the mapping's length
+    uint8_t* buffer = nullptr;  // owned: the window, or the whole file
+    int32_t windowBytes = 0;    // the window's size; 0 when the whole file is held
 };
 
 struct Slot {
@@ -84,30 +82,22 @@ OpenFile* Find(HFILE handle) {
 }
 
 // Takes the buffer a handle reads and writes through; false when memory ran out.
-bool TakeWindow(OpenFile& file) {
-    file.buffer = new (std::nothrow) uint8_t[kFileBufferBytes];
-    file.bytes = file.buffer;
+bool TakeWindow(OpenFile& file, int32_t bytes) {
+    file.buffer = new (std::nothrow) uint8_t[bytes];
+    file.windowBytes = bytes;
     return file.buffer != nullptr;
 }
 
-// Sets up a reading handle: the whole file held, copied when short, else
-// mapped; a file that cannot be mapped, or of unknown length, gets a window.
-// False when memory ran out or the file could not be read, with nothing taken.
+// Sets up a reading handle: a short file is read whole, any other gets a
+// window. False when memory ran out or the file could not be read.
 bool PrepareForReading(OpenFile& file, int32_t length) {
-    if (length < 0) return TakeWindow(file);
-    if (length > kCopiedFileBytes) {
-        file.bytes = OsMapForReading(file.native, length);
-        if (file.bytes == nullptr) return TakeWindow(file);
-        file.mappedBytes = length;
-    } else if (length > 0) {
-        std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[length]);
-        if (!copy) return false;
-        const int32_t got = OsRead(file.native, copy.get(), length);
-        if (got < 0) return false;
-        file.nativePosition = got;
-        length = got;
-        file.buffer = copy.release();
-        file.bytes = file.buffer;
+    if (length < 0 || length > kReadBufferBytes) return TakeWindow(file, kReadBufferBytes);
+    if (length > 0) {
+        file.buffer = new (std::nothrow) uint8_t[length];
+        if (file.buffer == nullptr) return false;
+        length = OsRead(file.native, file.buffer, length);
+        if (length < 0) return false;
+        file.nativePosition = length;
     }
     file.bufferBytes = length;
     file.wholeFile = true;
@@ -123,7 +113,7 @@ HFILE Open(const char* path, OsOpenMode mode) {
     const bool reading = mode == OsOpenMode::kReadExisting;
     // A handle that may create the file has its buffer before the file is touched.
     int32_t length = -1;
-    if (reading || TakeWindow(file)) file.native = OsOpen(path, mode, &length);
+    if (reading || TakeWindow(file, kFileBufferBytes)) file.native = OsOpen(path, mode, &length);
     if (file.native != kNoNativeFile && reading && !PrepareForReading(file, length)) {
         OsClose(file.native);
         file.native = kNoNativeFile;
@@ -164,7 +154,7 @@ void RefreshBuffer(OpenFile& file, int32_t start, const uint8_t* bytes, int32_t 
 int32_t ReadToEnd(OpenFile& file, uint8_t* out, int32_t bytes) {
     const int32_t count = std::max(0, std::min(bytes, file.bufferBytes - file.position));
     if (count == 0) return 0;
-    std::memcpy(out, file.bytes + file.position, static_cast<size_t>(count));
+    std::memcpy(out, file.buffer + file.position, static_cast<size_t>(count));
     file.position += count;
     return count;
 }
@@ -185,7 +175,7 @@ int32_t ReadThroughWindow(OpenFile& file, uint8_t* out, int32_t bytes) {
         }
         const int32_t rest = bytes - done;
         int32_t got;
-        if (rest >= kFileBufferBytes) {
+        if (rest >= file.windowBytes) {
             got = ReadNative(file, out + done, rest);
             if (got > 0) {
                 done += got;
@@ -193,7 +183,7 @@ int32_t ReadThroughWindow(OpenFile& file, uint8_t* out, int32_t bytes) {
             }
         } else {
             file.bufferBytes = 0;
-            got = ReadNative(file, file.buffer, std::min(kFileBufferBytes, kMaxPosition - file.position));
+            got = ReadNative(file, file.buffer, std::min(file.windowBytes, kMaxPosition - file.position));
             if (got > 0) {
                 file.bufferStart = file.position;
                 file.bufferBytes = got;
@@ -237,9 +227,9 @@ int32_t ReadBufferedFile(HFILE handle, void* buffer, int32_t bytes) {
     const int32_t offset = file->position - file->bufferStart;
     if (offset >= 0 && bytes <= file->bufferBytes - offset) {
         if (bytes == 1)
-            *out = file->bytes[offset];
+            *out = file->buffer[offset];
         else
-            std::memcpy(out, file->bytes + offset, static_cast<size_t>(bytes));
+            std::memcpy(out, file->buffer + offset, static_cast<size_t>(bytes));
         file->position += bytes;
         return bytes;
     }
@@ -304,7 +294,6 @@ HFILE CloseBufferedFile(HFILE handle) {
     Slot& slot = SlotOf(handle);
     HFILE open = handle;
     if (!slot.handle.compare_exchange_strong(open, 0, std::memory_order_acq_rel)) return kFileError;
-    if (slot.file.mappedBytes > 0) OsUnmap(slot.file.bytes, slot.file.mappedBytes);
     const bool closed = OsClose(slot.file.native);
     delete[] slot.file.buffer;
     slot.file = OpenFile{};

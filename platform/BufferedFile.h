@@ -1,19 +1,19 @@
 // Handles over native files, with the results of the file calls.
 //
-// A handle open for reading only holds the whole file as it was at open: a
-// file of up to kCopiedFileBytes is read in one go into memory of its size, a
-// longer one is mapped. Reads then copy from memory and seeks only count, with
-// no system call; the file ends where it ended at open. The layer assumes
-// that nobody cuts a file short while it is open for reading here: a mapped
-// page the file no longer covers faults when read. A file that cannot be
-// mapped is read through a buffer instead, as below.
+// Each handle serves reads from file bytes it holds in memory, so reading a
+// file byte by byte or skipping over short stretches costs memory accesses,
+// not a system call each. A handle open for reading only reads a file of up
+// to kReadBufferBytes whole at open, into memory of its size, and reads and
+// seeks then make no system call: the file ends where it ended at open. A
+// longer file, and any file open for writing, is read through a buffer
+// (kReadBufferBytes, or kFileBufferBytes for a writing handle) taken at open,
+// refilled as reads move on and released at close. Files are read, never
+// mapped, so a file that another process cuts short makes reads come up
+// short rather than fault.
 //
-// Every other handle owns a buffer of file bytes taken at open and released
-// at close, so reading a file byte by byte or skipping over short stretches
-// costs memory accesses, not a system call each. Writes go straight to the
-// native file (a short write is reported by the call that made it) and keep
-// the buffered bytes up to date. A handle's buffer does not see writes made
-// to the same file through another handle.
+// Writes go straight to the native file (a short write is reported by the
+// call that made it) and keep the buffered bytes up to date. A handle's
+// buffer does not see writes made to the same file through another handle.
 //
 // Handles live in a process-wide table of kMaxOpenFiles slots. Several
 // threads may open and close handles at once; each handle is used by one
@@ -31,7 +31,9 @@ namespace quorlan {
 
 constexpr int32_t kMaxOpenFiles = 1024;
 constexpr int32_t kFileBufferBytes = 64 * 1024;
-constexpr int32_t kCopiedFileBytes = 64 * 1024;
+// Scanning a file from its start for every frame refills a reading buffer
+// often; one that stays in a core's cache makes that cheapest.
+constexpr int32_t kReadBufferBytes = 256 * 1024;
 
 HFILE OpenBufferedFile(const char* path, int32_t mode);  // as _lopen
 HFILE CreateBufferedFile(const char* path);              // as _lcreat

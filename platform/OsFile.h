@@ -35,11 +35,6 @@ int32_t OsSeek(NativeFile file, int32_t offset, int32_t origin);
 // is unspecified.
 bool OsSetLength(NativeFile file, int32_t length);
 bool OsClose(NativeFile file);
-// The first length bytes (at least 1) of a file open for reading, mapped
-// read-only into memory, or null when the system cannot map them; the caller
-// then reads the file instead. The mapping outlives nothing but OsUnmap.
-const uint8_t* OsMapForReading(NativeFile file, int32_t length);
-void OsUnmap(const uint8_t* bytes, int32_t length);
 
 }  // namespace quorlan
 

@@ -1,7 +1,6 @@
 // The native file primitives on a POSIX descriptor.
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,14 +78,5 @@ bool OsSetLength(NativeFile file, int32_t length) {
 }
 
 bool OsClose(NativeFile file) { return ::close(Descriptor(file)) == 0; }
-
-const uint8_t* OsMapForReading(NativeFile file, int32_t length) {
-    void* bytes = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, Descriptor(file), 0);
-    return bytes == MAP_FAILED ? nullptr : static_cast<const uint8_t*>(bytes);
-}
-
-void OsUnmap(const uint8_t* bytes, int32_t length) {
-    ::munmap(const_cast<uint8_t*>(bytes), static_cast<size_t>(length));
-}
 
 }  // namespace quorlan

@@ -19,14 +19,14 @@ namespace {
 
 using testing::Bytes;
 
-// A file opened for reading is held whole: mapped when long, copied when short.
-enum class Opening { kCreate, kOpenForReading, kOpenShortFileForReading, kOpenForWriting };
+// A reading handle holds a short file whole and reads a long one through a buffer.
+enum class Opening { kCreate, kOpenForReading, kOpenLongFileForReading, kOpenForWriting };
 
 const char* OpeningName(Opening opening) {
     switch (opening) {
         case Opening::kCreate: return "Create";
         case Opening::kOpenForReading: return "OpenForReading";
-        case Opening::kOpenShortFileForReading: return "OpenShortFileForReading";
+        case Opening::kOpenLongFileForReading: return "OpenLongFileForReading";
         case Opening::kOpenForWriting: return "OpenForWriting";
     }
     return "";
@@ -40,12 +40,11 @@ Bytes RandomBytes(std::mt19937& random, int count) {
 
 class FileCallsDifferential : public ::testing::TestWithParam<std::tuple<Opening, int>> {
 protected:
-    // Both files start with the same bytes, larger than a few buffers but for
-    // the short file, which a reading handle copies whole.
+    // Both files start with the same bytes, larger than a few buffers.
     void SetUp() override {
         std::mt19937 random(static_cast<uint32_t>(std::get<1>(GetParam())));
-        const bool shortFile = std::get<0>(GetParam()) == Opening::kOpenShortFileForReading;
-        const Bytes start = RandomBytes(random, shortFile ? kCopiedFileBytes - 1000 : 3 * kFileBufferBytes + 1234);
+        const bool longFile = std::get<0>(GetParam()) == Opening::kOpenLongFileForReading;
+        const Bytes start = RandomBytes(random, longFile ? 3 * kReadBufferBytes + 1234 : 3 * kFileBufferBytes + 1234);
         testing::WriteBytes(oursPath_, start);
         testing::WriteBytes(theirsPath_, start);
         switch (std::get<0>(GetParam())) {
@@ -54,7 +53,7 @@ protected:
                 theirs_ = ::open(theirsPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
                 break;
             case Opening::kOpenForReading:
-            case Opening::kOpenShortFileForReading:
+            case Opening::kOpenLongFileForReading:
                 ours_ = _lopen(oursPath_.c_str(), kOpenForReading);
                 theirs_ = ::open(theirsPath_.c_str(), O_RDONLY);
                 break;
@@ -148,7 +147,7 @@ TEST_P(FileCallsDifferential, RandomCallsMatchDirectCalls) {
 
 INSTANTIATE_TEST_SUITE_P(AllOpenings, FileCallsDifferential,
                          ::testing::Combine(::testing::Values(Opening::kCreate, Opening::kOpenForReading,
-                                                              Opening::kOpenShortFileForReading,
+                                                              Opening::kOpenLongFileForReading,
                                                               Opening::kOpenForWriting),
                                             ::testing::Values(1, 2, 3)),
                          [](const ::testing::TestParamInfo<std::tuple<Opening, int>>& info) {
