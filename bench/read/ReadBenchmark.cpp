@@ -32,25 +32,37 @@ constexpr int kAnimationFrames = 500;
 constexpr int kAnimationWidth = 200;
 constexpr int kAnimationHeight = 150;
 
-// A host picture that reads every byte of every row it is given.
+// Sums the bytes into a local, which the compiler keeps in a register.
+uint64_t Sum(const uint8_t* bytes, size_t count) {
+    uint64_t sum = 0;
+    for (size_t i = 0; i < count; ++i) sum += bytes[i];
+    return sum;
+}
+
+// A host picture that reads every byte holding pixels of every row it is
+// given, as giflib's side reads every pixel it decoded.
 class TouchingSink : public ImageSink {
 public:
     int32_t QUORLAN_HOSTCALL SetSize(int32_t, int32_t, int32_t width, int32_t height) override {
-        rowBytes_ = ((width + 31) / 32) * 32;
+        pixelBytes_ = (static_cast<size_t>(width) * bitsPerPixel_ + 7) / 8;
         pixels += static_cast<double>(width) * height;
         return 1;
     }
-    int32_t QUORLAN_HOSTCALL SetType(int32_t, int32_t, int32_t) override { return 1; }
+    int32_t QUORLAN_HOSTCALL SetType(int32_t, int32_t, int32_t type) override {
+        bitsPerPixel_ = type == kImageTwoColours ? 1 : type == kImageSixteenColours ? 4 : 8;
+        return 1;
+    }
     int32_t QUORLAN_HOSTCALL SetPalette(int32_t, int32_t, const uint8_t*, int32_t) override { return 1; }
     int32_t QUORLAN_HOSTCALL SetRow(int32_t, int32_t, int32_t, const uint8_t* data) override {
-        for (int32_t i = 0; i < rowBytes_; ++i) checksum += data[i];
+        checksum += Sum(data, pixelBytes_);
         return 1;
     }
     double pixels = 0;
     uint64_t checksum = 0;
 
 private:
-    int32_t rowBytes_ = 0;
+    size_t bitsPerPixel_ = 8;
+    size_t pixelBytes_ = 0;
 };
 
 // One read of every frame; the pixels delivered, or -1 when a call failed.
@@ -81,7 +93,7 @@ double ReadWithGiflib(const std::string& path, uint64_t* checksum) {
         for (int i = 0; i < gif->ImageCount; ++i) {
             const SavedImage& image = gif->SavedImages[i];
             size_t count = static_cast<size_t>(image.ImageDesc.Width) * image.ImageDesc.Height;
-            for (size_t p = 0; p < count; ++p) *checksum += image.RasterBits[p];
+            *checksum += Sum(image.RasterBits, count);
             pixels += static_cast<double>(count);
         }
     }
