@@ -85,14 +85,19 @@ bool ReachImageData(HFILE file, const ReadWriteContext& ctx, uint8_t* packed) {
 }
 
 // Decodes, packs and hands over every row in the file's order, asking
-// progress before each; 1 when all rows reached the sink.
-int32_t DeliverRows(LzwDecoder& decoder, const RowBuffers& rows, int32_t rowBytes, ImageSink* image,
-                    ProgressObserver* progress, const ReadWriteContext& ctx) {
+// progress before each; 1 when all rows reached the sink. A row at 8 bits per
+// pixel is decoded straight into the packed row. Every row writes the same
+// leading bytes of the packed row, so the bytes after the pixels stay as the
+// zero-filled allocation left them.
+int32_t DeliverRows(LzwDecoder& decoder, const RowBuffers& rows, ImageSink* image, ProgressObserver* progress,
+                    const ReadWriteContext& ctx) {
+    const bool unpacked = ctx.bitsPerPixel == 8;
+    uint8_t* const decoded = unpacked ? rows.packedRow() : rows.indexRow();
     for (int32_t i = 0; i < ctx.height; ++i) {
         const int32_t gifRow = decoder.currentRow;
         if (progress != nullptr && !progress->Step(i, ctx.height)) return 0;
-        if (!DecodeNextRow(decoder, rows.indexRow())) return 0;
-        PackRow(rows.indexRow(), ctx.width, ctx.bitsPerPixel, rows.packedRow(), rowBytes);
+        if (!DecodeNextRow(decoder, decoded)) return 0;
+        if (!unpacked) PackRow(rows.indexRow(), ctx.width, ctx.bitsPerPixel, rows.packedRow());
         image->SetRow(0, 0, ctx.height - 1 - gifRow, rows.packedRow());
         if (!decoder.interlaced) ++decoder.currentRow;
     }
@@ -118,12 +123,11 @@ int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* p
     decoder->pass = 0;
     if (!StartDecoding(*decoder)) return 0;
 
-    const int32_t rowBytes = RowBytes(ctx.width);
-    RowBuffers rows(rowBytes);
+    RowBuffers rows(RowBytes(ctx.width));
     if (!rows.taken()) return 0;
 
     if (progress != nullptr) progress->Begin();
-    const int32_t delivered = DeliverRows(*decoder, rows, rowBytes, image, progress, ctx);
+    const int32_t delivered = DeliverRows(*decoder, rows, image, progress, ctx);
     if (progress != nullptr) progress->End();
     return delivered;
 }

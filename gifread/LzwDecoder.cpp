@@ -162,12 +162,8 @@ void DefineEntry(LzwDecoder& decoder, CodeStream& stream, int32_t code, uint8_t 
 }
 
 // Decodes codes into out until count pixels are written; 1, or 0 on a
-// failure. The pending pixels of the last string come first.
-int32_t DecodeRequest(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream& stream) {
-    int32_t pending = decoder.pendingCount;
-    for (; pending > 0 && count > 0; --count) *out++ = decoder.pendingStack[--pending];
-    decoder.pendingCount = pending;
-
+// failure.
+int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream& stream) {
     const int32_t clearCode = decoder.clearCode;
     const int32_t endCode = decoder.endCode;
     while (count > 0) {
@@ -200,6 +196,15 @@ int32_t DecodeRequest(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStre
     return 1;
 }
 
+// The part of a request that needs new codes, kept out of line so that a
+// request the pending pixels cover stays short.
+[[gnu::noinline]] int32_t DecodeFromCodes(uint8_t* out, int32_t count, LzwDecoder& decoder) {
+    CodeStream stream = Load(decoder);
+    const int32_t result = DecodeCodes(out, count, decoder, stream);
+    Store(stream, decoder);
+    return result;
+}
+
 }  // namespace
 
 int32_t StartDecoding(LzwDecoder& decoder) {
@@ -217,10 +222,14 @@ int32_t StartDecoding(LzwDecoder& decoder) {
 }
 
 int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
-    CodeStream stream = Load(decoder);
-    const int32_t result = DecodeRequest(destination, count, decoder, stream);
-    Store(stream, decoder);
-    return result;
+    // What the last string left over comes first; a narrow row often needs
+    // nothing more.
+    const int32_t fromPending = std::max(0, std::min(decoder.pendingCount, count));
+    const uint8_t* top = decoder.pendingStack + decoder.pendingCount;
+    for (int32_t i = 0; i < fromPending; ++i) destination[i] = *--top;
+    decoder.pendingCount -= fromPending;
+    if (fromPending == count) return 1;
+    return DecodeFromCodes(destination + fromPending, count - fromPending, decoder);
 }
 
 }  // namespace quorlan
