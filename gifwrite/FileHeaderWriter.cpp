@@ -1,7 +1,85 @@
 #include "gifwrite/FileHeaderWriter.h"
 
-namespace quorlan {
+#include <string.h>
 
-int32_t WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount, int32_t paletteMode, const uint8_t* suppliedPalette, int32_t writeLoopExtension, ReadWriteContext& ctx) { return 0; }
+#include "gifwrite/ByteOutput.h"
+#include "gifwrite/PalettePreparation.h"
+#include "gifwrite/WriteLimits.h"
+#include "platform/FileCalls.h"
+#include "platform/FileGuard.h"
+
+namespace quorlan {
+namespace {
+
+enum : int32_t { kScreenDescriptorBytes = 13, kLoopExtensionBytes = 19 };
+
+// The types whose own palette becomes the global table; every other code is
+// reduced from true colour.
+bool HasHostPalette(int32_t imageType) {
+    return imageType == kImageTwoColours || imageType == kImageSixteenColours || imageType == kImage256Colours ||
+           imageType == kImage256ColoursOtherKind;
+}
+
+bool HeaderAccepted(int32_t imageType, int32_t width, int32_t height, int32_t paletteMode) {
+    if (!FitsGifDimension(width) || !FitsGifDimension(height)) return false;
+    return HasHostPalette(imageType) || IsKnownPaletteMode(paletteMode);
+}
+
+// "GIF89a", the screen size, then the packed fields: global table present,
+// colour resolution and table size both bitsPerPixel; background 0, aspect 0.
+void AssembleScreenDescriptor(uint8_t* out, int32_t width, int32_t height, int32_t bitsPerPixel) {
+    memcpy(out, "GIF89a", 6);
+    StoreLittleEndian16(out + 6, width);
+    StoreLittleEndian16(out + 8, height);
+    out[10] = static_cast<uint8_t>(0x80 | (bitsPerPixel - 1) << 4 | (bitsPerPixel - 1));
+    out[11] = 0;
+    out[12] = 0;
+}
+
+// The application extension that makes viewers repeat the animation
+// loopCount times (0: for ever).
+void AssembleLoopExtension(uint8_t* out, int32_t loopCount) {
+    static const uint8_t kLead[16] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C',
+                                      'A',  'P',  'E',  '2', '.', '0', 0x03, 0x01};
+    memcpy(out, kLead, sizeof kLead);
+    StoreLittleEndian16(out + 16, loopCount);
+    out[18] = 0x00;
+}
+
+}  // namespace
+
+int32_t WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount, int32_t paletteMode,
+                        const uint8_t* suppliedPalette, int32_t writeLoopExtension, ReadWriteContext& ctx) {
+    int32_t imageType = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    image->GetType(0, 0, &imageType);
+    image->GetSize(0, 0, &width, &height);
+    if (!HeaderAccepted(imageType, width, height, paletteMode)) return 0;
+
+    const PaletteRequest request{image, imageType, width, height, paletteMode, suppliedPalette, ctx.histogram};
+    int32_t bitsPerPixel = 0;
+    if (!PrepareGlobalPalette(request, ctx, &bitsPerPixel)) return 0;
+
+    FileGuard file(_lcreat(path, 0));
+    if (!file.isOpen()) return 0;
+
+    uint8_t screen[kScreenDescriptorBytes];
+    AssembleScreenDescriptor(screen, width, height, bitsPerPixel);
+    if (!WriteAll(file.get(), screen, kScreenDescriptorBytes)) return 0;
+    if (!WriteAll(file.get(), ctx.palette, ctx.paletteBytes)) return 0;
+    if (writeLoopExtension != 0) {
+        uint8_t extension[kLoopExtensionBytes];
+        AssembleLoopExtension(extension, loopCount);
+        if (!WriteAll(file.get(), extension, kLoopExtensionBytes)) return 0;
+    }
+
+    ctx.width = width;
+    ctx.height = height;
+    ctx.frameNumber = 0;
+    ctx.bitsPerPixel = bitsPerPixel;
+    ctx.imageType = imageType;
+    return 1;
+}
 
 }  // namespace quorlan

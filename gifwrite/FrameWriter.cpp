@@ -1,7 +1,179 @@
 #include "gifwrite/FrameWriter.h"
 
-namespace quorlan {
+#include <memory>
+#include <new>
 
-int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGlobalPalette, int32_t left, int32_t top, int32_t delay, int32_t transparentIndex, int32_t paletteMode, const uint8_t* suppliedPalette, ProgressObserver* progress, ReadWriteContext& ctx) { return 0; }
+#include "gifwrite/ByteOutput.h"
+#include "gifwrite/FrameRollback.h"
+#include "gifwrite/LzwEncoder.h"
+#include "gifwrite/PalettePreparation.h"
+#include "gifwrite/RowUnpacking.h"
+#include "gifwrite/ScopedReducerObjects.h"
+#include "gifwrite/WriteLimits.h"
+#include "platform/FileCalls.h"
+#include "platform/FileGuard.h"
+
+namespace quorlan {
+namespace {
+
+enum : int32_t { kControlExtensionBytes = 8, kImageDescriptorBytes = 10, kLocalTableBytes = 768 };
+
+// What the host calls a frame: its size and type as GetSize and GetType said.
+struct FrameShape {
+    int32_t width;
+    int32_t height;
+    int32_t imageType;
+};
+
+// After a file header the context holds 2, 16 or 256 triples for 1, 4 or 8
+// table bits. Anything else (a context that only read files holds 4-byte
+// entries) would overrun the local table and mis-size the codes.
+bool HoldsWrittenHeader(const ReadWriteContext& ctx) {
+    const bool knownBits = ctx.bitsPerPixel == 1 || ctx.bitsPerPixel == 4 || ctx.bitsPerPixel == 8;
+    return knownBits && ctx.paletteBytes == (3 << ctx.bitsPerPixel);
+}
+
+// The row buffers are sized from the logical screen, so no frame may be wider.
+bool FrameAccepted(const ReadWriteContext& ctx, const FrameShape& frame, int32_t useGlobalPalette,
+                   int32_t paletteMode) {
+    if (!HoldsWrittenHeader(ctx)) return false;
+    if (frame.imageType != ctx.imageType) return false;
+    if (!FitsGifDimension(frame.width) || !FitsGifDimension(frame.height)) return false;
+    if (frame.width > ctx.width) return false;
+    const bool reducedToLocalTable = frame.imageType == kImageTrueColour && useGlobalPalette == 0;
+    return !reducedToLocalTable || IsKnownPaletteMode(paletteMode);
+}
+
+// Disposal 3 (restore to previous), no user input, transparency flag when
+// transparentIndex is a colour index; its low byte is written either way.
+void AssembleControlExtension(uint8_t* out, int32_t delay, int32_t transparentIndex) {
+    const bool transparent = transparentIndex >= 0 && transparentIndex <= 255;
+    out[0] = 0x21;
+    out[1] = 0xF9;
+    out[2] = 0x04;
+    out[3] = transparent ? 0x0D : 0x0C;
+    StoreLittleEndian16(out + 4, delay);
+    out[6] = static_cast<uint8_t>(transparentIndex & 0xFF);
+    out[7] = 0x00;
+}
+
+// The low bits hold the file's table bits even when no local table follows;
+// never interlaced, never sorted.
+void AssembleImageDescriptor(uint8_t* out, int32_t left, int32_t top, const FrameShape& frame,
+                             int32_t bitsPerPixel, bool localTable) {
+    out[0] = 0x2C;
+    StoreLittleEndian16(out + 1, left);
+    StoreLittleEndian16(out + 3, top);
+    StoreLittleEndian16(out + 5, frame.width);
+    StoreLittleEndian16(out + 7, frame.height);
+    out[9] = static_cast<uint8_t>(((bitsPerPixel - 1) & 0x07) | (localTable ? 0x80 : 0x00));
+}
+
+// GIF codes need at least 2 bits, so two-colour frames are coded as four.
+uint8_t MinimumCodeSize(int32_t bitsPerPixel) { return static_cast<uint8_t>(bitsPerPixel == 1 ? 2 : bitsPerPixel); }
+
+// Room for bytes, rounded up to a multiple of 32 as host rows are laid out.
+int32_t RowBufferBytes(int32_t bytes) { return (bytes + 31) / 32 * 32; }
+
+// Declared so that they are released in the order indexRow, sourceRow,
+// localTable, encoder.
+struct FrameStorage {
+    std::unique_ptr<LzwEncoder> encoder;
+    std::unique_ptr<uint8_t[]> localTable;
+    std::unique_ptr<uint8_t[]> sourceRow;
+    std::unique_ptr<uint8_t[]> indexRow;
+};
+
+struct RowCoding {
+    ImageSource* image;
+    ProgressObserver* progress;
+    FrameShape frame;
+    ReducerHandle colourMap;  // turns true-colour rows into indices
+    FrameStorage& storage;
+};
+
+// Fetches, converts, reports and codes every row from the top down. False at
+// a cancel or a short write.
+bool CodeRows(const RowCoding& coding) {
+    const FrameShape& frame = coding.frame;
+    uint8_t* sourceRow = coding.storage.sourceRow.get();
+    uint8_t* indexRow = coding.storage.indexRow.get();
+    for (int32_t j = 0; j < frame.height; ++j) {
+        coding.image->GetRow(0, 0, frame.height - 1 - j, sourceRow);
+        if (frame.imageType == kImageTrueColour) {
+            ColourReducerOp11(sourceRow, indexRow, coding.colourMap);
+        } else {
+            UnpackRow(frame.imageType, sourceRow, frame.width, indexRow);
+        }
+        if (coding.progress != nullptr && coding.progress->Step(j, frame.height) == 0) return false;
+        if (!EncodeRow(*coding.storage.encoder, indexRow, frame.width)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGlobalPalette, int32_t left,
+                          int32_t top, int32_t delay, int32_t transparentIndex, int32_t paletteMode,
+                          const uint8_t* suppliedPalette, ProgressObserver* progress, ReadWriteContext& ctx) {
+    FileGuard file(_lopen(path, kOpenForWriting));
+    if (!file.isOpen()) return 0;
+    FrameRollback rollback(file.get());
+
+    // The first frame follows the header; every later one replaces the trailer.
+    const int32_t lengthOnEntry = _llseek(file.get(), 0, kSeekFromEnd);
+    if (lengthOnEntry == -1) return 0;
+    const bool overwritesTrailer = ctx.frameNumber != 0;
+    if (overwritesTrailer && _llseek(file.get(), -1, kSeekFromEnd) == -1) return 0;
+
+    FrameShape frame{0, 0, 0};
+    image->GetSize(0, 0, &frame.width, &frame.height);
+    image->GetType(0, 0, &frame.imageType);
+    if (!FrameAccepted(ctx, frame, useGlobalPalette, paletteMode)) return 0;
+
+    rollback.Arm(lengthOnEntry, overwritesTrailer);
+    uint8_t control[kControlExtensionBytes];
+    AssembleControlExtension(control, delay, transparentIndex);
+    if (!WriteAll(file.get(), control, kControlExtensionBytes)) return 0;
+
+    FrameStorage storage;
+    ScopedColourMap frameColourMap;
+    ScopedWorkspace workspace;
+    storage.localTable.reset(new (std::nothrow) uint8_t[kLocalTableBytes]);
+    if (!storage.localTable) return 0;
+    workspace.Make();
+
+    const bool localTable = useGlobalPalette == 0;
+    if (localTable) {
+        const PaletteRequest request{image, frame.imageType, frame.width, frame.height,
+                                     paletteMode, suppliedPalette, workspace.Address()};
+        if (!PrepareLocalPalette(request, ctx, storage.localTable.get(), frameColourMap.Receiver())) return 0;
+    }
+
+    uint8_t descriptor[kImageDescriptorBytes];
+    AssembleImageDescriptor(descriptor, left, top, frame, ctx.bitsPerPixel, localTable);
+    if (!WriteAll(file.get(), descriptor, kImageDescriptorBytes)) return 0;
+    if (localTable && !WriteAll(file.get(), storage.localTable.get(), ctx.paletteBytes)) return 0;
+    const uint8_t minCodeSize = MinimumCodeSize(ctx.bitsPerPixel);
+    if (!WriteAll(file.get(), &minCodeSize, 1)) return 0;
+
+    storage.encoder.reset(new (std::nothrow) LzwEncoder());
+    if (!storage.encoder) return 0;
+    StartImageData(*storage.encoder, file.get(), minCodeSize);
+    storage.sourceRow.reset(new (std::nothrow) uint8_t[RowBufferBytes(ctx.width * 3)]());
+    if (!storage.sourceRow) return 0;
+    storage.indexRow.reset(new (std::nothrow) uint8_t[RowBufferBytes(ctx.width)]());
+    if (!storage.indexRow) return 0;
+
+    const ReducerHandle rowMap = localTable ? frameColourMap.Handle() : ctx.colourMap;
+    if (progress != nullptr) progress->Begin();
+    const bool rowsCoded = CodeRows(RowCoding{image, progress, frame, rowMap, storage});
+    if (progress != nullptr) progress->End();
+    if (!rowsCoded || !FinishImageData(*storage.encoder)) return 0;
+
+    rollback.Keep();
+    ctx.frameNumber += 1;
+    return 1;
+}
 
 }  // namespace quorlan

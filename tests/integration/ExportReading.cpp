@@ -1,5 +1,9 @@
 #include "tests/integration/ExportReading.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 
@@ -96,12 +100,19 @@ bool UnpackFrame(const DeliveredFrame& frame, Bytes* indices) {
 }
 
 int OpenDescriptorCount() {
+#if defined(_WIN32)
+    // The files the library opens are kernel handles of the process.
+    DWORD handles = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handles);
+    return static_cast<int>(handles);
+#else
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         (void)entry;
         ++count;
     }
     return count;
+#endif
 }
 
 }  // namespace quorlan::testing

@@ -29,29 +29,31 @@ struct HandMadeSink {
     CallLog* log;
 };
 
-// Under the GCC ABI an operation receives the object as a leading argument.
+// Under the GCC ABI an operation receives the object as a leading argument,
+// in ECX on 32-bit Windows (thiscall, which QUORLAN_HOSTCALL names).
 template <int Position>
-int32_t Placeholder(HandMadeSink* self, int32_t a, int32_t b) {
+int32_t QUORLAN_HOSTCALL Placeholder(HandMadeSink* self, int32_t a, int32_t b) {
     self->log->push_back({"position " + std::to_string(Position), {a, b}});
     return 0;
 }
 
-int32_t AtPosition4(HandMadeSink* self, int32_t a, int32_t b, int32_t width, int32_t height) {
+int32_t QUORLAN_HOSTCALL AtPosition4(HandMadeSink* self, int32_t a, int32_t b, int32_t width, int32_t height) {
     self->log->push_back({"position 4", {a, b, width, height}});
     return 0;
 }
 
-int32_t AtPosition5(HandMadeSink* self, int32_t a, int32_t b, int32_t type) {
+int32_t QUORLAN_HOSTCALL AtPosition5(HandMadeSink* self, int32_t a, int32_t b, int32_t type) {
     self->log->push_back({"position 5", {a, b, type}});
     return 0;
 }
 
-int32_t AtPosition6(HandMadeSink* self, int32_t a, int32_t b, const uint8_t* entries, int32_t byteCount) {
+int32_t QUORLAN_HOSTCALL AtPosition6(HandMadeSink* self, int32_t a, int32_t b, const uint8_t* entries,
+                                     int32_t byteCount) {
     self->log->push_back({"position 6", {a, b, byteCount, entries[4], entries[5], entries[6], entries[7]}});
     return 0;
 }
 
-int32_t AtPosition8(HandMadeSink* self, int32_t a, int32_t b, int32_t row, const uint8_t*) {
+int32_t QUORLAN_HOSTCALL AtPosition8(HandMadeSink* self, int32_t a, int32_t b, int32_t row, const uint8_t*) {
     self->log->push_back({"position 8", {a, b, row}});
     return 0;
 }

@@ -19,6 +19,13 @@ namespace {
 
 using testing::Bytes;
 
+// The C library on Windows translates line ends unless told otherwise.
+#if defined(O_BINARY)
+constexpr int kUntranslated = O_BINARY;
+#else
+constexpr int kUntranslated = 0;
+#endif
+
 // A reading handle holds a short file whole and reads a long one through a buffer.
 enum class Opening { kCreate, kOpenForReading, kOpenLongFileForReading, kOpenForWriting };
 
@@ -50,16 +57,16 @@ protected:
         switch (std::get<0>(GetParam())) {
             case Opening::kCreate:
                 ours_ = _lcreat(oursPath_.c_str(), 0);
-                theirs_ = ::open(theirsPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
+                theirs_ = ::open(theirsPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | kUntranslated, 0666);
                 break;
             case Opening::kOpenForReading:
             case Opening::kOpenLongFileForReading:
                 ours_ = _lopen(oursPath_.c_str(), kOpenForReading);
-                theirs_ = ::open(theirsPath_.c_str(), O_RDONLY);
+                theirs_ = ::open(theirsPath_.c_str(), O_RDONLY | kUntranslated);
                 break;
             case Opening::kOpenForWriting:
                 ours_ = _lopen(oursPath_.c_str(), kOpenForWriting);
-                theirs_ = ::open(theirsPath_.c_str(), O_WRONLY);
+                theirs_ = ::open(theirsPath_.c_str(), O_WRONLY | kUntranslated);
                 break;
         }
         ASSERT_NE(ours_, kFileError);
@@ -75,6 +82,15 @@ protected:
     int32_t TheirSeek(int32_t offset, int32_t origin) {
         if (origin < SEEK_SET || origin > SEEK_END) return -1;
         return static_cast<int32_t>(::lseek(theirs_, offset, origin));
+    }
+
+    // The C library on Windows answers a read of nothing with 0 even where
+    // the handle may not read; Linux, like the file calls, refuses it.
+    int32_t TheirRead(void* buffer, int32_t bytes) {
+#if defined(_WIN32)
+        if (bytes == 0 && std::get<0>(GetParam()) == Opening::kOpenForWriting) return -1;
+#endif
+        return static_cast<int32_t>(::read(theirs_, buffer, bytes));
     }
 
     const std::string oursPath_ = testing::TempPath("ours.bin");
@@ -112,7 +128,7 @@ TEST_P(FileCallsDifferential, RandomCallsMatchDirectCalls) {
         if (choice < 45) {
             const int32_t bytes = ReadSize(random);
             const int32_t ours = _lread(ours_, ourBytes.data(), bytes);
-            const int32_t theirs = static_cast<int32_t>(::read(theirs_, theirBytes.data(), bytes));
+            const int32_t theirs = TheirRead(theirBytes.data(), bytes);
             ASSERT_EQ(ours, theirs) << "read of " << bytes;
             for (int32_t i = 0; i < ours; ++i) ASSERT_EQ(ourBytes[i], theirBytes[i]) << "byte " << i;
         } else if (choice < 75) {

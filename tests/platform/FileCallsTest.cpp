@@ -1,6 +1,8 @@
 // The file calls' modes, positions, buffer edges, handle lifetimes and
 // concurrent use.
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -233,6 +235,7 @@ TEST(FileCallsHandles, AClosedHandleIsNeverTakenForALaterOne) {
 }
 
 TEST(FileCallsHandles, EverySlotServesItsOwnPosition) {
+#if !defined(_WIN32)  // Windows has no small limit on a process's open files.
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
     const rlim_t needed = kMaxOpenFiles + 64;
@@ -242,6 +245,7 @@ TEST(FileCallsHandles, EverySlotServesItsOwnPosition) {
         getrlimit(RLIMIT_NOFILE, &limit);
     }
     if (limit.rlim_cur < needed) GTEST_SKIP() << "the process may not open " << needed << " files";
+#endif
 
     const Bytes content = PatternBytes(4 * kMaxOpenFiles);
     const std::string path = MakeFile("many.bin", content);

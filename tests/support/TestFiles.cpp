@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace fs = std::filesystem;
 
@@ -14,14 +15,20 @@ namespace {
 
 struct TempRoot {
     fs::path path;
+    // A new folder of a random name (create_directory is false when the name
+    // is taken). Should none be made, the files go to the working folder and
+    // nothing is removed.
     TempRoot() {
-        std::string pattern = (fs::temp_directory_path() / "quorlan-test-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        char* made = mkdtemp(name.data());
-        path = made != nullptr ? fs::path(made) : fs::temp_directory_path();
+        std::random_device random;
+        std::error_code error;
+        const fs::path temp = fs::temp_directory_path(error);
+        for (int attempt = 0; attempt < 100 && path.empty() && !error; ++attempt) {
+            fs::path candidate = temp / ("quorlan-test-" + std::to_string(random()));
+            if (fs::create_directory(candidate, error)) path = candidate;
+        }
     }
     ~TempRoot() {
+        if (path.empty()) return;
         std::error_code ignored;
         fs::remove_all(path, ignored);
     }

@@ -1,0 +1,159 @@
+#include "cli/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "cli/CliError.h"
+#include "cli/CreateCommand.h"
+#include "cli/DemoCommand.h"
+#include "cli/ExtractCommand.h"
+#include "cli/InfoCommand.h"
+#include "cli/Interrupt.h"
+
+namespace quorlan::cli {
+namespace {
+
+struct Commands {
+    CLI::App* info;
+    CLI::App* extract;
+    CLI::App* create;
+    CLI::App* demo;
+};
+
+struct AllOptions {
+    InfoOptions info;
+    ExtractOptions extract;
+    CreateOptions create;
+    DemoOptions demo;
+};
+
+void AddQuiet(CLI::App& command, bool& quiet) {
+    command.add_flag("-q,--quiet", quiet, "Show no progress bar (none is shown unless stderr is a terminal)");
+}
+
+CLI::App* AddInfo(CLI::App& app, InfoOptions& options) {
+    CLI::App* info = app.add_subcommand("info", "Show a GIF's screen size, looping count and frames");
+    info->add_option("FILE", options.gifPath, "The GIF file")->required();
+    info->add_flag("--json", options.json, "Print the same as JSON");
+    return info;
+}
+
+CLI::App* AddExtract(CLI::App& app, ExtractOptions& options) {
+    CLI::App* extract = app.add_subcommand("extract", "Write frames as indexed PNG files frame-000.png, ...");
+    extract->add_option("FILE", options.gifPath, "The GIF file")->required();
+    extract->add_option("DIR", options.folder, "The folder for the PNG files (made if missing)")->required();
+    extract->add_option("--frames", options.frames, "Frames to write, such as 0,3-5 (default: all)");
+    extract->add_flag("--transparency", options.transparency,
+                      "Make each frame's transparent index transparent (a tRNS chunk). The library reports an "
+                      "index for every frame, also one the file does not mark transparent, so this is off by "
+                      "default");
+    AddQuiet(*extract, options.quiet);
+    return extract;
+}
+
+CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
+    CLI::App* create = app.add_subcommand("create", "Build an animated GIF from PNG frames");
+    create->add_option("OUT", options.output, "The GIF file to write; replaced only when all went well")
+        ->required();
+    create->add_option("FRAME", options.frames,
+                       "PNG frames, in display order. All must share one image type: true colour (RGB, RGBA "
+                       "with alpha matted onto black, greyscale), or indexed of one depth. The first sets the "
+                       "screen size; none may be wider")
+        ->required();
+    CLI::Option* delay = create->add_option("--delay", options.delay, "Delay of every frame in hundredths of a second")
+                             ->check(CLI::Range(0, 65535))
+                             ->capture_default_str();
+    CLI::Option* delays = create->add_option("--delays", options.delays, "One delay per frame, such as 10,10,50")
+                              ->delimiter(',')
+                              ->check(CLI::Range(0, 65535));
+    delay->excludes(delays);
+    CLI::Option* loop = create->add_option("--loop", options.loop, "Repetitions; 0 repeats forever")
+                            ->check(CLI::Range(0, 65535))
+                            ->capture_default_str();
+    CLI::Option* noLoop = create->add_flag("--no-loop", options.noLoop, "Write no looping extension");
+    loop->excludes(noLoop);
+    create->add_option("--palette", options.palette,
+                       "Palette of true-colour frames: optimised (from each frame's colours), fixed (216 "
+                       "colours) or FILE (a GIMP .gpl palette or an indexed PNG, up to 256 colours)")
+        ->capture_default_str();
+    CLI::Option* global = create->add_flag(
+        "--global-palette", options.globalPalette,
+        "Put every frame on the global palette (the default with fixed or FILE, and for indexed frames that "
+        "share the first frame's palette)");
+    CLI::Option* local = create->add_flag(
+        "--local-palettes", options.localPalettes,
+        "Give every frame its own palette (the default for true colour with optimised)");
+    global->excludes(local);
+    create->add_option("--transparent", options.transparent, "Colour index shown transparent in every frame")
+        ->check(CLI::Range(0, 255));
+    create->add_option("--position", options.position, "Position X,Y of every frame on the screen")
+        ->delimiter(',')
+        ->expected(2)
+        ->check(CLI::Range(0, 65535));
+    AddQuiet(*create, options.quiet);
+    return create;
+}
+
+CLI::App* AddDemo(CLI::App& app, DemoOptions& options) {
+    CLI::App* demo = app.add_subcommand(
+        "demo", "Draw an animation, write it as demo.gif, read it back, extract its frames and show its info");
+    demo->add_option("DIR", options.folder, "The folder to write into")->capture_default_str();
+    AddQuiet(*demo, options.quiet);
+    return demo;
+}
+
+std::string HelpHint(const CLI::App& app) {
+    const auto parsed = app.get_subcommands();
+    return parsed.empty() ? "see quorlan --help" : "see quorlan " + parsed.front()->get_name() + " --help";
+}
+
+std::string UsageProblem(const CLI::App& app, const CLI::ParseError& error, int argc, const char* const* argv) {
+    // A first word that names no command reaches CLI11 as a missing command.
+    if (app.get_subcommands().empty() && argc > 1) {
+        return std::string("'") + argv[1] + "' is not a command or option (see quorlan --help)";
+    }
+    return error.what() + std::string(" (") + HelpHint(app) + ")";
+}
+
+void Run(const Commands& commands, const AllOptions& options) {
+    if (commands.info->parsed()) return RunInfo(options.info, std::cout);
+    InstallInterruptHandler();
+    if (commands.extract->parsed()) return RunExtract(options.extract, std::cout);
+    if (commands.create->parsed()) return RunCreate(options.create, std::cout);
+    if (commands.demo->parsed()) return RunDemo(options.demo, std::cout);
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv) {
+    CLI::App app("Reads and writes animated GIF files with the Quorlan library.", "quorlan");
+    app.set_version_flag("--version", std::string("quorlan ") + QUORLAN_VERSION);
+    app.require_subcommand(1);
+    AllOptions options;
+    const Commands commands{AddInfo(app, options.info), AddExtract(app, options.extract),
+                            AddCreate(app, options.create), AddDemo(app, options.demo)};
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& done) {
+        return app.exit(done);
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "quorlan: " << UsageProblem(app, error, argc, argv) << "\n";
+        return kExitUsage;
+    }
+    try {
+        Run(commands, options);
+        return kExitSuccess;
+    } catch (const Interrupted&) {
+        std::cerr << "quorlan: interrupted\n";
+        return kExitInterrupted;
+    } catch (const CliError& error) {
+        std::cerr << "quorlan: " << error.what() << "\n";
+        return error.Status();
+    } catch (const std::exception& error) {
+        std::cerr << "quorlan: " << error.what() << "\n";
+        return kExitFailure;
+    }
+}
+
+}  // namespace quorlan::cli

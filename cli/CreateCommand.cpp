@@ -1,0 +1,61 @@
+#include "cli/CreateCommand.h"
+
+#include <filesystem>
+
+#include "cli/AnimationBuilder.h"
+#include "cli/CliError.h"
+#include "cli/PaletteFile.h"
+#include "cli/PngReader.h"
+
+namespace quorlan::cli {
+namespace {
+
+PaletteChoice ChoosePalette(const std::string& palette) {
+    PaletteChoice choice;
+    if (palette == "optimised") {
+        choice.mode = kPaletteOptimised;
+    } else if (palette == "fixed") {
+        choice.mode = kPaletteFixed;
+    } else {
+        choice.mode = kPaletteSupplied;
+        choice.supplied = ToHostPalette(ReadPaletteFile(palette));
+    }
+    return choice;
+}
+
+std::vector<int32_t> FrameDelays(const CreateOptions& options) {
+    if (options.delays.empty()) return std::vector<int32_t>(options.frames.size(), options.delay);
+    if (options.delays.size() != options.frames.size()) {
+        throw UsageError("--delays: " + std::to_string(options.delays.size()) + " delays for " +
+                         std::to_string(options.frames.size()) + " frames; give one per frame");
+    }
+    return options.delays;
+}
+
+PalettePlacement ChoosePlacement(const CreateOptions& options) {
+    if (options.globalPalette) return PalettePlacement::Global;
+    if (options.localPalettes) return PalettePlacement::Local;
+    return PalettePlacement::Automatic;
+}
+
+}  // namespace
+
+void RunCreate(const CreateOptions& options, std::ostream& out) {
+    AnimationSettings settings;
+    settings.delays = FrameDelays(options);
+    if (!options.noLoop) settings.loopCount = options.loop;
+    settings.palette = ChoosePalette(options.palette);
+    settings.placement = ChoosePlacement(options);
+    settings.transparentIndex = options.transparent;
+    settings.left = options.position[0];
+    settings.top = options.position[1];
+
+    const FrameFeed frames{[&](size_t i) { return options.frames[i]; },
+                           [&](size_t i) { return ReadPng(options.frames[i]); }};
+    ProgressBar progress(ProgressStream(options.quiet), "create");
+    BuildAnimation(options.output, frames, settings, progress);
+    out << options.output << ": " << options.frames.size() << " frames, "
+        << std::filesystem::file_size(options.output) << " bytes\n";
+}
+
+}  // namespace quorlan::cli

@@ -1,0 +1,30 @@
+// `quorlan create OUT.gif FRAME.png...`: an animated GIF from PNG frames.
+#ifndef QUORLAN_CLI_CREATECOMMAND_H
+#define QUORLAN_CLI_CREATECOMMAND_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quorlan::cli {
+
+struct CreateOptions {
+    std::string output;
+    std::vector<std::string> frames;
+    int32_t delay = 10;             // every frame, in hundredths of a second
+    std::vector<int32_t> delays;    // one per frame, instead of delay
+    int32_t loop = 0;               // 0: forever
+    bool noLoop = false;            // no looping extension at all
+    std::string palette = "optimised";  // optimised, fixed, or a palette file
+    bool globalPalette = false;
+    bool localPalettes = false;
+    int32_t transparent = -1;  // none
+    std::vector<int32_t> position{0, 0};  // X, Y
+    bool quiet = false;
+};
+
+void RunCreate(const CreateOptions& options, std::ostream& out);
+
+}  // namespace quorlan::cli
+
+#endif

@@ -1,0 +1,57 @@
+#include "cli/DemoCommand.h"
+
+#include <chrono>
+#include <filesystem>
+#include <iomanip>
+
+#include "cli/AnimationBuilder.h"
+#include "cli/ColourField.h"
+#include "cli/ExtractCommand.h"
+#include "cli/FrameSelection.h"
+#include "cli/GifSummary.h"
+#include "cli/InfoReport.h"
+#include "cli/OutputFolder.h"
+
+namespace quorlan::cli {
+namespace {
+
+constexpr int32_t kFrameCount = 30;
+constexpr int32_t kWidth = 320;
+constexpr int32_t kHeight = 240;
+constexpr int32_t kDelay = 5;  // hundredths of a second
+
+}  // namespace
+
+void RunDemo(const DemoOptions& options, std::ostream& out) {
+    const auto start = std::chrono::steady_clock::now();
+    MakeFolder(options.folder);
+    const std::filesystem::path folder(options.folder);
+    const std::string gifPath = (folder / "demo.gif").string();
+    const std::string framesFolder = (folder / "frames").string();
+
+    AnimationSettings settings;
+    settings.delays.assign(kFrameCount, kDelay);
+    settings.loopCount = 0;
+    const FrameFeed frames{[](size_t i) { return "drawn frame " + std::to_string(i); },
+                           [](size_t i) {
+                               return DrawColourField(static_cast<int32_t>(i), kFrameCount, kWidth, kHeight);
+                           }};
+    {
+        ProgressBar progress(ProgressStream(options.quiet), "create ");
+        BuildAnimation(gifPath, frames, settings, progress);
+    }
+    GifReader reader(gifPath);
+    {
+        ProgressBar progress(ProgressStream(options.quiet), "extract");
+        ExtractFrames(reader, AllFrames(reader.Header().imageCount), framesFolder, false, progress);
+    }
+    WriteInfoText(out, ReadGifSummary(gifPath));
+
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+    out << "\n"
+        << gifPath << ": " << std::filesystem::file_size(gifPath) << " bytes\n"
+        << framesFolder << ": " << reader.Header().imageCount << " frames as PNG\n"
+        << "time taken: " << std::fixed << std::setprecision(2) << taken.count() << " s\n";
+}
+
+}  // namespace quorlan::cli

@@ -1,0 +1,34 @@
+#include "cli/GifReader.h"
+
+#include "cli/CliError.h"
+#include "cli/InputFile.h"
+#include "cli/Interrupt.h"
+
+namespace quorlan::cli {
+
+GifReader::GifReader(std::string path) : path_(std::move(path)) {
+    RequireReadableFile(path_);
+    if (ReadFileHeader(path_.c_str(), &header_.width, &header_.height, &header_.imageCount, &header_.loopCount,
+                       context_.get()) == 0) {
+        if (header_.imageCount < 0) throw FileError(path_, "not a GIF file");
+        throw FileError(path_, "damaged GIF file (it ends inside its header)");
+    }
+}
+
+FrameHeader GifReader::SelectFrame(int32_t index, FrameSink& sink) {
+    FrameHeader frame;
+    if (ReadFrameHeader(path_.c_str(), index, &sink, &frame.left, &frame.top, &frame.transparentIndex, &frame.delay,
+                        context_.get()) == 0) {
+        throw FileError(path_, "frame " + std::to_string(index) + " cannot be read (its header is damaged)");
+    }
+    selected_ = index;
+    return frame;
+}
+
+void GifReader::ReadPixels(FrameSink& sink, ProgressObserver& progress) {
+    if (ReadAnimGIFframe(path_.c_str(), &sink, &progress, context_.get()) != 0) return;
+    if (InterruptRequested()) throw Interrupted();
+    throw FileError(path_, "frame " + std::to_string(selected_) + " cannot be read (its image data is damaged)");
+}
+
+}  // namespace quorlan::cli

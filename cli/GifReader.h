@@ -1,0 +1,51 @@
+// Reads a GIF file through the library: its header once, then any frame's
+// header and pixels into a FrameSink.
+#ifndef QUORLAN_CLI_GIFREADER_H
+#define QUORLAN_CLI_GIFREADER_H
+
+#include <string>
+
+#include "cli/FrameSink.h"
+#include "cli/LibraryContext.h"
+
+namespace quorlan::cli {
+
+struct GifHeader {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t imageCount = 0;
+    int32_t loopCount = 1;  // 1 also when the file has no looping extension
+};
+
+// The library reports a transparent index of 0 and a delay of 5 for a frame
+// without a graphic control extension.
+struct FrameHeader {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t transparentIndex = 0;
+    int32_t delay = 0;  // hundredths of a second
+};
+
+// Every failure throws a CliError naming the file.
+class GifReader {
+public:
+    explicit GifReader(std::string path);
+
+    const std::string& Path() const { return path_; }
+    const GifHeader& Header() const { return header_; }
+    // Selects the frame and gives the sink its type, size and palette.
+    FrameHeader SelectFrame(int32_t index, FrameSink& sink);
+    // Delivers the rows of the selected frame; throws Interrupted when the
+    // observer cancelled.
+    void ReadPixels(FrameSink& sink, ProgressObserver& progress);
+
+private:
+    std::string path_;
+    LibraryContext context_;
+    GifHeader header_;
+    int32_t selected_ = -1;
+};
+
+}  // namespace quorlan::cli
+
+#endif

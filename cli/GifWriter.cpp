@@ -1,0 +1,34 @@
+#include "cli/GifWriter.h"
+
+#include "cli/CliError.h"
+#include "cli/Interrupt.h"
+#include "cli/PictureSource.h"
+
+namespace quorlan::cli {
+
+GifWriter::GifWriter(std::string path, std::string displayName, PaletteChoice palette)
+    : path_(std::move(path)), displayName_(std::move(displayName)), palette_(palette) {}
+
+void GifWriter::WriteHeader(const Picture& first, std::optional<int32_t> loopCount) {
+    PictureSource source(first);
+    if (WriteFileHeader(path_.c_str(), &source, loopCount.value_or(0), palette_.mode, palette_.supplied.data(),
+                        loopCount.has_value() ? 1 : 0, context_.get()) == 0) {
+        throw FileError(displayName_, "cannot be written");
+    }
+}
+
+void GifWriter::WriteFrame(const Picture& picture, const FramePlacement& placement, ProgressObserver& progress,
+                           const std::string& pictureName) {
+    PictureSource source(picture);
+    if (WriteAnimGIFframe(path_.c_str(), &source, placement.useGlobalPalette ? 1 : 0, placement.left, placement.top,
+                          placement.delay, placement.transparentIndex, palette_.mode, palette_.supplied.data(),
+                          &progress, context_.get()) != 0) {
+        ++framesWritten_;
+        return;
+    }
+    if (InterruptRequested()) throw Interrupted();
+    throw FileError(displayName_,
+                    "writing frame " + std::to_string(framesWritten_) + " (" + pictureName + ") failed");
+}
+
+}  // namespace quorlan::cli

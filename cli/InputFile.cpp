@@ -1,0 +1,20 @@
+#include "cli/InputFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "cli/CliError.h"
+
+namespace quorlan::cli {
+
+void RequireReadableFile(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) throw FileError(path, "is a folder, not a file");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) throw FileError(path, std::string("cannot open (") + std::strerror(errno) + ")");
+    std::fclose(file);
+}
+
+}  // namespace quorlan::cli

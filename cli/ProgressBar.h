@@ -1,0 +1,48 @@
+// Shows on standard error how far a command has come, driven by the
+// library's progress reports: frame k of n, and rows within the frame. Its
+// Step also cancels the library's work once Ctrl-C was pressed.
+#ifndef QUORLAN_CLI_PROGRESSBAR_H
+#define QUORLAN_CLI_PROGRESSBAR_H
+
+#include <ostream>
+#include <string>
+
+#include "host/HostInterfaces.h"
+
+namespace quorlan::cli {
+
+class ProgressBar final : public ProgressObserver {
+public:
+    // Draws on out; with a null out it draws nothing but still cancels.
+    ProgressBar(std::ostream* out, std::string label);
+    ~ProgressBar();
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+
+    // Frame index (from 0) of frameCount is about to be processed.
+    void StartFrame(int32_t index, int32_t frameCount);
+    // Clears the bar's line, so what is printed next starts on a clean one.
+    void Finish();
+
+    int32_t QUORLAN_HOSTCALL Begin() override { return 1; }
+    int32_t QUORLAN_HOSTCALL End() override { return 1; }
+    int32_t QUORLAN_HOSTCALL Step(int32_t index, int32_t total) override;
+
+private:
+    void Draw(double fraction);
+
+    std::ostream* out_;
+    std::string label_;
+    int32_t frame_ = 0;
+    int32_t frameCount_ = 1;
+    int drawnPercent_ = -1;
+    int32_t drawnFrame_ = -1;
+    size_t drawnLength_ = 0;
+};
+
+// Standard error when it is a terminal and quiet is off; otherwise null.
+std::ostream* ProgressStream(bool quiet);
+
+}  // namespace quorlan::cli
+
+#endif

@@ -1,0 +1,16 @@
+// Turning a host row of a palette picture into one colour index per pixel.
+#ifndef QUORLAN_GIFWRITE_ROWUNPACKING_H
+#define QUORLAN_GIFWRITE_ROWUNPACKING_H
+
+#include <stdint.h>
+
+namespace quorlan {
+
+// Fills indices[0 .. width-1] from row, packed by imageType: 1 bit per pixel
+// for type 1, 4 bits for type 2 (leftmost pixel in the most significant bits),
+// one byte per pixel for every other type.
+void UnpackRow(int32_t imageType, const uint8_t* row, int32_t width, uint8_t* indices);
+
+}  // namespace quorlan
+
+#endif

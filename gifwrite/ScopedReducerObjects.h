@@ -1,0 +1,54 @@
+// The colour-reduction objects a frame makes for itself, given back to the
+// reducer when they leave scope.
+#ifndef QUORLAN_GIFWRITE_SCOPEDREDUCEROBJECTS_H
+#define QUORLAN_GIFWRITE_SCOPEDREDUCEROBJECTS_H
+
+#include "host/ColourReducer.h"
+
+namespace quorlan {
+
+// A statistics workspace: made with operations 1 and 2, destroyed with 4 then 3.
+class ScopedWorkspace {
+public:
+    ScopedWorkspace() = default;
+    ScopedWorkspace(const ScopedWorkspace&) = delete;
+    ScopedWorkspace& operator=(const ScopedWorkspace&) = delete;
+    ~ScopedWorkspace() {
+        if (!made_) return;
+        ColourReducerOp4(handle_);
+        ColourReducerOp3(handle_);
+    }
+
+    void Make() {
+        handle_ = ColourReducerOp1();
+        address_ = ColourReducerOp2(handle_);
+        made_ = true;
+    }
+    void* Address() const { return address_; }
+
+private:
+    bool made_ = false;
+    ReducerHandle handle_ = 0;
+    void* address_ = nullptr;
+};
+
+// A colour map made by operation 10, released with operation 12; 0 is none.
+class ScopedColourMap {
+public:
+    ScopedColourMap() = default;
+    ScopedColourMap(const ScopedColourMap&) = delete;
+    ScopedColourMap& operator=(const ScopedColourMap&) = delete;
+    ~ScopedColourMap() {
+        if (map_ != 0) ColourReducerOp12(map_);
+    }
+
+    ReducerHandle* Receiver() { return &map_; }
+    ReducerHandle Handle() const { return map_; }
+
+private:
+    ReducerHandle map_ = 0;
+};
+
+}  // namespace quorlan
+
+#endif

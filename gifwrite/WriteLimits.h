@@ -1,0 +1,25 @@
+// What the writers accept before they touch a file: sizes that the 16-bit
+// fields of the file can hold, and the palette modes a true-colour picture
+// can be reduced with.
+#ifndef QUORLAN_GIFWRITE_WRITELIMITS_H
+#define QUORLAN_GIFWRITE_WRITELIMITS_H
+
+#include <stdint.h>
+
+#include "api/Quorlan.h"
+
+namespace quorlan {
+
+enum : int32_t { kLargestGifDimension = 65535 };
+
+inline bool FitsGifDimension(int32_t pixels) { return pixels >= 0 && pixels <= kLargestGifDimension; }
+
+// Any other mode makes no colour map, so the picture's rows could not be
+// turned into indices.
+inline bool IsKnownPaletteMode(int32_t paletteMode) {
+    return paletteMode == kPaletteOptimised || paletteMode == kPaletteFixed || paletteMode == kPaletteSupplied;
+}
+
+}  // namespace quorlan
+
+#endif

@@ -1,0 +1,94 @@
+// The native file primitives on a Win32 file handle. Files are opened with
+// the access and sharing that the Windows _lopen and _lcreat calls give: read
+// or write access as asked, or both for a created file, and sharing with
+// readers and writers alike.
+#include <windows.h>
+
+#include <limits>
+
+#include "platform/OsFile.h"
+
+namespace quorlan {
+namespace {
+
+HANDLE Handle(NativeFile file) { return reinterpret_cast<HANDLE>(file); }
+
+bool FileSize(NativeFile file, int64_t& size) {
+    DWORD high = 0;
+    const DWORD low = GetFileSize(Handle(file), &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
+    size = (static_cast<int64_t>(high) << 32) | low;
+    return true;
+}
+
+bool CurrentPosition(NativeFile file, int64_t& position) {
+    LONG high = 0;
+    const DWORD low = SetFilePointer(Handle(file), 0, &high, FILE_CURRENT);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return false;
+    position = (static_cast<int64_t>(high) << 32) | low;
+    return true;
+}
+
+// Positions up to 2 GiB fit the low word alone.
+bool MoveTo(NativeFile file, int32_t position) {
+    return SetFilePointer(Handle(file), position, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER;
+}
+
+}  // namespace
+
+NativeFile OsOpen(const char* path, OsOpenMode mode) {
+    DWORD access = GENERIC_READ;
+    DWORD disposition = OPEN_EXISTING;
+    switch (mode) {
+        case OsOpenMode::kReadExisting: break;
+        case OsOpenMode::kWriteExisting: access = GENERIC_WRITE; break;
+        case OsOpenMode::kCreate:
+            access = GENERIC_READ | GENERIC_WRITE;
+            disposition = CREATE_ALWAYS;
+            break;
+    }
+    // A folder cannot be opened this way: without FILE_FLAG_BACKUP_SEMANTICS
+    // CreateFileA refuses it.
+    const HANDLE handle = CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return kNoNativeFile;
+    return reinterpret_cast<NativeFile>(handle);
+}
+
+int32_t OsRead(NativeFile file, void* buffer, int32_t bytes) {
+    DWORD got = 0;
+    if (!ReadFile(Handle(file), buffer, static_cast<DWORD>(bytes), &got, nullptr)) return -1;
+    return static_cast<int32_t>(got);
+}
+
+int32_t OsWrite(NativeFile file, const void* buffer, int32_t bytes) {
+    DWORD put = 0;
+    if (!WriteFile(Handle(file), buffer, static_cast<DWORD>(bytes), &put, nullptr)) return -1;
+    return static_cast<int32_t>(put);
+}
+
+int32_t OsSeek(NativeFile file, int32_t offset, int32_t origin) {
+    int64_t base = 0;
+    switch (origin) {
+        case 0: break;
+        case 1:
+            if (!CurrentPosition(file, base)) return -1;
+            break;
+        case 2:
+            if (!FileSize(file, base)) return -1;
+            break;
+        default: return -1;
+    }
+    const int64_t target = base + offset;
+    if (target < 0 || target > std::numeric_limits<int32_t>::max()) return -1;
+    if (!MoveTo(file, static_cast<int32_t>(target))) return -1;
+    return static_cast<int32_t>(target);
+}
+
+bool OsSetLength(NativeFile file, int32_t length) {
+    return MoveTo(file, length) && SetEndOfFile(Handle(file));
+}
+
+bool OsClose(NativeFile file) { return CloseHandle(Handle(file)) != 0; }
+
+}  // namespace quorlan

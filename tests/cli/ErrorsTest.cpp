@@ -1,0 +1,108 @@
+// Every failure the user can meet: one line on standard error naming the
+// file and the problem, a non-zero status, and nothing written or replaced.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "tests/cli/support/FrameFiles.h"
+#include "tests/cli/support/QuorlanProcess.h"
+#include "tests/support/TestFiles.h"
+
+namespace quorlan::testing {
+namespace {
+
+// Every file below the folder, with its contents.
+std::map<std::string, Bytes> Snapshot(const std::string& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        files[entry.path().string()] = entry.is_regular_file() ? ReadBytes(entry.path().string()) : Bytes{};
+    }
+    return files;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+struct FailingRun {
+    std::vector<std::string> arguments;  // "{D}" stands for the test's folder
+    int status;
+    std::string problem;  // what follows "quorlan: " on the one line
+};
+
+TEST(ErrorsTest, EachFailureSaysWhatIsWrongAndLeavesEveryFileAsItWas) {
+    // A folder of its own: the runs keep their output beside it.
+    const std::string d = TempPath("files");
+    std::filesystem::create_directories(d);
+    MakeIndexedFrame("files/a.png", 10, 10, 100, 0);
+    MakeIndexedFrame("files/b.png", 10, 10, 100, 1);
+    MakeRgbFrame("files/rgb.png", 10, 10, 0);
+    MakeRgbFrame("files/wide.png", 20, 10, 0);
+    WriteBytes(d + "/notes.txt", {'n', 'o', 't', 'e', 's'});
+    WriteBytes(d + "/out.gif", {'o', 'l', 'd'});
+    // Its one frame of 4 pixels brings image data for 1.
+    const std::string damaged = CorpusPath("wuffs/artificial-gif/pixel-data-not-enough.gif");
+    const std::string muybridge = CorpusPath("wuffs/muybridge.gif");
+    const std::string zeroWidth = CorpusPath("wuffs/artificial-gif/zero-width-frame.gif");
+
+    const FailingRun cases[] = {
+        {{"create", "{D}/out.gif", "{D}/a.png", "{D}/missing.png"},
+         1, "{D}/missing.png: cannot open (No such file or directory)"},
+        {{"create", "{D}/out.gif", "{D}/notes.txt"}, 1, "{D}/notes.txt: not a PNG file"},
+        {{"create", "{D}/out.gif", "{D}/a.png", "{D}/rgb.png"},
+         1,
+         "{D}/rgb.png: all frames must share one image type, but this one is true colour and the first "
+         "({D}/a.png) is 256 colours (8-bit indexed)"},
+        {{"create", "{D}/out.gif", "{D}/rgb.png", "{D}/wide.png"},
+         1, "{D}/wide.png: 20 pixels wide, wider than the first frame ({D}/rgb.png, 10), which sets the screen size"},
+        {{"create", "{D}/out.gif", "{D}/a.png", "{D}/b.png", "--delays", "5"},
+         2, "--delays: 1 delays for 2 frames; give one per frame"},
+        {{"create", "{D}/out.gif", "{D}/a.png", "--transparent", "300"},
+         2, "--transparent: Value 300 not in range 0 to 255 (see quorlan create --help)"},
+        {{"create", "{D}/out.gif", "{D}/a.png", "--palette", "fixed"},
+         2, "--palette applies to true-colour frames; {D}/a.png is indexed and keeps its own palette"},
+        {{"create", "{D}/out.gif", "{D}/rgb.png", "--palette", "{D}/none.gpl"},
+         1, "{D}/none.gpl: cannot open (No such file or directory)"},
+        {{"create", "{D}/out.gif", "{D}/rgb.png", "--palette", "{D}/notes.txt"},
+         1, "{D}/notes.txt: not a palette (expected a GIMP .gpl palette or an indexed PNG)"},
+        {{"create", "{D}/out.gif", "{D}/a.png", "--loop", "2", "--no-loop"},
+         2, "--loop excludes --no-loop (see quorlan create --help)"},
+        {{"create", "{D}/no-folder/out.gif", "{D}/a.png"},
+         1, "{D}/no-folder/out.gif: cannot be written (No such file or directory)"},
+        {{"info", "{D}/missing.gif"}, 1, "{D}/missing.gif: cannot open (No such file or directory)"},
+        {{"info", "{D}/a.png"}, 1, "{D}/a.png: not a GIF file"},
+        {{"extract", "{D}/notes.txt", "{D}/frames"}, 1, "{D}/notes.txt: not a GIF file"},
+        {{"extract", damaged, "{D}/frames"}, 1, damaged + ": frame 0 cannot be read (its image data is damaged)"},
+        {{"extract", zeroWidth, "{D}/frames"}, 1, zeroWidth + ": frame 0 is 0 x 0 pixels, which a PNG cannot hold"},
+        {{"extract", muybridge, "{D}/frames", "--frames", "7-"},
+         2, "--frames: '7-' is not a frame number or a range such as 3-5"},
+        {{"extract", muybridge, "{D}/frames", "--frames", "99"},
+         2, "--frames: there is no frame 99; the file has 15 frames, numbered from 0"},
+        {{"extract", muybridge, "{D}/notes.txt"}, 1, "{D}/notes.txt: is a file, not a folder"},
+        {{"demo", "{D}/out.gif"}, 1, "{D}/out.gif: is a file, not a folder"},
+        {{"convert", "{D}/a.png"}, 2, "'convert' is not a command or option (see quorlan --help)"},
+        {{"create", "{D}/out.gif"}, 2, "FRAME is required (see quorlan create --help)"},
+    };
+    const std::map<std::string, Bytes> before = Snapshot(d);
+    for (const FailingRun& c : cases) {
+        std::vector<std::string> arguments;
+        std::string command;
+        for (const std::string& argument : c.arguments) {
+            arguments.push_back(Replace(argument, "{D}", d));
+            command += " " + argument;
+        }
+        SCOPED_TRACE("quorlan" + command);
+        const QuorlanResult run = RunQuorlan(arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, "quorlan: " + Replace(c.problem, "{D}", d) + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(Snapshot(d) == before) << "files were written, removed or changed";
+    }
+}
+
+}  // namespace
+}  // namespace quorlan::testing

@@ -1,0 +1,75 @@
+// `quorlan info` on corpus GIFs, against giflib's reading of the same files.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/support/GifFiles.h"
+#include "tests/cli/support/QuorlanProcess.h"
+#include "tests/support/TestFiles.h"
+
+namespace quorlan::testing {
+namespace {
+
+TEST(InfoTest, JsonAgreesWithGiflibOnCorpusFiles) {
+    for (const char* name : {"wuffs/muybridge.gif", "wuffs/animated-red-blue.gif", "wuffs/hat.gif",
+                             "wuffs/artificial-gif/empty-palette.gif", "wuffs/artificial-gif/transparent-index.gif"}) {
+        SCOPED_TRACE(name);
+        const QuorlanResult run = RunQuorlan({"info", CorpusPath(name), "--json"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const nlohmann::json info = nlohmann::json::parse(run.out);
+        const DecodedGif gif = DecodeGif(CorpusPath(name));
+        EXPECT_EQ(info["file"], CorpusPath(name));
+        EXPECT_EQ(info["width"], gif.screenWidth);
+        EXPECT_EQ(info["height"], gif.screenHeight);
+        EXPECT_EQ(info["images"], gif.frames.size());
+        EXPECT_EQ(info["loopCount"], gif.loopCount < 0 ? 1 : gif.loopCount);
+        ASSERT_EQ(info["frames"].size(), gif.frames.size());
+        for (size_t i = 0; i < gif.frames.size(); ++i) {
+            const nlohmann::json& frame = info["frames"][i];
+            const DecodedFrame& expected = gif.frames[i];
+            EXPECT_EQ(frame["index"], i);
+            EXPECT_EQ(frame["left"], expected.left);
+            EXPECT_EQ(frame["top"], expected.top);
+            EXPECT_EQ(frame["width"], expected.width);
+            EXPECT_EQ(frame["height"], expected.height);
+            EXPECT_EQ(frame["paletteSize"], PaletteOf(gif, expected).size());
+            EXPECT_EQ(frame["localPalette"], !expected.localTable.empty() && expected.localTable != gif.globalTable);
+            if (expected.hasControl) {
+                EXPECT_EQ(frame["delayCentiseconds"], expected.delay);
+            }
+            if (expected.transparentIndex >= 0) {
+                EXPECT_EQ(frame["transparentIndex"], expected.transparentIndex);
+            }
+        }
+    }
+}
+
+TEST(InfoTest, ShowsWhatTheLibraryReportsForAFileWithoutExtensions) {
+    const std::string gif = CorpusPath("wuffs/artificial-gif/empty-palette.gif");
+    const DecodedGif decoded = DecodeGif(gif);
+    ASSERT_EQ(decoded.loopCount, -1) << "no looping extension";
+    ASSERT_FALSE(decoded.frames.at(0).hasControl) << "no graphic control extension";
+    const QuorlanResult run = RunQuorlan({"info", gif});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("  looping  1 (play once)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("5 cs (50 ms)"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.rfind(gif + "\n  screen   ", 0), 0u) << run.out;
+}
+
+TEST(InfoTest, PrintsHelpAndTheVersion) {
+    const QuorlanResult version = RunQuorlan({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quorlan " QUORLAN_VERSION "\n");
+    for (const char* command : {"info", "extract", "create", "demo"}) {
+        const QuorlanResult help = RunQuorlan({command, "--help"});
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_NE(help.out.find(std::string("Usage: quorlan ") + command), std::string::npos) << help.out;
+    }
+    const QuorlanResult help = RunQuorlan({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* command : {"info", "extract", "create", "demo"}) {
+        EXPECT_NE(help.out.find(command), std::string::npos) << help.out;
+    }
+}
+
+}  // namespace
+}  // namespace quorlan::testing

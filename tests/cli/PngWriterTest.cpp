@@ -1,0 +1,125 @@
+// The host's PNG writing, read back with libpng's simplified API.
+#include "cli/PngWriter.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/CliError.h"
+#include "tests/cli/support/PngFiles.h"
+#include "tests/support/TestFiles.h"
+
+namespace quorlan::cli {
+namespace {
+
+using quorlan::testing::Colour;
+using quorlan::testing::IndexedPng;
+using quorlan::testing::TempPath;
+
+// An image packed as the library delivers it, from one index per pixel.
+IndexedImage Packed(int bits, int32_t width, const std::vector<uint8_t>& indices, Palette palette) {
+    IndexedImage image;
+    image.width = width;
+    image.height = static_cast<int32_t>(indices.size()) / width;
+    image.bitsPerPixel = bits;
+    image.palette = std::move(palette);
+    image.rows.assign(image.RowBytes() * static_cast<size_t>(image.height), 0);
+    const int perByte = 8 / bits;
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const size_t x = i % static_cast<size_t>(width);
+        const size_t y = i / static_cast<size_t>(width);
+        const int shift = 8 - bits * (1 + static_cast<int>(x % perByte));
+        image.rows[y * image.RowBytes() + x / perByte] |= static_cast<uint8_t>(indices[i] << shift);
+    }
+    return image;
+}
+
+std::vector<Colour> AsColours(const Palette& palette) {
+    std::vector<Colour> colours;
+    for (const Rgb& c : palette) colours.push_back(Colour{c.red, c.green, c.blue});
+    return colours;
+}
+
+TEST(PngWriterTest, WritesTheDeliveredDepthIndicesAndPalette) {
+    const Palette two{{255, 0, 0}, {0, 0, 255}};
+    Palette sixteen, many;
+    for (int i = 0; i < 16; ++i) sixteen.push_back(Rgb{static_cast<uint8_t>(i * 16), 1, 2});
+    for (int i = 0; i < 200; ++i) many.push_back(Rgb{3, static_cast<uint8_t>(i), 4});
+    const struct {
+        int bits;
+        Palette palette;
+        std::vector<uint8_t> indices;
+    } cases[] = {
+        {1, two, {1, 0, 1, 1, 0, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 1}},
+        {4, sixteen, {15, 0, 3, 7, 9, 1, 2, 14, 4, 5}},
+        {8, many, {199, 0, 17, 100, 42, 3}},
+    };
+    for (const auto& c : cases) {
+        const std::string path = TempPath("frame-" + std::to_string(c.bits) + ".png");
+        WriteIndexedPng(path, path, Packed(c.bits, static_cast<int32_t>(c.indices.size()) / 2, c.indices, c.palette),
+                        std::nullopt);
+        const IndexedPng png = quorlan::testing::ReadIndexedPng(path);
+        EXPECT_EQ(png.bitDepth, c.bits);
+        EXPECT_EQ(png.height, 2u);
+        EXPECT_EQ(png.indices, c.indices) << c.bits << "-bit";
+        EXPECT_EQ(png.palette, AsColours(c.palette)) << c.bits << "-bit";
+        EXPECT_FALSE(png.hasTransparency);
+    }
+}
+
+TEST(PngWriterTest, PadsThePaletteWithBlackSoEveryIndexNamesAnEntry) {
+    const Palette three{{9, 9, 9}, {8, 8, 8}, {7, 7, 7}};
+    const struct {
+        int bits;
+        Palette palette;
+        std::vector<uint8_t> indices;
+        std::optional<uint8_t> transparent;
+        size_t entries;
+    } cases[] = {
+        {8, three, {0, 1, 2, 1}, std::nullopt, 3},   // no padding needed
+        {8, three, {0, 9, 2, 1}, std::nullopt, 10},  // an index past the palette
+        {8, three, {0, 1, 2, 1}, 5, 6},              // the transparent index past it
+        {8, {}, {0, 0}, std::nullopt, 1},            // no palette at all
+        {4, three, {15, 0}, std::nullopt, 16},
+        {1, {}, {1, 0}, std::nullopt, 2},
+    };
+    for (const auto& c : cases) {
+        IndexedImage image = Packed(c.bits, static_cast<int32_t>(c.indices.size()), c.indices, c.palette);
+        const Palette padded = PngPaletteFor(image, c.transparent);
+        ASSERT_EQ(padded.size(), c.entries);
+        for (size_t i = 0; i < padded.size(); ++i) {
+            EXPECT_EQ(padded[i], i < c.palette.size() ? c.palette[i] : Rgb{}) << "entry " << i;
+        }
+        const std::string path = TempPath("padded.png");
+        WriteIndexedPng(path, path, image, c.transparent);
+        EXPECT_EQ(quorlan::testing::ReadIndexedPng(path).indices, c.indices);
+    }
+}
+
+TEST(PngWriterTest, CutsAPaletteLargerThanTheDepthCanAddress) {
+    Palette big(256, Rgb{1, 2, 3});
+    const IndexedImage image = Packed(1, 2, {0, 1}, big);
+    EXPECT_EQ(PngPaletteFor(image, std::nullopt).size(), 2u);
+    EXPECT_EQ(PngPaletteFor(image, 200).size(), 2u);
+}
+
+TEST(PngWriterTest, MarksOnlyTheTransparentIndexTransparent) {
+    const Palette four{{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}};
+    const std::string path = TempPath("transparent.png");
+    WriteIndexedPng(path, path, Packed(8, 4, {0, 1, 2, 3}, four), uint8_t{2});
+    const IndexedPng png = quorlan::testing::ReadIndexedPng(path);
+    EXPECT_TRUE(png.hasTransparency);
+    EXPECT_EQ(png.alphas, (std::vector<uint8_t>{255, 255, 0, 255}));
+    EXPECT_EQ(png.indices, (std::vector<uint8_t>{0, 1, 2, 3}));
+}
+
+TEST(PngWriterTest, NamesAFileItCannotWriteByItsDisplayName) {
+    const std::string path = TempPath("no-such-folder/.frame.png.XXXXXX");
+    try {
+        WriteIndexedPng(path, "frame.png", Packed(8, 1, {0}, {{0, 0, 0}}), std::nullopt);
+        ADD_FAILURE() << "wrote into a missing folder";
+    } catch (const CliError& error) {
+        EXPECT_EQ(std::string(error.what()), "frame.png: cannot write (No such file or directory)");
+    }
+}
+
+}  // namespace
+}  // namespace quorlan::cli
