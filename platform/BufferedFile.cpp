@@ -32,8 +32,9 @@ struct OpenFile {
     int32_t nativePosition = 0;  // the native file's position, or kUnknownPosition
     int32_t bufferStart = 0;
     int32_t bufferBytes = 0;
-    uint8_t* buffer = nullptr;  // owned: the window, or the whole file
-    int32_t windowBytes = 0;    // the window's size; 0 when the whole file is held
+    uint8_t* buffer = nullptr;  // owned, windowBytes of them
+    int32_t windowBytes = 0;
+    int32_t refillBytes = 0;    // what the next refill reads
 };
 
 struct Slot {
@@ -85,22 +86,20 @@ OpenFile* Find(HFILE handle) {
 bool TakeWindow(OpenFile& file, int32_t bytes) {
     file.buffer = new (std::nothrow) uint8_t[bytes];
     file.windowBytes = bytes;
+    file.refillBytes = kFirstReadBytes;
     return file.buffer != nullptr;
 }
 
-// Sets up a reading handle: a short file is read whole, any other gets a
-// window. False when memory ran out or the file could not be read.
-bool PrepareForReading(OpenFile& file, int32_t length) {
-    if (length < 0 || length > kReadBufferBytes) return TakeWindow(file, kReadBufferBytes);
-    if (length > 0) {
-        file.buffer = new (std::nothrow) uint8_t[length];
-        if (file.buffer == nullptr) return false;
-        length = OsRead(file.native, file.buffer, length);
-        if (length < 0) return false;
-        file.nativePosition = length;
-    }
-    file.bufferBytes = length;
-    file.wholeFile = true;
+// Reads the start of the file for a reading handle: a file that ends within
+// kFirstReadBytes is then held whole, a longer one goes on through the
+// buffer as a window. False when the read fails.
+bool ReadFileStart(OpenFile& file) {
+    const int32_t got = OsRead(file.native, file.buffer, kFirstReadBytes);
+    if (got < 0) return false;
+    file.nativePosition = got;
+    file.bufferBytes = got;
+    file.wholeFile = got < kFirstReadBytes;
+    file.refillBytes = 2 * kFirstReadBytes;
     return true;
 }
 
@@ -111,10 +110,10 @@ HFILE Open(const char* path, OsOpenMode mode) {
     if (slot == nullptr) return kFileError;
     OpenFile& file = slot->file;
     const bool reading = mode == OsOpenMode::kReadExisting;
-    // A handle that may create the file has its buffer before the file is touched.
-    int32_t length = -1;
-    if (reading || TakeWindow(file, kFileBufferBytes)) file.native = OsOpen(path, mode, &length);
-    if (file.native != kNoNativeFile && reading && !PrepareForReading(file, length)) {
+    // The buffer comes first, so a handle that may create the file does not
+    // touch it when memory is short.
+    if (TakeWindow(file, reading ? kReadBufferBytes : kFileBufferBytes)) file.native = OsOpen(path, mode);
+    if (file.native != kNoNativeFile && reading && !ReadFileStart(file)) {
         OsClose(file.native);
         file.native = kNoNativeFile;
     }
@@ -183,11 +182,12 @@ int32_t ReadThroughWindow(OpenFile& file, uint8_t* out, int32_t bytes) {
             }
         } else {
             file.bufferBytes = 0;
-            got = ReadNative(file, file.buffer, std::min(file.windowBytes, kMaxPosition - file.position));
+            got = ReadNative(file, file.buffer, std::min(file.refillBytes, kMaxPosition - file.position));
             if (got > 0) {
                 file.bufferStart = file.position;
                 file.bufferBytes = got;
             }
+            file.refillBytes = std::min(2 * file.refillBytes, file.windowBytes);
         }
         if (got < 0) return done > 0 ? done : kFileError;
         if (got == 0) break;

@@ -20,9 +20,7 @@ enum class OsOpenMode {
 };
 
 // A native file open at position 0, or kNoNativeFile. A folder is not a file.
-// length receives an ordinary file's length at open; -1 for any other kind
-// of file and for 2 GiB or more.
-NativeFile OsOpen(const char* path, OsOpenMode mode, int32_t* length);
+NativeFile OsOpen(const char* path, OsOpenMode mode);
 // Bytes read at the native position (0 at or beyond the end), or -1.
 int32_t OsRead(NativeFile file, void* buffer, int32_t bytes);
 // Bytes written at the native position (fewer when the disk is full), or -1.

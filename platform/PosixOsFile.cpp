@@ -15,7 +15,7 @@ int Descriptor(NativeFile file) { return static_cast<int>(file); }
 
 }  // namespace
 
-NativeFile OsOpen(const char* path, OsOpenMode mode, int32_t* length) {
+NativeFile OsOpen(const char* path, OsOpenMode mode) {
     int flags = O_CLOEXEC;
     switch (mode) {
         case OsOpenMode::kReadExisting: flags |= O_RDONLY; break;
@@ -32,8 +32,6 @@ NativeFile OsOpen(const char* path, OsOpenMode mode, int32_t* length) {
         ::close(fd);
         return kNoNativeFile;
     }
-    const bool known = S_ISREG(status.st_mode) && status.st_size <= std::numeric_limits<int32_t>::max();
-    *length = known ? static_cast<int32_t>(status.st_size) : -1;
     return fd;
 }
 
