@@ -1,5 +1,7 @@
 #include "gifread/LzwDecoder.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 namespace quorlan {
@@ -15,6 +17,16 @@ constexpr int32_t kLongestWalk = 4093;
 // counter stops rising rather than run on towards overflow.
 constexpr int32_t kCodeCounterCeiling = kLargestCode + 3;
 
+// Copies pixels in order; the short runs most strings make go byte by byte
+// rather than through a call.
+void CopyPixels(uint8_t* to, const uint8_t* from, int32_t count) {
+    if (count > 16) {
+        memcpy(to, from, static_cast<size_t>(count));
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
 // The fields that change with every code, held in locals while a request is
 // decoded (the compiler keeps them in registers, which it cannot do for the
 // record's fields once pixels are written through a byte pointer) and
@@ -29,11 +41,15 @@ struct CodeStream {
     int32_t previousCode;
     int32_t bitCount;
     uint32_t bitBuffer;
+    // The first pixel of previousCode's string once this request has met
+    // it, else -1; a code that names the entry it defines needs it.
+    int32_t previousFirstPixel;
 };
 
 CodeStream Load(const LzwDecoder& decoder) {
-    return {decoder.inputPos,  decoder.inputSize,    decoder.blockBytesLeft, decoder.codeCounter, decoder.codeWidth,
-            decoder.codeLimit, decoder.previousCode, decoder.bitCount,       decoder.bitBuffer};
+    return {decoder.inputPos,     decoder.inputSize, decoder.blockBytesLeft, decoder.codeCounter,
+            decoder.codeWidth,    decoder.codeLimit, decoder.previousCode,   decoder.bitCount,
+            decoder.bitBuffer,    -1};
 }
 
 void Store(const CodeStream& stream, LzwDecoder& decoder) {
@@ -120,32 +136,32 @@ uint8_t FirstPixel(int32_t code, const LzwDecoder& decoder) {
     return static_cast<uint8_t>(code);
 }
 
-// Puts the string of a code above endCode on pendingStack, its first pixel on
-// top, and returns its length; 0 when the code names no string. The stack is
-// empty on entry and holds at most one pixel, the walk and the first pixel
-// afterwards: kDecoderPendingBytes.
-int32_t StackString(LzwDecoder& decoder, const CodeStream& stream, int32_t code) {
-    uint8_t* const stack = decoder.pendingStack;
-    int32_t top = 0;
+// Puts the string of a code above endCode on pendingStack, its last pixel at
+// the bottom, and returns where its first pixel lies; null when the code names
+// no string. The stack is empty on entry and holds at most one pixel, the walk
+// and the first pixel afterwards: kDecoderPendingBytes.
+const uint8_t* StackString(LzwDecoder& decoder, const CodeStream& stream, int32_t code) {
+    uint8_t* top = decoder.pendingStack + kDecoderPendingBytes;
     int32_t link = code;
     if (decoder.prefixTable[code] == kNoCode) {
         // Only the entry this very code defines may be named before it is
         // defined: the previous string followed by its own first pixel.
-        if (code != stream.codeCounter - 2 || stream.previousCode == kNoCode) return 0;
-        const uint8_t first = FirstPixel(stream.previousCode, decoder);
-        stack[top++] = first;
+        if (code != stream.codeCounter - 2 || stream.previousCode == kNoCode) return nullptr;
+        const uint8_t first = stream.previousFirstPixel >= 0 ? static_cast<uint8_t>(stream.previousFirstPixel)
+                                                             : FirstPixel(stream.previousCode, decoder);
+        *--top = first;
         decoder.suffixTable[code] = first;
         link = stream.previousCode;
     }
     const int32_t clearCode = decoder.clearCode;
-    const int32_t walkEnd = top + kLongestWalk;
+    const uint8_t* const walkEnd = top - kLongestWalk;
     while (link > clearCode && link <= kLargestCode) {
-        if (top == walkEnd) return 0;
-        stack[top++] = decoder.suffixTable[link];
+        if (top == walkEnd) return nullptr;
+        *--top = decoder.suffixTable[link];
         link = decoder.prefixTable[link];
     }
-    if (link > kLargestCode) return 0;
-    stack[top++] = static_cast<uint8_t>(link);
+    if (link > kLargestCode) return nullptr;
+    *--top = static_cast<uint8_t>(link);
     return top;
 }
 
@@ -180,18 +196,19 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
             *out++ = firstPixel;
             --count;
         } else {
-            const int32_t length = StackString(decoder, stream, code);
-            if (length == 0) return 0;
-            firstPixel = decoder.pendingStack[length - 1];
+            const uint8_t* first = StackString(decoder, stream, code);
+            if (first == nullptr) return 0;
+            firstPixel = *first;
             // The whole string when it fits the request, else as much as does.
+            const int32_t length = static_cast<int32_t>(decoder.pendingStack + kDecoderPendingBytes - first);
             const int32_t delivered = std::min(length, count);
-            const uint8_t* top = decoder.pendingStack + length;
-            for (int32_t i = 0; i < delivered; ++i) out[i] = *--top;
+            CopyPixels(out, first, delivered);
             out += delivered;
             count -= delivered;
             decoder.pendingCount = length - delivered;
         }
         DefineEntry(decoder, stream, code, firstPixel);
+        stream.previousFirstPixel = firstPixel;
     }
     return 1;
 }
@@ -225,8 +242,8 @@ int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
     // What the last string left over comes first; a narrow row often needs
     // nothing more.
     const int32_t fromPending = std::max(0, std::min(decoder.pendingCount, count));
-    const uint8_t* top = decoder.pendingStack + decoder.pendingCount;
-    for (int32_t i = 0; i < fromPending; ++i) destination[i] = *--top;
+    const uint8_t* top = decoder.pendingStack + kDecoderPendingBytes - decoder.pendingCount;
+    CopyPixels(destination, top, fromPending);
     decoder.pendingCount -= fromPending;
     if (fromPending == count) return 1;
     return DecodeFromCodes(destination + fromPending, count - fromPending, decoder);
