@@ -92,7 +92,7 @@ bool TakeWindow(OpenFile& file, int32_t bytes) {
 
 // Reads the start of the file for a reading handle: a file that ends within
 // kFirstReadBytes is then held whole, a longer one goes on through the
-// buffer as a window. False when the read fails.
+// buffer as a window. False when the read fails, as it does for a folder.
 bool ReadFileStart(OpenFile& file) {
     const int32_t got = OsRead(file.native, file.buffer, kFirstReadBytes);
     if (got < 0) return false;
