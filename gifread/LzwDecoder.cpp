@@ -65,12 +65,21 @@ void Store(const CodeStream& stream, LzwDecoder& decoder) {
 }
 
 // The state after a clear code: no strings, the narrowest codes.
-void ResetCodeSpace(LzwDecoder& decoder, CodeStream& stream) {
-    std::fill(decoder.prefixTable, decoder.prefixTable + kDecoderTableEntries, kNoCode);
+void ResetCodes(const LzwDecoder& decoder, CodeStream& stream) {
     stream.codeCounter = decoder.endCode + 1;
     stream.codeWidth = decoder.minCodeSize + 1;
     stream.codeLimit = 1 << stream.codeWidth;
     stream.previousCode = kNoCode;
+}
+
+// A clear code. Entries are defined in order from endCode + 1 and never
+// beyond codeCounter - 2, so undefining those leaves all of prefixTable
+// kNoCode again, as the table stood at the start.
+void ClearCodeSpace(LzwDecoder& decoder, CodeStream& stream) {
+    uint16_t* const first = decoder.prefixTable + decoder.endCode + 1;
+    uint16_t* const last = decoder.prefixTable + std::min(stream.codeCounter - 2, kDecoderTableEntries - 1);
+    if (first <= last) std::fill(first, last + 1, kNoCode);
+    ResetCodes(decoder, stream);
 }
 
 // The next byte of the file, refilling inputBuffer a block at a time; false
@@ -187,7 +196,7 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
         if (code < 0) return 0;
         if (code == endCode) return 1;
         if (code == clearCode) {
-            ResetCodeSpace(decoder, stream);
+            ClearCodeSpace(decoder, stream);
             continue;
         }
         uint8_t firstPixel = 0;
@@ -231,8 +240,9 @@ int32_t StartDecoding(LzwDecoder& decoder) {
     decoder.minCodeSize = minCodeSize;
     decoder.clearCode = 1 << minCodeSize;
     decoder.endCode = decoder.clearCode + 1;
+    std::fill(decoder.prefixTable, decoder.prefixTable + kDecoderTableEntries, kNoCode);
     CodeStream stream{};
-    ResetCodeSpace(decoder, stream);
+    ResetCodes(decoder, stream);
     Store(stream, decoder);
     decoder.pendingCount = 0;
     return 1;
