@@ -91,14 +91,19 @@ bool ReachImageData(HFILE file, const ReadWriteContext& ctx, uint8_t* packed) {
 // zero-filled allocation left them.
 int32_t DeliverRows(LzwDecoder& decoder, const RowBuffers& rows, ImageSink* image, ProgressObserver* progress,
                     const ReadWriteContext& ctx) {
-    const bool unpacked = ctx.bitsPerPixel == 8;
-    uint8_t* const decoded = unpacked ? rows.packedRow() : rows.indexRow();
-    for (int32_t i = 0; i < ctx.height; ++i) {
+    // Held in locals, which the host's calls cannot be thought to change.
+    const int32_t width = ctx.width;
+    const int32_t height = ctx.height;
+    const int32_t bitsPerPixel = ctx.bitsPerPixel;
+    uint8_t* const indexRow = rows.indexRow();
+    uint8_t* const packedRow = rows.packedRow();
+    uint8_t* const decoded = bitsPerPixel == 8 ? packedRow : indexRow;
+    for (int32_t i = 0; i < height; ++i) {
         const int32_t gifRow = decoder.currentRow;
-        if (progress != nullptr && !progress->Step(i, ctx.height)) return 0;
+        if (progress != nullptr && !progress->Step(i, height)) return 0;
         if (!DecodeNextRow(decoder, decoded)) return 0;
-        if (!unpacked) PackRow(rows.indexRow(), ctx.width, ctx.bitsPerPixel, rows.packedRow());
-        image->SetRow(0, 0, ctx.height - 1 - gifRow, rows.packedRow());
+        if (decoded == indexRow) PackRow(indexRow, width, bitsPerPixel, packedRow);
+        image->SetRow(0, 0, height - 1 - gifRow, packedRow);
         if (!decoder.interlaced) ++decoder.currentRow;
     }
     return 1;
