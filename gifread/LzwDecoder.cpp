@@ -47,9 +47,8 @@ struct CodeStream {
 };
 
 CodeStream Load(const LzwDecoder& decoder) {
-    return {decoder.inputPos,     decoder.inputSize, decoder.blockBytesLeft, decoder.codeCounter,
-            decoder.codeWidth,    decoder.codeLimit, decoder.previousCode,   decoder.bitCount,
-            decoder.bitBuffer,    -1};
+    return {decoder.inputPos,  decoder.inputSize,    decoder.blockBytesLeft, decoder.codeCounter, decoder.codeWidth,
+            decoder.codeLimit, decoder.previousCode, decoder.bitCount,       decoder.bitBuffer,   -1};
 }
 
 void Store(const CodeStream& stream, LzwDecoder& decoder) {
