@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
-# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer
-# (leaks included), and the concurrency tests under ThreadSanitizer.
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+# leak checking on (build/asan), then the tests labelled concurrency under
+# ThreadSanitizer (build/tsan, which builds only their programs, listed in
+# concurrency_programs below). Any report fails the run: every sanitizer
+# aborts at its first finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
 jobs=$(nproc)
+concurrency_programs=(concurrency_tests)
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+# sanitize BUILD FLAGS TARGETS CTEST-ARGUMENTS...
+sanitize() {
+  local build=$1 flags=$2 targets=$3
+  shift 3
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLAN_BUILD_BENCHMARKS=OFF \
+    -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" -DCMAKE_C_FLAGS="$flags -fno-omit-frame-pointer" \
+    -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" >/dev/null
+  # shellcheck disable=SC2086
+  cmake --build "$build" -j"$jobs" --target $targets >"$build/build.log" 2>&1 || { cat "$build/build.log"; return 1; }
+  ctest --test-dir "$build" --output-on-failure -j"$jobs" "$@"
+}
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DQUORLAN_BUILD_BENCHMARKS=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
-cmake --build build/asan -j"$jobs"
-ctest --test-dir build/asan --output-on-failure -j"$jobs"
+sanitize build/asan "-fsanitize=address,undefined -fno-sanitize-recover=all" all
 
-export TSAN_OPTIONS=halt_on_error=1
-cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DQUORLAN_BUILD_BENCHMARKS=OFF -DQUORLAN_BUILD_CLI=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread"
-cmake --build build/tsan -j"$jobs"
-ctest --test-dir build/tsan --output-on-failure -j"$jobs" -L concurrency
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+sanitize build/tsan "-fsanitize=thread" "${concurrency_programs[*]}" -L concurrency --no-tests=error
