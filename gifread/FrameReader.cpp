@@ -85,15 +85,25 @@ bool ReachImageData(HFILE file, const ReadWriteContext& ctx, uint8_t* packed) {
 }
 
 // Decodes, packs and hands over every row in the file's order, asking
-// progress before each; 1 when all rows reached the sink.
-int32_t DeliverRows(LzwDecoder& decoder, const RowBuffers& rows, int32_t rowBytes, ImageSink* image,
-                    ProgressObserver* progress, const ReadWriteContext& ctx) {
-    for (int32_t i = 0; i < ctx.height; ++i) {
+// progress before each; 1 when all rows reached the sink. A row at 8 bits per
+// pixel is decoded straight into the packed row. Every row writes the same
+// leading bytes of the packed row, so the bytes after the pixels stay as the
+// zero-filled allocation left them.
+int32_t DeliverRows(LzwDecoder& decoder, const RowBuffers& rows, ImageSink* image, ProgressObserver* progress,
+                    const ReadWriteContext& ctx) {
+    // Held in locals, which the host's calls cannot be thought to change.
+    const int32_t width = ctx.width;
+    const int32_t height = ctx.height;
+    const int32_t bitsPerPixel = ctx.bitsPerPixel;
+    uint8_t* const indexRow = rows.indexRow();
+    uint8_t* const packedRow = rows.packedRow();
+    uint8_t* const decoded = bitsPerPixel == 8 ? packedRow : indexRow;
+    for (int32_t i = 0; i < height; ++i) {
         const int32_t gifRow = decoder.currentRow;
-        if (progress != nullptr && !progress->Step(i, ctx.height)) return 0;
-        if (!DecodeNextRow(decoder, rows.indexRow())) return 0;
-        PackRow(rows.indexRow(), ctx.width, ctx.bitsPerPixel, rows.packedRow(), rowBytes);
-        image->SetRow(0, 0, ctx.height - 1 - gifRow, rows.packedRow());
+        if (progress != nullptr && !progress->Step(i, height)) return 0;
+        if (!DecodeNextRow(decoder, decoded)) return 0;
+        if (decoded == indexRow) PackRow(indexRow, width, bitsPerPixel, packedRow);
+        image->SetRow(0, 0, height - 1 - gifRow, packedRow);
         if (!decoder.interlaced) ++decoder.currentRow;
     }
     return 1;
@@ -118,12 +128,11 @@ int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* p
     decoder->pass = 0;
     if (!StartDecoding(*decoder)) return 0;
 
-    const int32_t rowBytes = RowBytes(ctx.width);
-    RowBuffers rows(rowBytes);
+    RowBuffers rows(RowBytes(ctx.width));
     if (!rows.taken()) return 0;
 
     if (progress != nullptr) progress->Begin();
-    const int32_t delivered = DeliverRows(*decoder, rows, rowBytes, image, progress, ctx);
+    const int32_t delivered = DeliverRows(*decoder, rows, image, progress, ctx);
     if (progress != nullptr) progress->End();
     return delivered;
 }

@@ -42,7 +42,9 @@ struct LzwDecoder {
     int32_t bitCount;         // valid bits in bitBuffer
     uint32_t bitBuffer;       // oldest bit in bit 0
     uint8_t inputBuffer[kDecoderInputBytes];
-    uint8_t pendingStack[kDecoderPendingBytes];  // last pixel of a string at the bottom, its first on top
+    // Last pixel of a string at the bottom, the array's end; its first on top,
+    // so the pixels waiting lie in order at the array's last pendingCount bytes.
+    uint8_t pendingStack[kDecoderPendingBytes];
     uint8_t suffixTable[kDecoderTableEntries];   // last pixel of each defined code's string
     uint16_t prefixTable[kDecoderTableEntries];  // the code of that string less its last pixel, or kNoCode
 };

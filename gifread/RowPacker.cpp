@@ -1,49 +1,39 @@
 #include "gifread/RowPacker.h"
 
-#include <string.h>
-
-#include <algorithm>
-
 namespace quorlan {
 namespace {
 
-// Eight pixels to a byte; returns the bytes written.
-int32_t PackOneBit(const uint8_t* indices, int32_t width, uint8_t* packed) {
-    int32_t bytes = 0;
-    for (int32_t x = 0; x < width; x += 8) {
-        const int32_t pixels = std::min(8, width - x);
+// Eight pixels to a byte.
+void PackOneBit(const uint8_t* indices, int32_t width, uint8_t* packed) {
+    const int32_t wholeBytes = width / 8;
+    for (int32_t k = 0; k < wholeBytes; ++k) {
+        const uint8_t* pixel = indices + 8 * k;
         uint32_t byte = 0;
-        for (int32_t j = 0; j < pixels; ++j) byte |= (indices[x + j] & 1u) << (7 - j);
-        packed[bytes++] = static_cast<uint8_t>(byte);
+        for (int32_t j = 0; j < 8; ++j) byte |= (pixel[j] & 1u) << (7 - j);
+        packed[k] = static_cast<uint8_t>(byte);
     }
-    return bytes;
+    const int32_t rest = width - 8 * wholeBytes;
+    if (rest == 0) return;
+    uint32_t byte = 0;
+    for (int32_t j = 0; j < rest; ++j) byte |= (indices[8 * wholeBytes + j] & 1u) << (7 - j);
+    packed[wholeBytes] = static_cast<uint8_t>(byte);
 }
 
-// Two pixels to a byte; returns the bytes written.
-int32_t PackFourBits(const uint8_t* indices, int32_t width, uint8_t* packed) {
-    int32_t bytes = 0;
-    for (int32_t x = 0; x < width; x += 2) {
-        uint32_t byte = (indices[x] & 0x0Fu) << 4;
-        if (x + 1 < width) byte |= indices[x + 1] & 0x0Fu;
-        packed[bytes++] = static_cast<uint8_t>(byte);
-    }
-    return bytes;
+// Two pixels to a byte.
+void PackFourBits(const uint8_t* indices, int32_t width, uint8_t* packed) {
+    const int32_t wholeBytes = width / 2;
+    for (int32_t k = 0; k < wholeBytes; ++k)
+        packed[k] = static_cast<uint8_t>((indices[2 * k] & 0x0Fu) << 4 | (indices[2 * k + 1] & 0x0Fu));
+    if (width % 2 != 0) packed[wholeBytes] = static_cast<uint8_t>((indices[width - 1] & 0x0Fu) << 4);
 }
 
 }  // namespace
 
-void PackRow(const uint8_t* indices, int32_t width, int32_t bitsPerPixel, uint8_t* packed, int32_t packedBytes) {
-    int32_t written = 0;
-    switch (bitsPerPixel) {
-        case 1: written = PackOneBit(indices, width, packed); break;
-        case 4: written = PackFourBits(indices, width, packed); break;
-        case 8:
-            memcpy(packed, indices, static_cast<size_t>(width));
-            written = width;
-            break;
-        default: break;
-    }
-    memset(packed + written, 0, static_cast<size_t>(packedBytes - written));
+void PackRow(const uint8_t* indices, int32_t width, int32_t bitsPerPixel, uint8_t* packed) {
+    if (bitsPerPixel == 1)
+        PackOneBit(indices, width, packed);
+    else if (bitsPerPixel == 4)
+        PackFourBits(indices, width, packed);
 }
 
 }  // namespace quorlan

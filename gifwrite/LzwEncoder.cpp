@@ -1,42 +1,108 @@
 #include "gifwrite/LzwEncoder.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace quorlan {
 namespace {
 
-constexpr int32_t kNoPrefix = 4097;             // no index taken yet
-constexpr int32_t kCodeSpaceEnd = 4095;         // never assigned: reaching it forces a clear
-constexpr uint32_t kEmptyKey = 0xFFFFFu;        // top 20 bits of an empty slot
-constexpr int32_t kFullSubBlock = 255;
+constexpr uint32_t kNoPrefix = 4097;             // no index taken yet
+constexpr uint32_t kCodeSpaceEnd = 4095;         // never assigned: reaching it forces a clear
+constexpr uint32_t kCodeMask = 0xFFFu;           // the code in the low 12 bits of an entry
+constexpr uint32_t kEmptyEntry = 0xFFFFFFFFu;    // the table is emptied by a fill of 0xFF bytes
+constexpr uint32_t kFullSubBlock = 255;
 
-// The code space after a clear code: no strings, the narrowest codes.
-void ResetCodeSpace(LzwEncoder& encoder) {
-    encoder.nextCode = encoder.endCode + 1;
-    encoder.codeWidth = encoder.minCodeSize + 1;
-    encoder.codeLimit = 1 << encoder.codeWidth;
-    std::memset(encoder.hashTable, 0xFF, sizeof encoder.hashTable);
+// Multipliers for the prefix and the index of a string. The prefix's is a
+// multiple of 1 << 20, so only its low 12 bits count: a whole table entry
+// hashes as the code in it. Their ratios to 1 << 32 are near 0.618 and
+// 0.414, far apart, so that neighbouring strings land far apart.
+constexpr uint32_t kPrefixFactor = 2531u << 20;
+constexpr uint32_t kIndexFactor = 0x6A09E667u;
+
+constexpr uint32_t kSlotMask = kEncoderHashSlots - 1;
+
+// The first slot to probe for the string prefix + index: the top bits of the
+// mixed value.
+uint32_t HomeSlot(uint32_t prefix, uint32_t index) {
+    return (prefix * kPrefixFactor + index * kIndexFactor) >> (32 - kEncoderHashSlotBits);
 }
 
-uint32_t HashSlot(uint32_t key) { return (key ^ (key >> 12)) % static_cast<uint32_t>(kEncoderHashSlots); }
+uint32_t NextSlot(uint32_t slot) { return (slot + 1) & kSlotMask; }
 
-uint32_t NextSlot(uint32_t slot) { return slot + 1 == static_cast<uint32_t>(kEncoderHashSlots) ? 0 : slot + 1; }
+// The string's key in the top 20 bits, where a table entry keeps it.
+uint32_t KeyBits(uint32_t prefix, uint32_t index) { return prefix << 20 | index << 12; }
 
-// The code of the string key = prefix * 256 + index, or -1 when absent; then
-// slot is the empty slot where the key belongs.
-int32_t FindString(const LzwEncoder& encoder, uint32_t key, uint32_t& slot) {
-    for (slot = HashSlot(key);; slot = NextSlot(slot)) {
-        const uint32_t entry = encoder.hashTable[slot];
-        const uint32_t slotKey = entry >> 12;
-        if (slotKey == kEmptyKey) return -1;
-        if (slotKey == key) return static_cast<int32_t>(entry & 0xFFFu);
+bool HoldsKey(uint32_t entry, uint32_t keyBits) { return (entry ^ keyBits) <= kCodeMask; }
+
+// One bit for each of the four slots from `window` on, set where the slot
+// holds the key or is empty.
+uint32_t StopsInWindow(const uint32_t* window, uint32_t keyBits) {
+    const __m128i entries = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
+    const __m128i keys = _mm_and_si128(entries, _mm_set1_epi32(static_cast<int32_t>(~kCodeMask)));
+    const __m128i holdsKey = _mm_cmpeq_epi32(keys, _mm_set1_epi32(static_cast<int32_t>(keyBits)));
+    const __m128i empty = _mm_cmpeq_epi32(entries, _mm_set1_epi32(-1));
+    return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(holdsKey, empty))));
+}
+
+// The slot that holds the key, or else the empty slot where it belongs. The
+// first four slots are compared at once, which saves a hard-to-predict branch
+// per slot; a window that would run off the end of the table, and the rare
+// probe that goes past four, step one slot at a time. The table never fills
+// between clears, so the probe always ends.
+uint32_t FindSlot(const uint32_t* table, uint32_t slot, uint32_t keyBits) {
+    if (slot <= kEncoderHashSlots - 4) {
+        const uint32_t stops = StopsInWindow(table + slot, keyBits);
+        if (stops != 0) return slot + static_cast<uint32_t>(__builtin_ctz(stops));
+        slot = (slot + 4) & kSlotMask;
     }
+    while (!HoldsKey(table[slot], keyBits) && table[slot] != kEmptyEntry) slot = NextSlot(slot);
+    return slot;
 }
 
-// Stores a key in the empty slot that FindString gave for it. The table never
-// fills between clears, so FindString always reaches an empty slot.
-void AddString(LzwEncoder& encoder, uint32_t slot, uint32_t key, int32_t code) {
-    encoder.hashTable[slot] = key << 12 | (static_cast<uint32_t>(code) & 0xFFFu);
+// The nextCode at which the code space next changes: codes widen at
+// 1 << codeWidth, and at kCodeSpaceEnd a clear code goes out instead.
+uint32_t CodeSpaceTurn(uint32_t codeWidth) { return std::min(1u << codeWidth, kCodeSpaceEnd); }
+
+// The fields that coding changes, held apart from the record while a row is
+// coded so that they stay in registers.
+struct CodingState {
+    uint32_t prefix;
+    uint32_t nextCode;
+    uint32_t codeWidth;
+    uint32_t bitBuffer;
+    uint32_t bitCount;
+    uint32_t blockCount;
+};
+
+CodingState TakeState(const LzwEncoder& encoder) {
+    return {static_cast<uint32_t>(encoder.prefix),   static_cast<uint32_t>(encoder.nextCode),
+            static_cast<uint32_t>(encoder.codeWidth), encoder.bitBuffer,
+            static_cast<uint32_t>(encoder.bitCount),  encoder.block[0]};
+}
+
+void PutBackState(LzwEncoder& encoder, const CodingState& state) {
+    encoder.prefix = static_cast<int32_t>(state.prefix);
+    encoder.nextCode = static_cast<int32_t>(state.nextCode);
+    encoder.codeWidth = static_cast<int32_t>(state.codeWidth);
+    encoder.codeLimit = 1 << state.codeWidth;
+    encoder.bitBuffer = state.bitBuffer;
+    encoder.bitCount = static_cast<int32_t>(state.bitCount);
+    encoder.block[0] = static_cast<uint8_t>(state.blockCount);
+}
+
+// Adds a code at the current width while the sub-block has room for two more
+// bytes. A code completes at most two: both are stored, and the count moves
+// over the whole ones.
+void PackCode(uint8_t* block, CodingState& state, uint32_t code) {
+    state.bitBuffer |= code << state.bitCount;
+    state.bitCount += state.codeWidth;
+    block[state.blockCount + 1] = static_cast<uint8_t>(state.bitBuffer);
+    block[state.blockCount + 2] = static_cast<uint8_t>(state.bitBuffer >> 8);
+    state.blockCount += state.bitCount >> 3;
+    state.bitBuffer >>= state.bitCount & ~7u;
+    state.bitCount &= 7;
 }
 
 // A full sub-block goes out only when the byte after it arrives, so the block
@@ -50,21 +116,32 @@ int32_t AppendDataByte(LzwEncoder& encoder, uint8_t byte) {
     return 1;
 }
 
+// Adds a code at the current width, byte by byte.
+int32_t AppendCode(LzwEncoder& encoder, uint32_t code) {
+    encoder.bitBuffer |= code << encoder.bitCount;
+    encoder.bitCount += encoder.codeWidth;
+    for (; encoder.bitCount >= 8; encoder.bitCount -= 8, encoder.bitBuffer >>= 8)
+        if (!AppendDataByte(encoder, static_cast<uint8_t>(encoder.bitBuffer))) return 0;
+    return 1;
+}
+
 // Emits a code at the current width; the width grows afterwards, once the
 // code about to be assigned no longer fits, which is when a decoder widens.
-int32_t EmitCode(LzwEncoder& encoder, int32_t code) {
-    encoder.bitBuffer |= static_cast<uint32_t>(code) << encoder.bitCount;
-    encoder.bitCount += encoder.codeWidth;
-    while (encoder.bitCount >= 8) {
-        if (!AppendDataByte(encoder, static_cast<uint8_t>(encoder.bitBuffer))) return 0;
-        encoder.bitBuffer >>= 8;
-        encoder.bitCount -= 8;
-    }
+int32_t EmitCode(LzwEncoder& encoder, uint32_t code) {
+    if (!AppendCode(encoder, code)) return 0;
     if (encoder.nextCode >= encoder.codeLimit) {
         ++encoder.codeWidth;
         encoder.codeLimit = 1 << encoder.codeWidth;
     }
     return 1;
+}
+
+// The code space after a clear code: no strings, the narrowest codes.
+void ResetCodeSpace(LzwEncoder& encoder) {
+    encoder.nextCode = encoder.endCode + 1;
+    encoder.codeWidth = encoder.minCodeSize + 1;
+    encoder.codeLimit = 1 << encoder.codeWidth;
+    std::memset(encoder.hashTable, 0xFF, sizeof encoder.hashTable);
 }
 
 }  // namespace
@@ -80,42 +157,75 @@ void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize) {
     encoder.block[0] = 0;
     ResetCodeSpace(encoder);
     // Cannot fail: a single code never fills a sub-block.
-    EmitCode(encoder, encoder.clearCode);
+    EmitCode(encoder, static_cast<uint32_t>(encoder.clearCode));
 }
 
 int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
     if (count <= 0) return 1;
-    int32_t next = 0;
-    int32_t prefix = encoder.prefix;
-    if (prefix == kNoPrefix) prefix = indices[next++];
-    for (; next < count; ++next) {
-        const uint8_t index = indices[next];
-        const uint32_t key = static_cast<uint32_t>(prefix) << 8 | index;
-        uint32_t slot;
-        const int32_t code = FindString(encoder, key, slot);
-        if (code >= 0) {
-            prefix = code;
+    const uint8_t* next = indices;
+    const uint8_t* const end = indices + count;
+    uint32_t* const table = encoder.hashTable;
+    // prefix holds the string matched so far as its code or as the table
+    // entry of it: both hash and key alike, and the code is taken out only
+    // to emit it.
+    CodingState state = TakeState(encoder);
+    if (state.prefix == kNoPrefix) state.prefix = *next++;
+    uint32_t codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
+    while (next != end) {
+        const uint32_t index = *next++;
+        const uint32_t keyBits = KeyBits(state.prefix, index);
+        // A string that is found is mostly in its home slot or the next. Trying
+        // those two alone first keeps the path from one index to the next
+        // short: a multiply, a shift and a load.
+        const uint32_t home = HomeSlot(state.prefix, index);
+        if (HoldsKey(table[home], keyBits)) {
+            state.prefix = table[home];
             continue;
         }
-        if (!EmitCode(encoder, prefix)) return 0;
-        prefix = index;
-        if (encoder.nextCode < kCodeSpaceEnd) {
-            AddString(encoder, slot, key, encoder.nextCode);
-            ++encoder.nextCode;
-        } else {
-            if (!EmitCode(encoder, encoder.clearCode)) return 0;
-            ResetCodeSpace(encoder);
+        if (HoldsKey(table[NextSlot(home)], keyBits)) {
+            state.prefix = table[NextSlot(home)];
+            continue;
         }
+        const uint32_t slot = FindSlot(table, home, keyBits);
+        if (table[slot] != kEmptyEntry) {
+            state.prefix = table[slot];
+            continue;
+        }
+        const uint32_t code = state.prefix & kCodeMask;
+        if (state.blockCount <= kFullSubBlock - 2) {
+            PackCode(encoder.block, state, code);
+        } else {
+            // Near the end of the sub-block, byte by byte through the record.
+            PutBackState(encoder, state);
+            if (!AppendCode(encoder, code)) return 0;
+            state = TakeState(encoder);
+        }
+        state.prefix = index;
+        if (state.nextCode == codeSpaceTurn) {
+            if (state.nextCode == kCodeSpaceEnd) {
+                // The string that did not fit is not stored.
+                PutBackState(encoder, state);
+                if (!EmitCode(encoder, static_cast<uint32_t>(encoder.clearCode))) return 0;
+                ResetCodeSpace(encoder);
+                state = TakeState(encoder);
+                codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
+                continue;
+            }
+            codeSpaceTurn = CodeSpaceTurn(++state.codeWidth);
+        }
+        table[slot] = keyBits | state.nextCode++;
     }
     // The string in progress runs on into the next row.
-    encoder.prefix = prefix;
+    state.prefix &= kCodeMask;
+    PutBackState(encoder, state);
     return 1;
 }
 
 int32_t FinishImageData(LzwEncoder& encoder) {
     // A frame without pixels holds just the clear code and the end code.
-    if (encoder.prefix != kNoPrefix && !EmitCode(encoder, encoder.prefix)) return 0;
-    if (!EmitCode(encoder, encoder.endCode)) return 0;
+    if (encoder.prefix != static_cast<int32_t>(kNoPrefix) && !EmitCode(encoder, static_cast<uint32_t>(encoder.prefix)))
+        return 0;
+    if (!EmitCode(encoder, static_cast<uint32_t>(encoder.endCode))) return 0;
     if (encoder.bitCount > 0 && !AppendDataByte(encoder, static_cast<uint8_t>(encoder.bitBuffer))) return 0;
     encoder.bitBuffer = 0;
     encoder.bitCount = 0;

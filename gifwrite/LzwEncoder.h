@@ -10,7 +10,10 @@
 
 namespace quorlan {
 
-enum : int32_t { kEncoderHashSlots = 5001 };
+// A power of two, so that a home slot is the top bits of a product and the
+// next slot a mask away. Fewer than 4096 strings between clears keep the
+// table under half full, so most probes end at the first or second slot.
+enum : int32_t { kEncoderHashSlotBits = 13, kEncoderHashSlots = 1 << kEncoderHashSlotBits };
 
 // One record per frame, taken zero-filled from the heap by the frame writer.
 struct LzwEncoder {

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <mutex>
 #include <new>
 
@@ -21,16 +20,21 @@ constexpr int32_t kSlotBits = 10;
 static_assert((1 << kSlotBits) == kMaxOpenFiles, "one slot per handle bit pattern");
 constexpr int32_t kMaxGeneration = kMaxPosition >> kSlotBits;
 
-// The state of one open handle, touched only by the thread using it.
+// The state of one open handle, touched only by the thread using it. Reads
+// are served from buffer, the file's bytes [bufferStart, bufferStart +
+// bufferBytes): a window into the file, or the whole file.
 struct OpenFile {
     NativeFile native = kNoNativeFile;
     bool readable = false;
     bool writable = false;
+    bool wholeFile = false;      // buffer holds the file as it was at open
     int32_t position = 0;        // the handle's position
     int32_t nativePosition = 0;  // the native file's position, or kUnknownPosition
-    uint8_t* buffer = nullptr;   // kFileBufferBytes, holding the file's bytes
-    int32_t bufferStart = 0;     // [bufferStart, bufferStart + bufferBytes)
+    int32_t bufferStart = 0;
     int32_t bufferBytes = 0;
+    uint8_t* buffer = nullptr;  // owned, windowBytes of them
+    int32_t windowBytes = 0;
+    int32_t refillBytes = 0;    // what the next refill reads
 };
 
 struct Slot {
@@ -78,22 +82,49 @@ OpenFile* Find(HFILE handle) {
     return slot.handle.load(std::memory_order_acquire) == handle ? &slot.file : nullptr;
 }
 
+// Takes the buffer a handle reads and writes through; false when memory ran out.
+bool TakeWindow(OpenFile& file, int32_t bytes) {
+    file.buffer = new (std::nothrow) uint8_t[bytes];
+    file.windowBytes = bytes;
+    file.refillBytes = kFirstReadBytes;
+    return file.buffer != nullptr;
+}
+
+// Reads the start of the file for a reading handle: a file that ends within
+// kFirstReadBytes is then held whole, a longer one goes on through the
+// buffer as a window. False when the read fails, as it does for a folder.
+bool ReadFileStart(OpenFile& file) {
+    const int32_t got = OsRead(file.native, file.buffer, kFirstReadBytes);
+    if (got < 0) return false;
+    file.nativePosition = got;
+    file.bufferBytes = got;
+    file.wholeFile = got < kFirstReadBytes;
+    file.refillBytes = 2 * kFirstReadBytes;
+    return true;
+}
+
 HFILE Open(const char* path, OsOpenMode mode) {
     if (path == nullptr) return kFileError;
     HFILE handle = kFileError;
     Slot* slot = TakeSlot(handle);
     if (slot == nullptr) return kFileError;
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kFileBufferBytes]);
-    const NativeFile native = buffer ? OsOpen(path, mode) : kNoNativeFile;
-    if (native == kNoNativeFile) {
+    OpenFile& file = slot->file;
+    const bool reading = mode == OsOpenMode::kReadExisting;
+    // The buffer comes first, so a handle that may create the file does not
+    // touch it when memory is short.
+    if (TakeWindow(file, reading ? kReadBufferBytes : kFileBufferBytes)) file.native = OsOpen(path, mode);
+    if (file.native != kNoNativeFile && reading && !ReadFileStart(file)) {
+        OsClose(file.native);
+        file.native = kNoNativeFile;
+    }
+    if (file.native == kNoNativeFile) {
+        delete[] file.buffer;
+        file = OpenFile{};
         GiveBackSlot(*slot);
         return kFileError;
     }
-    OpenFile& file = slot->file;
-    file.native = native;
     file.readable = mode != OsOpenMode::kWriteExisting;
-    file.writable = mode != OsOpenMode::kReadExisting;
-    file.buffer = buffer.release();
+    file.writable = !reading;
     slot->handle.store(handle, std::memory_order_release);
     return handle;
 }
@@ -118,6 +149,64 @@ void RefreshBuffer(OpenFile& file, int32_t start, const uint8_t* bytes, int32_t 
     if (from < to) std::memcpy(file.buffer + (from - file.bufferStart), bytes + (from - start), to - from);
 }
 
+// A read of a whole-file handle that reaches its end: what is left, if anything.
+int32_t ReadToEnd(OpenFile& file, uint8_t* out, int32_t bytes) {
+    const int32_t count = std::max(0, std::min(bytes, file.bufferBytes - file.position));
+    if (count == 0) return 0;
+    std::memcpy(out, file.buffer + file.position, static_cast<size_t>(count));
+    file.position += count;
+    return count;
+}
+
+// A read through a window that it leaves: copies what the window holds,
+// refills it, or reads long stretches straight into out.
+int32_t ReadThroughWindow(OpenFile& file, uint8_t* out, int32_t bytes) {
+    bytes = std::min(bytes, kMaxPosition - file.position);
+    int32_t done = 0;
+    while (done < bytes) {
+        const int32_t offset = file.position - file.bufferStart;
+        if (offset >= 0 && offset < file.bufferBytes) {
+            const int32_t count = std::min(bytes - done, file.bufferBytes - offset);
+            std::memcpy(out + done, file.buffer + offset, count);
+            done += count;
+            file.position += count;
+            continue;
+        }
+        const int32_t rest = bytes - done;
+        int32_t got;
+        if (rest >= file.windowBytes) {
+            got = ReadNative(file, out + done, rest);
+            if (got > 0) {
+                done += got;
+                file.position += got;
+            }
+        } else {
+            file.bufferBytes = 0;
+            got = ReadNative(file, file.buffer, std::min(file.refillBytes, kMaxPosition - file.position));
+            if (got > 0) {
+                file.bufferStart = file.position;
+                file.bufferBytes = got;
+            }
+            file.refillBytes = std::min(2 * file.refillBytes, file.windowBytes);
+        }
+        if (got < 0) return done > 0 ? done : kFileError;
+        if (got == 0) break;
+    }
+    return done;
+}
+
+// Reads that the held bytes do not cover, kept out of line so the common
+// read stays short.
+[[gnu::noinline]] int32_t ReadPastHeldBytes(OpenFile& file, uint8_t* out, int32_t bytes) {
+    return file.wholeFile ? ReadToEnd(file, out, bytes) : ReadThroughWindow(file, out, bytes);
+}
+
+// The native file's end, for a handle that does not hold the whole file.
+[[gnu::noinline]] int32_t NativeEnd(OpenFile& file) {
+    file.nativePosition = OsSeek(file.native, 0, kSeekFromEnd);
+    return file.nativePosition;
+}
+
 }  // namespace
 
 HFILE OpenBufferedFile(const char* path, int32_t mode) {
@@ -133,38 +222,18 @@ HFILE CreateBufferedFile(const char* path) { return Open(path, OsOpenMode::kCrea
 int32_t ReadBufferedFile(HFILE handle, void* buffer, int32_t bytes) {
     OpenFile* file = Find(handle);
     if (file == nullptr || !file->readable || bytes < 0) return kFileError;
-    bytes = std::min(bytes, kMaxPosition - file->position);
     uint8_t* out = static_cast<uint8_t*>(buffer);
-    int32_t done = 0;
-    while (done < bytes) {
-        const int32_t offset = file->position - file->bufferStart;
-        if (offset >= 0 && offset < file->bufferBytes) {
-            const int32_t count = std::min(bytes - done, file->bufferBytes - offset);
-            std::memcpy(out + done, file->buffer + offset, count);
-            done += count;
-            file->position += count;
-            continue;
-        }
-        const int32_t rest = bytes - done;
-        int32_t got;
-        if (rest >= kFileBufferBytes) {
-            got = ReadNative(*file, out + done, rest);
-            if (got > 0) {
-                done += got;
-                file->position += got;
-            }
-        } else {
-            file->bufferBytes = 0;
-            got = ReadNative(*file, file->buffer, std::min(kFileBufferBytes, kMaxPosition - file->position));
-            if (got > 0) {
-                file->bufferStart = file->position;
-                file->bufferBytes = got;
-            }
-        }
-        if (got < 0) return done > 0 ? done : kFileError;
-        if (got == 0) break;
+    // Most reads are of bytes held already: a structure byte, a decoder block.
+    const int32_t offset = file->position - file->bufferStart;
+    if (offset >= 0 && bytes <= file->bufferBytes - offset) {
+        if (bytes == 1)
+            *out = file->buffer[offset];
+        else
+            std::memcpy(out, file->buffer + offset, static_cast<size_t>(bytes));
+        file->position += bytes;
+        return bytes;
     }
-    return done;
+    return ReadPastHeldBytes(*file, out, bytes);
 }
 
 int32_t WriteBufferedFile(HFILE handle, const void* buffer, int32_t bytes) {
@@ -198,9 +267,8 @@ int32_t SeekBufferedFile(HFILE handle, int32_t offset, int32_t origin) {
         case kSeekFromStart: base = 0; break;
         case kSeekFromCurrent: base = file->position; break;
         case kSeekFromEnd:
-            file->nativePosition = OsSeek(file->native, 0, kSeekFromEnd);
-            if (file->nativePosition < 0) return kFileError;
-            base = file->nativePosition;
+            base = file->wholeFile ? file->bufferBytes : NativeEnd(*file);
+            if (base < 0) return kFileError;
             break;
         default: return kFileError;
     }

@@ -1,11 +1,21 @@
-// Buffered handles over native files, with the results of the file calls.
+// Handles over native files, with the results of the file calls.
 //
-// Each open handle owns a buffer of file bytes taken at open and released at
-// close, so reading a file byte by byte or skipping over short stretches
-// costs memory accesses, not a system call each. Writes go straight to the
-// native file (a short write is reported by the call that made it) and keep
-// the buffered bytes up to date. A handle's buffer does not see writes made
-// to the same file through another handle.
+// Each handle serves reads from file bytes it holds in memory, so reading a
+// file byte by byte or skipping over short stretches costs memory accesses,
+// not a system call each. A handle open for reading only reads the first
+// kFirstReadBytes of the file at open. When the file ends within them, the
+// handle holds it whole, and reads and seeks make no system call again: the
+// file ends where it ended at open. A longer file, and any file open for
+// writing, is read through a buffer (kReadBufferBytes, or kFileBufferBytes
+// for a writing handle) taken at open and released at close; each refill
+// reads twice as many bytes as the one before, from kFirstReadBytes up to the
+// buffer's size, so a handle that reads only the start of a long file copies
+// little of it. Files are read, never mapped, so a file that another process
+// cuts short makes reads come up short rather than fault.
+//
+// Writes go straight to the native file (a short write is reported by the
+// call that made it) and keep the buffered bytes up to date. A handle's
+// buffer does not see writes made to the same file through another handle.
 //
 // Handles live in a process-wide table of kMaxOpenFiles slots. Several
 // threads may open and close handles at once; each handle is used by one
@@ -23,6 +33,10 @@ namespace quorlan {
 
 constexpr int32_t kMaxOpenFiles = 1024;
 constexpr int32_t kFileBufferBytes = 64 * 1024;
+// Scanning a file from its start for every frame refills a reading buffer
+// often; one that stays in a core's cache makes that cheapest.
+constexpr int32_t kReadBufferBytes = 256 * 1024;
+constexpr int32_t kFirstReadBytes = 32 * 1024;
 
 HFILE OpenBufferedFile(const char* path, int32_t mode);  // as _lopen
 HFILE CreateBufferedFile(const char* path);              // as _lcreat

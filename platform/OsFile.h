@@ -19,7 +19,8 @@ enum class OsOpenMode {
     kCreate,         // created or emptied, read and write
 };
 
-// A native file open at position 0, or kNoNativeFile. A folder is not a file.
+// A native file open at position 0, or kNoNativeFile. A folder is not a file:
+// opening one fails, or for reading may succeed with every read failing.
 NativeFile OsOpen(const char* path, OsOpenMode mode);
 // Bytes read at the native position (0 at or beyond the end), or -1.
 int32_t OsRead(NativeFile file, void* buffer, int32_t bytes);

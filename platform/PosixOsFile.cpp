@@ -27,6 +27,9 @@ NativeFile OsOpen(const char* path, OsOpenMode mode) {
         fd = ::open(path, flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return kNoNativeFile;
+    // A folder opens for reading but cannot be read (EISDIR), which is where
+    // the file layer's first read, made at open, finds it.
+    if (mode == OsOpenMode::kReadExisting) return fd;
     struct stat status;
     if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
         ::close(fd);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native library, its tests and
-# the command-line host; then the 32-bit Windows DLLs and their tests under
-# wine. Installs what is missing first.
+# the command-line host; the 32-bit Windows DLLs and their tests under wine;
+# the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# and the concurrency tests under ThreadSanitizer; and a short run of each fuzz
+# target. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,3 +12,5 @@ cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/native -j"$jobs"
 ctest --test-dir build/native --output-on-failure -j"$jobs"
 bash scripts/test-windows.sh
+bash scripts/test-sanitizers.sh
+bash scripts/test-fuzz.sh

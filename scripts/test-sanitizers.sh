@@ -24,7 +24,10 @@ sanitize() {
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-sanitize build/asan "-fsanitize=address,undefined -fno-sanitize-recover=all" all
+# Host objects reach the library as bare tables of operations, which a host
+# built by another compiler lays out without this compiler's type records, so
+# the check that a call's object has the declared dynamic type stays off.
+sanitize build/asan "-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all" all
 
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 sanitize build/tsan "-fsanitize=thread" "${concurrency_programs[*]}" -L concurrency --no-tests=error

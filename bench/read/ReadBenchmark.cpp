@@ -1,8 +1,10 @@
 // Reading speed: every frame of each corpus GIF, and of a generated
 // animation of many frames, read through the exports as a host reads them
 // (each frame found anew from the start of the file), against giflib's
-// DGifSlurp on the same file in the same run. Prints megapixels per second
-// and the ratio of our speed to giflib's (above 1: faster).
+// DGifSlurp on the same file in the same run. Prints megapixels per second,
+// microseconds per read of the whole file and the ratio of our speed to
+// giflib's (above 1: faster), then the median ratio of each group of files.
+// An argument limits the run to the files whose names contain it.
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -20,31 +22,47 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kSecondsPerMeasurement = 0.2;
-constexpr int kMinimumRuns = 3;
+// Each side reads in turns of at least kSecondsPerTurn; the turns of the two
+// sides alternate, so a change in the machine's load falls on both, and the
+// median turn of each side counts.
+constexpr double kSecondsPerTurn = 0.02;
+constexpr int kTurns = 9;
+constexpr uintmax_t kSmallFileBytes = 2048;
 constexpr int kAnimationFrames = 500;
 constexpr int kAnimationWidth = 200;
 constexpr int kAnimationHeight = 150;
 
-// A host picture that reads every byte of every row it is given.
+// Sums the bytes into a local, which the compiler keeps in a register.
+uint64_t Sum(const uint8_t* bytes, size_t count) {
+    uint64_t sum = 0;
+    for (size_t i = 0; i < count; ++i) sum += bytes[i];
+    return sum;
+}
+
+// A host picture that reads every byte holding pixels of every row it is
+// given, as giflib's side reads every pixel it decoded.
 class TouchingSink : public ImageSink {
 public:
     int32_t QUORLAN_HOSTCALL SetSize(int32_t, int32_t, int32_t width, int32_t height) override {
-        rowBytes_ = ((width + 31) / 32) * 32;
+        pixelBytes_ = (static_cast<size_t>(width) * bitsPerPixel_ + 7) / 8;
         pixels += static_cast<double>(width) * height;
         return 1;
     }
-    int32_t QUORLAN_HOSTCALL SetType(int32_t, int32_t, int32_t) override { return 1; }
+    int32_t QUORLAN_HOSTCALL SetType(int32_t, int32_t, int32_t type) override {
+        bitsPerPixel_ = type == kImageTwoColours ? 1 : type == kImageSixteenColours ? 4 : 8;
+        return 1;
+    }
     int32_t QUORLAN_HOSTCALL SetPalette(int32_t, int32_t, const uint8_t*, int32_t) override { return 1; }
     int32_t QUORLAN_HOSTCALL SetRow(int32_t, int32_t, int32_t, const uint8_t* data) override {
-        for (int32_t i = 0; i < rowBytes_; ++i) checksum += data[i];
+        checksum += Sum(data, pixelBytes_);
         return 1;
     }
     double pixels = 0;
     uint64_t checksum = 0;
 
 private:
-    int32_t rowBytes_ = 0;
+    size_t bitsPerPixel_ = 8;
+    size_t pixelBytes_ = 0;
 };
 
 // One read of every frame; the pixels delivered, or -1 when a call failed.
@@ -75,7 +93,7 @@ double ReadWithGiflib(const std::string& path, uint64_t* checksum) {
         for (int i = 0; i < gif->ImageCount; ++i) {
             const SavedImage& image = gif->SavedImages[i];
             size_t count = static_cast<size_t>(image.ImageDesc.Width) * image.ImageDesc.Height;
-            for (size_t p = 0; p < count; ++p) *checksum += image.RasterBits[p];
+            *checksum += Sum(image.RasterBits, count);
             pixels += static_cast<double>(count);
         }
     }
@@ -83,26 +101,47 @@ double ReadWithGiflib(const std::string& path, uint64_t* checksum) {
     return pixels;
 }
 
-struct Speed {
-    double pixels = -1;       // per read
-    double megapixelsPerSecond = 0;
+using Read = std::function<double(uint64_t*)>;
+
+// The pixels of one read and the median time it took; pixels -1 when a read
+// failed.
+struct Timing {
+    double pixels = -1;
+    double seconds = 0;
 };
 
-// Repeats the read for at least kSecondsPerMeasurement and kMinimumRuns runs.
-Speed Measure(const std::function<double(uint64_t*)>& read, uint64_t* checksum) {
-    Speed speed;
+// One turn: reads until kSecondsPerTurn has passed; the seconds per read.
+double Turn(const Read& read, uint64_t* checksum, double* pixels) {
     int runs = 0;
-    Clock::time_point start = Clock::now();
     double elapsed = 0;
-    while (runs < kMinimumRuns || elapsed < kSecondsPerMeasurement) {
-        speed.pixels = read(checksum);
-        if (speed.pixels < 0) return speed;
+    Clock::time_point start = Clock::now();
+    while (elapsed < kSecondsPerTurn) {
+        *pixels = read(checksum);
+        if (*pixels < 0) return 0;
         ++runs;
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     }
-    speed.megapixelsPerSecond = speed.pixels * runs / elapsed / 1e6;
-    return speed;
+    return elapsed / runs;
 }
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void MeasureInTurns(const Read& theirs, const Read& ours, uint64_t* checksum, Timing* giflib, Timing* exports) {
+    std::vector<double> theirTurns, ourTurns;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        theirTurns.push_back(Turn(theirs, checksum, &giflib->pixels));
+        if (giflib->pixels < 0) return;
+        ourTurns.push_back(Turn(ours, checksum, &exports->pixels));
+        if (exports->pixels < 0) return;
+    }
+    giflib->seconds = Median(theirTurns);
+    exports->seconds = Median(ourTurns);
+}
+
+double MegapixelsPerSecond(const Timing& timing) { return timing.pixels / timing.seconds / 1e6; }
 
 // An animation written with giflib's encoder: a looping extension, then each
 // frame with a graphic control extension, all on one 256-colour table; the
@@ -141,7 +180,8 @@ bool WriteAnimation(const std::string& path) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
     std::vector<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(QUORLAN_CORPUS_DIR))
         if (entry.is_regular_file() && entry.path().extension() == ".gif") files.push_back(entry.path().string());
@@ -154,25 +194,36 @@ int main() {
     files.push_back(animation);
 
     uint64_t checksum = 0;
-    std::printf("%-58s %10s %12s %12s %7s\n", "file", "megapixels", "ours MP/s", "giflib MP/s", "ratio");
+    std::vector<double> smallRatios, otherRatios;
+    std::printf("%-52s %10s %10s %10s %10s %10s %6s\n", "file", "megapixels", "ours MP/s", "giflib", "ours us",
+                "giflib", "ratio");
     for (const std::string& path : files) {
         std::string name = path == animation ? "generated: 500 frames of 200 x 150"
                                              : fs::relative(path, QUORLAN_CORPUS_DIR).string();
-        Speed giflib = Measure([&](uint64_t* sum) { return ReadWithGiflib(path, sum); }, &checksum);
+        if (name.find(only) == std::string::npos) continue;
+        Timing giflib, ours;
+        MeasureInTurns([&](uint64_t* sum) { return ReadWithGiflib(path, sum); },
+                       [&](uint64_t* sum) { return ReadWithExports(path, sum); }, &checksum, &giflib, &ours);
         if (giflib.pixels < 0) {
-            std::printf("%-58s rejected by giflib\n", name.c_str());
+            std::printf("%-52s rejected by giflib\n", name.c_str());
             continue;
         }
-        Speed ours = Measure([&](uint64_t* sum) { return ReadWithExports(path, sum); }, &checksum);
         if (ours.pixels < 0) {
-            std::printf("%-58s %10.3f %12s %12.1f\n", name.c_str(), giflib.pixels / 1e6, "failed",
-                        giflib.megapixelsPerSecond);
+            std::printf("%-52s %10.4f %10s\n", name.c_str(), giflib.pixels / 1e6, "failed");
             continue;
         }
-        std::printf("%-58s %10.3f %12.1f %12.1f %7.2f\n", name.c_str(), ours.pixels / 1e6, ours.megapixelsPerSecond,
-                    giflib.megapixelsPerSecond, ours.megapixelsPerSecond / giflib.megapixelsPerSecond);
+        const double ratio = giflib.seconds / ours.seconds;
+        (fs::file_size(path) < kSmallFileBytes ? smallRatios : otherRatios).push_back(ratio);
+        std::printf("%-52s %10.4f %10.1f %10.1f %10.1f %10.1f %6.2f\n", name.c_str(), ours.pixels / 1e6,
+                    MegapixelsPerSecond(ours), MegapixelsPerSecond(giflib), ours.seconds * 1e6, giflib.seconds * 1e6,
+                    ratio);
     }
     fs::remove(animation);
+    if (!smallRatios.empty())
+        std::printf("median ratio, %zu files under %ju bytes: %.2f\n", smallRatios.size(), kSmallFileBytes,
+                    Median(smallRatios));
+    if (!otherRatios.empty())
+        std::printf("median ratio, %zu larger files: %.2f\n", otherRatios.size(), Median(otherRatios));
     std::printf("(checksum %llu)\n", static_cast<unsigned long long>(checksum));
     return 0;
 }

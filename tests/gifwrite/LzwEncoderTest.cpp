@@ -224,6 +224,80 @@ TEST(LzwEncoder, RowBoundariesDoNotShowInTheOutput) {
     EXPECT_EQ(Encode(4, rows), whole);
 }
 
+// The image data giflib's encoder writes for the same rows, behind the
+// minimum code size byte: its file, less the header, the colour table of
+// 1 << minCodeSize entries and the image descriptor in front.
+Bytes EncodeWithGiflib(int32_t minCodeSize, const Rows& rows) {
+    const std::string path = TempPath("giflib.gif");
+    const int width = static_cast<int>(rows.front().size());
+    const int height = static_cast<int>(rows.size());
+    const int colours = 1 << minCodeSize;
+    int error = 0;
+    GifFileType* file = EGifOpenFileName(path.c_str(), false, &error);
+    if (file == nullptr) {
+        ADD_FAILURE() << "giflib cannot create: " << GifErrorString(error);
+        return {};
+    }
+    std::vector<GifColorType> table(static_cast<size_t>(colours));
+    ColorMapObject* map = GifMakeMapObject(colours, table.data());
+    bool ok = EGifPutScreenDesc(file, width, height, minCodeSize, 0, map) == GIF_OK &&
+              EGifPutImageDesc(file, 0, 0, width, height, false, nullptr) == GIF_OK;
+    for (const Bytes& row : rows) {
+        Bytes line = row;
+        ok = ok && EGifPutLine(file, line.data(), width) == GIF_OK;
+    }
+    ok = EGifCloseFile(file, &error) == GIF_OK && ok;
+    GifFreeMapObject(map);
+    if (!ok) ADD_FAILURE() << "giflib cannot encode: " << GifErrorString(error);
+    const Bytes gif = ReadBytes(path);
+    const size_t head = 6 + 7 + 3 * static_cast<size_t>(colours) + 10 + 1;
+    return gif.size() > head ? Bytes(gif.begin() + head, gif.end()) : Bytes{};
+}
+
+// The first frame of a corpus GIF as rows of indices.
+Rows CorpusRows(const std::string& relative) {
+    int error = 0;
+    GifFileType* file = DGifOpenFileName(CorpusPath(relative).c_str(), &error);
+    if (file == nullptr) {
+        ADD_FAILURE() << "giflib cannot open " << relative;
+        return {};
+    }
+    Rows rows;
+    if (DGifSlurp(file) == GIF_OK && file->ImageCount > 0) {
+        const SavedImage& image = file->SavedImages[0];
+        const int width = image.ImageDesc.Width;
+        for (int y = 0; y < image.ImageDesc.Height; ++y)
+            rows.emplace_back(image.RasterBits + static_cast<size_t>(y) * width,
+                              image.RasterBits + static_cast<size_t>(y + 1) * width);
+    } else {
+        ADD_FAILURE() << "giflib cannot decode " << relative;
+    }
+    CloseWithGiflib(file);
+    return rows;
+}
+
+TEST(LzwEncoder, WritesTheSameImageDataAsGiflib) {
+    // Long varied data fills the string table again and again: lookups probe
+    // past their first slots, past four slots and across the end of the
+    // table. A string missed by a probe would still decode, so only the bytes
+    // tell.
+    struct Case {
+        const char* name;
+        int32_t minCodeSize;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"random, 2 bits", 2, RandomRows(512, 256, 2, 21u)},
+        {"random, 4 bits", 4, RandomRows(512, 256, 4, 22u)},
+        {"random, 8 bits", 8, RandomRows(512, 256, 8, 23u)},
+        {"a photograph", 8, CorpusRows("wuffs/harvesters.gif")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.rows.empty()) << c.name;
+        EXPECT_EQ(Encode(c.minCodeSize, c.rows), EncodeWithGiflib(c.minCodeSize, c.rows)) << c.name;
+    }
+}
+
 struct RoundTrip {
     const char* name;
     int32_t minCodeSize;

@@ -26,12 +26,16 @@ constexpr int kUntranslated = O_BINARY;
 constexpr int kUntranslated = 0;
 #endif
 
-enum class Opening { kCreate, kOpenForReading, kOpenForWriting };
+// A reading handle holds a short file whole and reads a longer one through a
+// buffer, which a long one fills up.
+enum class Opening { kCreate, kOpenForReading, kOpenShortFileForReading, kOpenLongFileForReading, kOpenForWriting };
 
 const char* OpeningName(Opening opening) {
     switch (opening) {
         case Opening::kCreate: return "Create";
         case Opening::kOpenForReading: return "OpenForReading";
+        case Opening::kOpenShortFileForReading: return "OpenShortFileForReading";
+        case Opening::kOpenLongFileForReading: return "OpenLongFileForReading";
         case Opening::kOpenForWriting: return "OpenForWriting";
     }
     return "";
@@ -43,12 +47,21 @@ Bytes RandomBytes(std::mt19937& random, int count) {
     return bytes;
 }
 
+int32_t StartLength(Opening opening) {
+    switch (opening) {
+        case Opening::kOpenShortFileForReading: return kFirstReadBytes - 1000;
+        case Opening::kOpenLongFileForReading: return 3 * kReadBufferBytes + 1234;
+        default: return 3 * kFileBufferBytes + 1234;
+    }
+}
+
 class FileCallsDifferential : public ::testing::TestWithParam<std::tuple<Opening, int>> {
 protected:
-    // Both files start with the same bytes, larger than a few buffers.
+    // Both files start with the same bytes: longer than a few buffers, or for
+    // the short file short enough to be held whole.
     void SetUp() override {
         std::mt19937 random(static_cast<uint32_t>(std::get<1>(GetParam())));
-        const Bytes start = RandomBytes(random, 3 * kFileBufferBytes + 1234);
+        const Bytes start = RandomBytes(random, StartLength(std::get<0>(GetParam())));
         testing::WriteBytes(oursPath_, start);
         testing::WriteBytes(theirsPath_, start);
         switch (std::get<0>(GetParam())) {
@@ -57,6 +70,8 @@ protected:
                 theirs_ = ::open(theirsPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | kUntranslated, 0666);
                 break;
             case Opening::kOpenForReading:
+            case Opening::kOpenShortFileForReading:
+            case Opening::kOpenLongFileForReading:
                 ours_ = _lopen(oursPath_.c_str(), kOpenForReading);
                 theirs_ = ::open(theirsPath_.c_str(), O_RDONLY | kUntranslated);
                 break;
@@ -159,6 +174,8 @@ TEST_P(FileCallsDifferential, RandomCallsMatchDirectCalls) {
 
 INSTANTIATE_TEST_SUITE_P(AllOpenings, FileCallsDifferential,
                          ::testing::Combine(::testing::Values(Opening::kCreate, Opening::kOpenForReading,
+                                                              Opening::kOpenShortFileForReading,
+                                                              Opening::kOpenLongFileForReading,
                                                               Opening::kOpenForWriting),
                                             ::testing::Values(1, 2, 3)),
                          [](const ::testing::TestParamInfo<std::tuple<Opening, int>>& info) {
