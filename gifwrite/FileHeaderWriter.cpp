@@ -13,13 +13,6 @@ namespace {
 
 enum : int32_t { kScreenDescriptorBytes = 13, kLoopExtensionBytes = 19 };
 
-// The types whose own palette becomes the global table; every other code is
-// reduced from true colour.
-bool HasHostPalette(int32_t imageType) {
-    return imageType == kImageTwoColours || imageType == kImageSixteenColours || imageType == kImage256Colours ||
-           imageType == kImage256ColoursOtherKind;
-}
-
 bool HeaderAccepted(int32_t imageType, int32_t width, int32_t height, int32_t paletteMode) {
     if (!FitsGifDimension(width) || !FitsGifDimension(height)) return false;
     return HasHostPalette(imageType) || IsKnownPaletteMode(paletteMode);

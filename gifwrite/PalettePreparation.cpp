@@ -5,11 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include "gifwrite/WriteLimits.h"
+
 namespace quorlan {
 namespace {
 
 enum : int32_t { kWorkPaletteBytes = 1024, kTrueColourTableBytes = 768, kMinimumDerivedColours = 16 };
-enum : int32_t { kOptimisedPalette = 0, kFixedPalette = 1, kSuppliedPalette = 2 };
 
 // A zero-filled heap buffer owned for one scope; empty when memory ran out.
 class ScopedBuffer {
@@ -25,15 +26,6 @@ public:
 private:
     uint8_t* bytes_;
 };
-
-bool IsPaletteImageType(int32_t imageType) {
-    return imageType == kImageTwoColours || imageType == kImageSixteenColours || imageType == kImage256Colours ||
-           imageType == kImage256ColoursOtherKind;
-}
-
-bool IsPaletteMode(int32_t paletteMode) {
-    return paletteMode == kOptimisedPalette || paletteMode == kFixedPalette || paletteMode == kSuppliedPalette;
-}
 
 int32_t TableBytesOfHeader(int32_t imageType) {
     if (imageType == kImageTwoColours) return 6;
@@ -82,13 +74,13 @@ int32_t DeriveOptimisedPalette(const PaletteRequest& request, LogicalPalette& pa
 // onto them. 0 when a buffer cannot be taken.
 int32_t ReduceTrueColour(const PaletteRequest& request, LogicalPalette& palette, ReducerHandle* colourMap) {
     switch (request.paletteMode) {
-    case kOptimisedPalette:
+    case kPaletteOptimised:
         return DeriveOptimisedPalette(request, palette, colourMap);
-    case kFixedPalette:
+    case kPaletteFixed:
         *colourMap = ColourReducerOp10(1, kReducerFixedPaletteColours, kReducerMapOntoFixedPalette, 0, &palette, 0,
                                        0, 0, request.width - 1, 0);
         return 1;
-    default:  // kSuppliedPalette
+    default:  // kPaletteSupplied
         std::memcpy(palette.entries, request.suppliedPalette, sizeof palette.entries);
         palette.version = 0x300;
         palette.count = 256;
@@ -112,7 +104,7 @@ void PackTriples(const uint8_t* entries, int32_t tableBytes, uint8_t* triples) {
 int32_t PrepareTable(const PaletteRequest& request, bool trueColour, int32_t tableBytes, uint8_t* triples,
                      ReducerHandle* colourMap) {
     // The exports refuse any other palette mode for a true-colour picture.
-    if (trueColour && !IsPaletteMode(request.paletteMode)) return 0;
+    if (trueColour && !IsKnownPaletteMode(request.paletteMode)) return 0;
     ScopedBuffer workPalette(kWorkPaletteBytes);
     if (!workPalette) return 0;
     if (trueColour) {
@@ -131,7 +123,7 @@ int32_t PrepareTable(const PaletteRequest& request, bool trueColour, int32_t tab
 }  // namespace
 
 int32_t PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ctx, int32_t* bitsPerPixel) {
-    const bool trueColour = !IsPaletteImageType(request.imageType);
+    const bool trueColour = !HasHostPalette(request.imageType);
     const int32_t tableBytes = TableBytesOfHeader(request.imageType);
     ReducerHandle newMap = 0;
     if (!PrepareTable(request, trueColour, tableBytes, ctx.palette, &newMap)) return 0;

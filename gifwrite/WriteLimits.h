@@ -14,6 +14,13 @@ enum : int32_t { kLargestGifDimension = 65535 };
 
 inline bool FitsGifDimension(int32_t pixels) { return pixels >= 0 && pixels <= kLargestGifDimension; }
 
+// The types whose own palette becomes the colour table; the file header
+// reduces every other code from true colour.
+inline bool HasHostPalette(int32_t imageType) {
+    return imageType == kImageTwoColours || imageType == kImageSixteenColours || imageType == kImage256Colours ||
+           imageType == kImage256ColoursOtherKind;
+}
+
 // Any other mode makes no colour map, so the picture's rows could not be
 // turned into indices.
 inline bool IsKnownPaletteMode(int32_t paletteMode) {
