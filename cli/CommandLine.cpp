@@ -57,9 +57,8 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
     create->add_option("OUT", options.output, "The GIF file to write; replaced only when all went well")
         ->required();
     create->add_option("FRAME", options.frames,
-                       "PNG frames, in display order. All must share one image type: true colour (RGB, RGBA "
-                       "with alpha matted onto black, greyscale), or indexed of one depth. The first sets the "
-                       "screen size; none may be wider")
+                       "PNG frames, in display order. All must share one image type: true colour (RGB, RGBA, "
+                       "greyscale), or indexed of one depth. The first sets the screen size; none may be wider")
         ->required();
     CLI::Option* delay = create->add_option("--delay", options.delay, "Delay of every frame in hundredths of a second")
                              ->check(CLI::Range(0, 65535))
@@ -74,19 +73,29 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
     CLI::Option* noLoop = create->add_flag("--no-loop", options.noLoop, "Write no looping extension");
     loop->excludes(noLoop);
     create->add_option("--palette", options.palette,
-                       "Palette of true-colour frames: optimised (from each frame's colours), fixed (216 "
-                       "colours) or FILE (a GIMP .gpl palette or an indexed PNG, up to 256 colours)")
+                       "Palette of true-colour frames: optimised (one, from the colours of all frames, or of an "
+                       "even sample of a long animation), fixed (216 colours) or FILE (a GIMP .gpl palette or an "
+                       "indexed PNG, up to 256 colours)")
         ->capture_default_str();
     CLI::Option* global = create->add_flag(
         "--global-palette", options.globalPalette,
-        "Put every frame on the global palette (the default with fixed or FILE, and for indexed frames that "
-        "share the first frame's palette)");
-    CLI::Option* local = create->add_flag(
-        "--local-palettes", options.localPalettes,
-        "Give every frame its own palette (the default for true colour with optimised)");
+        "Put every frame on the one global palette (the default; indexed frames whose palette differs from "
+        "the first frame's still get their own)");
+    CLI::Option* local = create->add_flag("--local-palettes", options.localPalettes,
+                                          "Give every true-colour frame its own optimised palette");
     global->excludes(local);
-    create->add_option("--transparent", options.transparent, "Colour index shown transparent in every frame")
-        ->check(CLI::Range(0, 255));
+    create->add_option("--dither", options.dither,
+                       "Dithering of true-colour frames: none, ordered (does not shimmer) or diffusion (error "
+                       "diffusion, only where a pixel changed from the previous frame). Default: ordered with "
+                       "--palette fixed, none otherwise")
+        ->check(CLI::IsMember({"none", "ordered", "diffusion"}));
+    create->add_option("--transparent", options.transparent,
+                       "INDEX: the colour index shown transparent, kept out of a true-colour palette; #RRGGBB: "
+                       "pixels of this colour become transparent. Pixels with alpha below one half, and indexed "
+                       "pixels whose tRNS alpha is below one half, are transparent anyway");
+    create->add_flag("--no-optimise", options.noOptimise,
+                     "Write every frame whole, instead of only the rectangle that changed (with unchanged pixels "
+                     "in it transparent when that is smaller)");
     create->add_option("--position", options.position, "Position X,Y of every frame on the screen")
         ->delimiter(',')
         ->expected(2)

@@ -18,7 +18,9 @@ struct CreateOptions {
     std::string palette = "optimised";  // optimised, fixed, or a palette file
     bool globalPalette = false;
     bool localPalettes = false;
-    int32_t transparent = -1;  // none
+    std::string dither;        // none, ordered or diffusion; empty: by the palette
+    std::string transparent;   // an index, a colour #RRGGBB, or empty for none
+    bool noOptimise = false;   // write every frame whole
     std::vector<int32_t> position{0, 0};  // X, Y
     bool quiet = false;
 };

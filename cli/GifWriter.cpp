@@ -6,12 +6,13 @@
 
 namespace quorlan::cli {
 
-GifWriter::GifWriter(std::string path, std::string displayName, PaletteChoice palette)
-    : path_(std::move(path)), displayName_(std::move(displayName)), palette_(palette) {}
+GifWriter::GifWriter(std::string path, std::string displayName)
+    : path_(std::move(path)), displayName_(std::move(displayName)) {}
 
-void GifWriter::WriteHeader(const Picture& first, std::optional<int32_t> loopCount) {
-    PictureSource source(first);
-    if (WriteFileHeader(path_.c_str(), &source, loopCount.value_or(0), palette_.mode, palette_.supplied.data(),
+// Indexed pictures bring their palettes, so the palette mode plays no part.
+void GifWriter::WriteHeader(const Picture& screen, std::optional<int32_t> loopCount) {
+    PictureSource source(screen);
+    if (WriteFileHeader(path_.c_str(), &source, loopCount.value_or(0), kPaletteOptimised, nullptr,
                         loopCount.has_value() ? 1 : 0, context_.get()) == 0) {
         throw FileError(displayName_, "cannot be written");
     }
@@ -20,9 +21,10 @@ void GifWriter::WriteHeader(const Picture& first, std::optional<int32_t> loopCou
 void GifWriter::WriteFrame(const Picture& picture, const FramePlacement& placement, ProgressObserver& progress,
                            const std::string& pictureName) {
     PictureSource source(picture);
-    if (WriteAnimGIFframe(path_.c_str(), &source, placement.useGlobalPalette ? 1 : 0, placement.left, placement.top,
-                          placement.delay, placement.transparentIndex, palette_.mode, palette_.supplied.data(),
-                          &progress, context_.get()) != 0) {
+    if (SetFrameDisposal(placement.disposal, context_.get()) != 0 &&
+        WriteAnimGIFframe(path_.c_str(), &source, placement.useGlobalPalette ? 1 : 0, placement.left, placement.top,
+                          placement.delay, placement.transparentIndex, kPaletteOptimised, nullptr, &progress,
+                          context_.get()) != 0) {
         ++framesWritten_;
         return;
     }

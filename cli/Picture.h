@@ -27,6 +27,9 @@ struct Picture {
     PictureFormat format;
     Palette palette;               // an indexed picture's colours
     std::vector<uint8_t> samples;  // rows from the top: one index, or red, green, blue, per pixel
+    // One byte per pixel, nonzero where the pixel is transparent; empty when
+    // every pixel is opaque.
+    std::vector<uint8_t> transparent;
 
     size_t BytesPerPixel() const { return format.indexed ? 1 : 3; }
 };

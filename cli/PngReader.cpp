@@ -56,6 +56,8 @@ bool ReadInfo(PngFile& f, PngHeader& header) {
         png_set_packing(f.png);
     } else {
         png_set_strip_16(f.png);
+        // A true-colour or grey tRNS names one transparent colour: as alpha, it goes the same way.
+        if (png_get_valid(f.png, f.info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(f.png);
         if ((colourType & PNG_COLOR_MASK_COLOR) == 0) {
             png_set_expand_gray_1_2_4_to_8(f.png);
             png_set_gray_to_rgb(f.png);
@@ -88,15 +90,32 @@ Palette PaletteOf(PngFile& f) {
     return palette;
 }
 
-// Scales each colour by its opacity: alpha matted onto black.
-std::vector<uint8_t> MatteOntoBlack(const std::vector<uint8_t>& rgba) {
-    std::vector<uint8_t> rgb;
-    rgb.reserve(rgba.size() / 4 * 3);
+// A pixel with alpha below one half is transparent; the rest keep their colour.
+void SplitAlpha(const std::vector<uint8_t>& rgba, Picture& picture) {
+    picture.samples.reserve(rgba.size() / 4 * 3);
+    picture.transparent.reserve(rgba.size() / 4);
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        const unsigned alpha = rgba[i + 3];
-        for (size_t c = 0; c < 3; ++c) rgb.push_back(static_cast<uint8_t>((rgba[i + c] * alpha + 127) / 255));
+        const bool transparent = rgba[i + 3] < 128;
+        for (size_t c = 0; c < 3; ++c) picture.samples.push_back(transparent ? 0 : rgba[i + c]);
+        picture.transparent.push_back(transparent ? 1 : 0);
     }
-    return rgb;
+}
+
+// Pixels whose palette entry has alpha below one half (by the tRNS chunk)
+// are transparent.
+void MarkTransparentEntries(PngFile& f, Picture& picture) {
+    png_bytep alphas = nullptr;
+    int count = 0;
+    if (png_get_tRNS(f.png, f.info, &alphas, &count, nullptr) == 0 || alphas == nullptr) return;
+    bool any = false;
+    for (size_t i = 0; i < picture.samples.size(); ++i) {
+        const uint8_t index = picture.samples[i];
+        if (index < count && alphas[index] < 128) {
+            if (!any) picture.transparent.assign(picture.samples.size(), 0);
+            any = true;
+            picture.transparent[i] = 1;
+        }
+    }
 }
 
 }  // namespace
@@ -121,8 +140,15 @@ Picture ReadPng(const std::string& path) {
     picture.width = header.width;
     picture.height = header.height;
     picture.format = header.format;
-    if (header.format.indexed) picture.palette = PaletteOf(f);
-    picture.samples = channels == 4 ? MatteOntoBlack(samples) : std::move(samples);
+    if (channels == 4) {
+        SplitAlpha(samples, picture);
+    } else {
+        picture.samples = std::move(samples);
+    }
+    if (header.format.indexed) {
+        picture.palette = PaletteOf(f);
+        MarkTransparentEntries(f, picture);
+    }
     return picture;
 }
 

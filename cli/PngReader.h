@@ -1,9 +1,10 @@
 // Reads PNG files into pictures for the GIF writer.
 //
-// Indexed PNGs keep their indices and palette (a tRNS chunk is ignored).
-// Greyscale expands to RGB, 16-bit samples are cut to 8 bits, and an alpha
-// channel is matted onto black: each colour is scaled by its opacity, so
-// transparent pixels turn black.
+// Indexed PNGs keep their indices and palette; pixels whose entry the tRNS
+// chunk gives an alpha below one half are marked transparent. Greyscale
+// expands to RGB, 16-bit samples are cut to 8 bits, and a pixel whose alpha
+// is below one half is marked transparent (and black); any other keeps its
+// colour as if opaque.
 #ifndef QUORLAN_CLI_PNGREADER_H
 #define QUORLAN_CLI_PNGREADER_H
 

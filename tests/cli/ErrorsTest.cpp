@@ -62,7 +62,7 @@ TEST(ErrorsTest, EachFailureSaysWhatIsWrongAndLeavesEveryFileAsItWas) {
         {{"create", "{D}/out.gif", "{D}/a.png", "{D}/b.png", "--delays", "5"},
          2, "--delays: 1 delays for 2 frames; give one per frame"},
         {{"create", "{D}/out.gif", "{D}/a.png", "--transparent", "300"},
-         2, "--transparent: Value 300 not in range 0 to 255 (see quorlan create --help)"},
+         2, "--transparent: '300' is neither an index from 0 to 255 nor a colour #RRGGBB (see quorlan create --help)"},
         {{"create", "{D}/out.gif", "{D}/a.png", "--palette", "fixed"},
          2, "--palette applies to true-colour frames; {D}/a.png is indexed and keeps its own palette"},
         {{"create", "{D}/out.gif", "{D}/rgb.png", "--palette", "{D}/none.gpl"},

@@ -63,17 +63,20 @@ TEST(PngReaderTest, KeepsTheIndicesAndPaletteOfIndexedPngsAtEveryDepth) {
     }
 }
 
-TEST(PngReaderTest, ReadsRgbGreyAndRgbaAsTrueColourWithAlphaMattedOntoBlack) {
+// Alpha below one half makes a pixel transparent (and black); any other
+// keeps its colour.
+TEST(PngReaderTest, ReadsRgbGreyAndRgbaAsTrueColourWithTransparentPixelsMarked) {
     const struct {
         const char* name;
         int channels;
         std::vector<uint8_t> samples;
         std::vector<uint8_t> rgb;
+        std::vector<uint8_t> transparent;
     } cases[] = {
-        {"rgb", 3, {1, 2, 3, 250, 128, 0}, {1, 2, 3, 250, 128, 0}},
-        {"grey", 1, {0, 77}, {0, 0, 0, 77, 77, 77}},
-        {"rgba", 4, {200, 100, 50, 255, 200, 100, 50, 0}, {200, 100, 50, 0, 0, 0}},
-        {"half", 4, {200, 100, 50, 128, 255, 255, 255, 51}, {100, 50, 25, 51, 51, 51}},
+        {"rgb", 3, {1, 2, 3, 250, 128, 0}, {1, 2, 3, 250, 128, 0}, {}},
+        {"grey", 1, {0, 77}, {0, 0, 0, 77, 77, 77}, {}},
+        {"rgba", 4, {200, 100, 50, 255, 200, 100, 50, 0}, {200, 100, 50, 0, 0, 0}, {0, 1}},
+        {"half", 4, {200, 100, 50, 128, 255, 255, 255, 127}, {200, 100, 50, 0, 0, 0}, {0, 1}},
     };
     for (const auto& c : cases) {
         const std::string path = TempPath(std::string(c.name) + ".png");
@@ -82,6 +85,7 @@ TEST(PngReaderTest, ReadsRgbGreyAndRgbaAsTrueColourWithAlphaMattedOntoBlack) {
         EXPECT_FALSE(picture.format.indexed) << c.name;
         EXPECT_EQ(picture.format.ImageType(), 16) << c.name;
         EXPECT_EQ(picture.samples, c.rgb) << c.name;
+        EXPECT_EQ(picture.transparent, c.transparent) << c.name;
     }
 }
 
