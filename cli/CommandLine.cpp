@@ -44,10 +44,16 @@ CLI::App* AddExtract(CLI::App& app, ExtractOptions& options) {
     extract->add_option("FILE", options.gifPath, "The GIF file")->required();
     extract->add_option("DIR", options.folder, "The folder for the PNG files (made if missing)")->required();
     extract->add_option("--frames", options.frames, "Frames to write, such as 0,3-5 (default: all)");
-    extract->add_flag("--transparency", options.transparency,
-                      "Make each frame's transparent index transparent (a tRNS chunk). The library reports an "
-                      "index for every frame, also one the file does not mark transparent, so this is off by "
-                      "default");
+    CLI::Option* transparency = extract->add_flag(
+        "--transparency", options.transparency,
+        "Make each frame's transparent index transparent (a tRNS chunk). The library reports an index for "
+        "every frame, also one the file does not mark transparent, so this is off by default");
+    CLI::Option* composite = extract->add_flag(
+        "--composite", options.composite,
+        "Write the full screen as a viewer shows each frame, as RGBA PNGs: frames drawn at their positions "
+        "with their transparency, and disposed of as browsers do (2 clears the frame's rectangle, 3 puts back "
+        "what was under it)");
+    transparency->excludes(composite);
     AddQuiet(*extract, options.quiet);
     return extract;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/CliError.h"
+#include "cli/CompositeExtract.h"
 #include "cli/FrameSelection.h"
 #include "cli/Interrupt.h"
 #include "cli/OutputFolder.h"
@@ -66,7 +67,8 @@ void RunExtract(const ExtractOptions& options, std::ostream& out) {
         options.frames.empty() ? AllFrames(count) : ParseFrameSelection(options.frames, count);
     ProgressBar progress(ProgressStream(options.quiet), "extract");
     const std::vector<std::string> written =
-        ExtractFrames(reader, frames, options.folder, options.transparency, progress);
+        options.composite ? ExtractCompositeFrames(reader, frames, options.folder, progress)
+                          : ExtractFrames(reader, frames, options.folder, options.transparency, progress);
     out << options.folder << ": " << written.size() << " frames written";
     if (!written.empty()) {
         out << " (" << std::filesystem::path(written.front()).filename().string();

@@ -1,5 +1,6 @@
-// `quorlan extract FILE.gif DIR [--frames LIST] [--transparency]`: each frame
-// as delivered (its own size, not composited) as an indexed PNG.
+// `quorlan extract FILE.gif DIR [--frames LIST] [--transparency | --composite]`:
+// each frame as delivered (its own size, not composited) as an indexed PNG,
+// or as the screen a viewer shows (CompositeExtract.h).
 #ifndef QUORLAN_CLI_EXTRACTCOMMAND_H
 #define QUORLAN_CLI_EXTRACTCOMMAND_H
 
@@ -17,6 +18,7 @@ struct ExtractOptions {
     std::string folder;
     std::string frames;  // empty: every frame
     bool transparency = false;
+    bool composite = false;  // full-screen RGBA frames as a viewer shows them
     bool quiet = false;
 };
 

@@ -25,6 +25,14 @@ FrameHeader GifReader::SelectFrame(int32_t index, FrameSink& sink) {
     return frame;
 }
 
+FrameControl GifReader::Control() {
+    int32_t disposal = 0, transparent = 0, hasControl = 0, interlaced = 0;
+    if (GetFrameControl(&disposal, &transparent, &hasControl, &interlaced, context_.get()) == 0) {
+        throw FileError(path_, "frame " + std::to_string(selected_) + ": the library gives no control facts");
+    }
+    return FrameControl{disposal, transparent != 0, hasControl != 0, interlaced != 0};
+}
+
 void GifReader::ReadPixels(FrameSink& sink, ProgressObserver& progress) {
     if (ReadAnimGIFframe(path_.c_str(), &sink, &progress, context_.get()) != 0) return;
     if (InterruptRequested()) throw Interrupted();

@@ -26,6 +26,15 @@ struct FrameHeader {
     int32_t delay = 0;  // hundredths of a second
 };
 
+// What the graphic control extension and the image descriptor say of the
+// selected frame, beyond its header.
+struct FrameControl {
+    int32_t disposal = 0;        // 0 to 7; 2 clears the frame's rectangle, 3 puts back what was under it
+    bool transparent = false;    // the transparent index applies
+    bool hasControlExtension = false;
+    bool interlaced = false;
+};
+
 // Every failure throws a CliError naming the file.
 class GifReader {
 public:
@@ -35,6 +44,8 @@ public:
     const GifHeader& Header() const { return header_; }
     // Selects the frame and gives the sink its type, size and palette.
     FrameHeader SelectFrame(int32_t index, FrameSink& sink);
+    // The selected frame's control facts.
+    FrameControl Control();
     // Delivers the rows of the selected frame; throws Interrupted when the
     // observer cancelled.
     void ReadPixels(FrameSink& sink, ProgressObserver& progress);
