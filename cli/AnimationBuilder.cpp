@@ -121,7 +121,8 @@ void BuildAnimation(const std::string& outputPath, const FrameFeed& frames, cons
     loader.SetFirst(first, 0);
 
     ReductionSettings reduction = settings.reduction;
-    reduction.wantTransparency = settings.optimise;
+    // Whole or differenced, the frames are quantised alike.
+    reduction.wantTransparency = true;
     std::unique_ptr<ColourStatistics> statistics;
     if (!first.format.indexed && reduction.source == PaletteSource::Optimised && !reduction.localPalettes) {
         statistics = std::make_unique<ColourStatistics>();

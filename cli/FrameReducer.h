@@ -24,7 +24,7 @@ struct ReductionSettings {
     DitherMode dither = DitherMode::None;
     int32_t transparentIndex = -1;              // kept out of the palette, or -1
     std::optional<Rgb> transparentColour;       // pixels of this colour are transparent
-    bool wantTransparency = false;              // an entry free for unchanged pixels helps
+    bool wantTransparency = false;              // an entry free for unchanged pixels would help
     bool transparencyRequired = false;          // some frame has transparent pixels
     int32_t left = 0;
     int32_t top = 0;
