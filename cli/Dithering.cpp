@@ -93,13 +93,20 @@ std::vector<uint8_t> FrameQuantiser::Map(const Picture& picture) {
     return indices;
 }
 
-// Without dithering the threshold is zero: the nearest colour.
+// Without dithering the threshold is zero: the nearest colour. Either way a
+// pixel's index depends only on its colour and place, so a row that equals
+// the last picture's keeps its indices without being mapped again.
 void FrameQuantiser::MapOrdered(const Picture& picture, std::vector<uint8_t>& indices) {
     const size_t width = static_cast<size_t>(picture.width);
+    const bool canKeep = lastWidth_ == picture.width && lastSamples_.size() == picture.samples.size();
     std::vector<uint8_t> row(static_cast<size_t>(maxWidth_) * 3, 0);
     std::vector<uint8_t> rowIndices(static_cast<size_t>(maxWidth_), 0);
     for (size_t y = 0; y < static_cast<size_t>(picture.height); ++y) {
         const uint8_t* samples = picture.samples.data() + y * width * 3;
+        if (canKeep && std::memcmp(samples, lastSamples_.data() + y * width * 3, width * 3) == 0) {
+            std::memcpy(indices.data() + y * width, lastIndices_.data() + y * width, width);
+            continue;
+        }
         if (mode_ == DitherMode::None) {
             std::memcpy(row.data(), samples, width * 3);
         } else {
@@ -111,6 +118,9 @@ void FrameQuantiser::MapOrdered(const Picture& picture, std::vector<uint8_t>& in
         ColourReducerOp11(row.data(), rowIndices.data(), rowMap_);
         std::memcpy(indices.data() + y * width, rowIndices.data(), width);
     }
+    lastSamples_ = picture.samples;
+    lastIndices_ = indices;
+    lastWidth_ = picture.width;
 }
 
 uint8_t FrameQuantiser::Nearest(int32_t red, int32_t green, int32_t blue) {

@@ -47,7 +47,7 @@ private:
     ReducerHandle rowMap_;    // rows of maxWidth pixels
     ReducerHandle pixelMap_;  // one pixel at a time, for diffusion
     int32_t spread_;          // how far ordered dithering moves a colour
-    // The last picture diffused and its indices, to keep unchanged pixels.
+    // The last picture and its indices, to keep unchanged pixels.
     std::vector<uint8_t> lastSamples_;
     std::vector<uint8_t> lastIndices_;
     std::vector<uint8_t> lastTransparent_;
