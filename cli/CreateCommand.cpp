@@ -4,8 +4,11 @@
 
 #include "cli/AnimationBuilder.h"
 #include "cli/CliError.h"
+#include "cli/FrameSizeCheck.h"
+#include "cli/OutputGuard.h"
 #include "cli/PaletteFile.h"
 #include "cli/PngReader.h"
+#include "cli/Warning.h"
 
 namespace quorlan::cli {
 namespace {
@@ -38,9 +41,28 @@ PalettePlacement ChoosePlacement(const CreateOptions& options) {
     return PalettePlacement::Automatic;
 }
 
+// The files create reads, which it must never write over.
+std::vector<std::string> Inputs(const CreateOptions& options) {
+    std::vector<std::string> inputs = options.frames;
+    if (options.palette != "optimised" && options.palette != "fixed") inputs.push_back(options.palette);
+    return inputs;
+}
+
+// The GIF gets transparency only from --transparent.
+Picture ReadFrame(const std::string& path) {
+    Picture picture = ReadPng(path);
+    if (!picture.paletteAlphas.empty() || picture.transparentColour) {
+        WarnOnce("tRNS dropped", path + ": its tRNS chunk (transparency) is dropped; give --transparent INDEX "
+                                        "to mark a transparent colour");
+    }
+    return picture;
+}
+
 }  // namespace
 
 void RunCreate(const CreateOptions& options, std::ostream& out) {
+    RequireSafeOutput(options.output, Inputs(options), options.force);
+    CheckFrameSizes(options.frames, options.maxPixels);
     AnimationSettings settings;
     settings.delays = FrameDelays(options);
     if (!options.noLoop) settings.loopCount = options.loop;
@@ -51,7 +73,7 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
     settings.top = options.position[1];
 
     const FrameFeed frames{[&](size_t i) { return options.frames[i]; },
-                           [&](size_t i) { return ReadPng(options.frames[i]); }};
+                           [&](size_t i) { return ReadFrame(options.frames[i]); }};
     ProgressBar progress(ProgressStream(options.quiet), "create");
     BuildAnimation(options.output, frames, settings, progress);
     out << options.output << ": " << options.frames.size() << " frames, "

@@ -42,8 +42,11 @@ TEST(ErrorsTest, EachFailureSaysWhatIsWrongAndLeavesEveryFileAsItWas) {
     MakeIndexedFrame("files/b.png", 10, 10, 100, 1);
     MakeRgbFrame("files/rgb.png", 10, 10, 0);
     MakeRgbFrame("files/wide.png", 20, 10, 0);
+    MakeIndexedFrame("files/frame.gif", 10, 10, 100, 0);  // a PNG, whatever its name says
     WriteBytes(d + "/notes.txt", {'n', 'o', 't', 'e', 's'});
-    WriteBytes(d + "/out.gif", {'o', 'l', 'd'});
+    WriteBytes(d + "/notes.gif", {'n', 'o', 't', 'e', 's'});
+    // An earlier GIF, which create may replace but these runs must not.
+    WriteBytes(d + "/out.gif", {'G', 'I', 'F', '8', '9', 'a'});
     // Its one frame of 4 pixels brings image data for 1.
     const std::string damaged = CorpusPath("wuffs/artificial-gif/pixel-data-not-enough.gif");
     const std::string muybridge = CorpusPath("wuffs/muybridge.gif");
@@ -86,6 +89,18 @@ TEST(ErrorsTest, EachFailureSaysWhatIsWrongAndLeavesEveryFileAsItWas) {
         {{"demo", "{D}/out.gif"}, 1, "{D}/out.gif: is a file, not a folder"},
         {{"convert", "{D}/a.png"}, 2, "'convert' is not a command or option (see quorlan --help)"},
         {{"create", "{D}/out.gif"}, 2, "FRAME is required (see quorlan create --help)"},
+        // Never overwrite an input: the output's name forgotten, the output among the inputs, an existing
+        // file that is not a GIF.
+        {{"create", "{D}/a.png", "{D}/b.png"},
+         2,
+         "the output '{D}/a.png' does not end in .gif; give the GIF to write first, then the frames (see "
+         "quorlan create --help)"},
+        {{"create", "{D}/frame.gif", "{D}/a.png", "{D}/frame.gif", "--force"},
+         1, "{D}/frame.gif: is also an input ({D}/frame.gif); write the GIF to another file"},
+        {{"create", "{D}/out.gif", "{D}/rgb.png", "--palette", "{D}/out.gif"},
+         1, "{D}/out.gif: is also an input ({D}/out.gif); write the GIF to another file"},
+        {{"create", "{D}/notes.gif", "{D}/a.png"},
+         1, "{D}/notes.gif: exists and is not a GIF file; give --force to replace it"},
     };
     const std::map<std::string, Bytes> before = Snapshot(d);
     for (const FailingRun& c : cases) {
