@@ -54,6 +54,8 @@ CLI::App* AddExtract(CLI::App& app, ExtractOptions& options) {
                       "Make each frame's transparent index transparent (a tRNS chunk). The library reports an "
                       "index for every frame, also one the file does not mark transparent, so this is off by "
                       "default");
+    AddMaxPixels(*extract, options.maxPixels, "an interlaced frame, which is held whole,");
+    extract->add_flag("--force", options.force, "Replace the frame files of an earlier run in DIR");
     AddQuiet(*extract, options.quiet);
     return extract;
 }
