@@ -68,7 +68,7 @@ TEST(InterruptTest, ShowsProgressOnATerminalUnlessQuiet) {
     const QuorlanResult quiet = RunQuorlanOnATerminal({"extract", out, TempPath("frames"), "--quiet"});
     ASSERT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(quiet.err, "");
-    const QuorlanResult extract = RunQuorlanOnATerminal({"extract", out, TempPath("frames")});
+    const QuorlanResult extract = RunQuorlanOnATerminal({"extract", out, TempPath("frames-shown")});
     EXPECT_NE(extract.err.find("extract ["), std::string::npos) << extract.err;
 }
 
