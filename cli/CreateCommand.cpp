@@ -4,6 +4,7 @@
 
 #include "cli/AnimationBuilder.h"
 #include "cli/CliError.h"
+#include "cli/Counting.h"
 #include "cli/FrameSizeCheck.h"
 #include "cli/OutputGuard.h"
 #include "cli/PaletteFile.h"
@@ -19,6 +20,9 @@ PaletteChoice ChoosePalette(const std::string& palette) {
         choice.mode = kPaletteOptimised;
     } else if (palette == "fixed") {
         choice.mode = kPaletteFixed;
+    } else if (std::filesystem::path(palette).extension().empty() && !std::filesystem::exists(palette)) {
+        // A word, not a file name: most likely a misspelt palette name.
+        throw UsageError("--palette: '" + palette + "' is not optimised, fixed or a palette file (.gpl or .png)");
     } else {
         choice.mode = kPaletteSupplied;
         choice.supplied = ToHostPalette(ReadPaletteFile(palette));
@@ -29,8 +33,8 @@ PaletteChoice ChoosePalette(const std::string& palette) {
 std::vector<int32_t> FrameDelays(const CreateOptions& options) {
     if (options.delays.empty()) return std::vector<int32_t>(options.frames.size(), options.delay);
     if (options.delays.size() != options.frames.size()) {
-        throw UsageError("--delays: " + std::to_string(options.delays.size()) + " delays for " +
-                         std::to_string(options.frames.size()) + " frames; give one per frame");
+        throw UsageError("--delays: " + CountOf(static_cast<int64_t>(options.delays.size()), "delay") + " for " +
+                         CountOf(static_cast<int64_t>(options.frames.size()), "frame") + "; give one per frame");
     }
     return options.delays;
 }
@@ -76,7 +80,7 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
                            [&](size_t i) { return ReadFrame(options.frames[i]); }};
     ProgressBar progress(ProgressStream(options.quiet), "create");
     BuildAnimation(options.output, frames, settings, progress);
-    out << options.output << ": " << options.frames.size() << " frames, "
+    out << options.output << ": " << CountOf(static_cast<int64_t>(options.frames.size()), "frame") << ", "
         << std::filesystem::file_size(options.output) << " bytes\n";
 }
 
