@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ExtractCommand.h"
 #include "cli/GifReader.h"
 #include "cli/ProgressBar.h"
 
@@ -13,10 +14,12 @@ namespace quorlan::cli {
 
 // Reads every frame up to the last one chosen, since each shows what the
 // earlier ones left, and writes frame-NNN.png for the chosen ones; like
-// ExtractFrames, all files appear only when all went well. Gives the files
-// written.
+// ExtractFrames, all files appear only when all went well, and an earlier
+// run's frames are refused unless forced. The screen and every frame are held
+// whole, so each is refused above the pixel limit. Gives the files written.
 std::vector<std::string> ExtractCompositeFrames(GifReader& reader, const std::vector<int32_t>& frames,
-                                                const std::string& folder, ProgressBar& progress);
+                                                const std::string& folder, const ExtractSettings& settings,
+                                                ProgressBar& progress);
 
 }  // namespace quorlan::cli
 

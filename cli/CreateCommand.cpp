@@ -6,6 +6,9 @@
 
 #include "cli/AnimationBuilder.h"
 #include "cli/CliError.h"
+#include "cli/Counting.h"
+#include "cli/FrameSizeCheck.h"
+#include "cli/OutputGuard.h"
 #include "cli/PaletteFile.h"
 #include "cli/PngReader.h"
 
@@ -17,6 +20,9 @@ void ChoosePalette(const std::string& palette, ReductionSettings& reduction) {
         reduction.source = PaletteSource::Optimised;
     } else if (palette == "fixed") {
         reduction.source = PaletteSource::Fixed;
+    } else if (std::filesystem::path(palette).extension().empty() && !std::filesystem::exists(palette)) {
+        // A word, not a file name: most likely a misspelt palette name.
+        throw UsageError("--palette: '" + palette + "' is not optimised, fixed or a palette file (.gpl or .png)");
     } else {
         reduction.source = PaletteSource::Supplied;
         reduction.supplied = ReadPaletteFile(palette);
@@ -54,15 +60,24 @@ void ChooseTransparent(const std::string& transparent, ReductionSettings& reduct
 std::vector<int32_t> FrameDelays(const CreateOptions& options) {
     if (options.delays.empty()) return std::vector<int32_t>(options.frames.size(), options.delay);
     if (options.delays.size() != options.frames.size()) {
-        throw UsageError("--delays: " + std::to_string(options.delays.size()) + " delays for " +
-                         std::to_string(options.frames.size()) + " frames; give one per frame");
+        throw UsageError("--delays: " + CountOf(static_cast<int64_t>(options.delays.size()), "delay") + " for " +
+                         CountOf(static_cast<int64_t>(options.frames.size()), "frame") + "; give one per frame");
     }
     return options.delays;
+}
+
+// The files create reads, which it must never write over.
+std::vector<std::string> Inputs(const CreateOptions& options) {
+    std::vector<std::string> inputs = options.frames;
+    if (options.palette != "optimised" && options.palette != "fixed") inputs.push_back(options.palette);
+    return inputs;
 }
 
 }  // namespace
 
 void RunCreate(const CreateOptions& options, std::ostream& out) {
+    RequireSafeOutput(options.output, Inputs(options), options.force);
+    CheckFrameSizes(options.frames, options.maxPixels);
     AnimationSettings settings;
     settings.delays = FrameDelays(options);
     if (!options.noLoop) settings.loopCount = options.loop;
@@ -78,7 +93,7 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
                            [&](size_t i) { return ReadPng(options.frames[i]); }};
     ProgressBar progress(ProgressStream(options.quiet), "create");
     BuildAnimation(options.output, frames, settings, progress);
-    out << options.output << ": " << options.frames.size() << " frames, "
+    out << options.output << ": " << CountOf(static_cast<int64_t>(options.frames.size()), "frame") << ", "
         << std::filesystem::file_size(options.output) << " bytes\n";
 }
 

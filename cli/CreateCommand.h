@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/FrameSizeCheck.h"
+
 namespace quorlan::cli {
 
 struct CreateOptions {
@@ -22,6 +24,8 @@ struct CreateOptions {
     std::string transparent;   // an index, a colour #RRGGBB, or empty for none
     bool noOptimise = false;   // write every frame whole
     std::vector<int32_t> position{0, 0};  // X, Y
+    int64_t maxPixels = kDefaultMaxPixels;  // refuse a frame with more
+    bool force = false;  // replace an existing output that is not a GIF
     bool quiet = false;
 };
 

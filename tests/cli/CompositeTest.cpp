@@ -94,7 +94,7 @@ TEST(CompositeTest, AgreesWithTheTestSuitesFramesOnClearingDisposal) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gif);
         const std::string folder = CorpusPath("gif-test-suite");
-        const std::vector<RgbaFrame> ours = ExtractComposite(folder + "/" + c.gif, TempPath("suite"), 4);
+        const std::vector<RgbaFrame> ours = ExtractComposite(folder + "/" + c.gif, TempPath(std::string("suite-") + c.gif), 4);
         for (size_t i = 0; i < 4; ++i) {
             uint32_t width = 0, height = 0;
             EXPECT_EQ(ours[i], Normalised(ReadRgbaPng(FramePath(folder, c.expected, i), width, height))) << "frame " << i;
@@ -109,10 +109,18 @@ TEST(CompositeTest, DisposalThreePutsBackWhatWasUnderTheFrame) {
         SCOPED_TRACE(file);
         const std::string name = CorpusPath(file);
         const DecodedGif gif = DecodeGif(name);
-        const std::vector<RgbaFrame> ours = ExtractComposite(name, TempPath("by-the-rule"), gif.frames.size());
+        const std::vector<RgbaFrame> ours = ExtractComposite(name, TempPath("by-the-rule-" + std::filesystem::path(file).stem().string()), gif.frames.size());
         const std::vector<RgbaFrame> expected = ViewerFrames(gif);
         for (size_t i = 0; i < gif.frames.size(); ++i) EXPECT_EQ(ours[i], Normalised(expected[i])) << "frame " << i;
     }
+}
+
+TEST(CompositeTest, RefusesAnEarlierRunsFramesUnlessForced) {
+    const std::string name = CorpusPath("gif-test-suite/dispose-keep.gif");
+    const std::string folder = TempPath("twice");
+    ASSERT_EQ(RunQuorlan({"extract", name, folder, "--composite"}).status, 0);
+    EXPECT_EQ(RunQuorlan({"extract", name, folder, "--composite"}).status, 1);
+    EXPECT_EQ(RunQuorlan({"extract", name, folder, "--composite", "--force"}).status, 0);
 }
 
 TEST(CompositeTest, WritesOnlyTheChosenFramesYetCompositesFromTheFirst) {
