@@ -91,7 +91,8 @@ FrameUpdate FrameDifferencer::Next(const QuantisedFrame& frame, const QuantisedF
     const ScreenRect& r = update.rect;
     std::vector<uint8_t> plain, withKept;
     plain.reserve(static_cast<size_t>(r.width) * static_cast<size_t>(r.height));
-    bool anyTransparent = false, anyKept = false;
+    bool anyTransparent = false;
+    size_t kept = 0;
     for (int32_t y = r.top; y < r.top + r.height; ++y) {
         for (int32_t x = r.left; x < r.left + r.width; ++x) {
             const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
@@ -103,12 +104,14 @@ FrameUpdate FrameDifferencer::Next(const QuantisedFrame& frame, const QuantisedF
                 plain.push_back(static_cast<uint8_t>(frame.transparentIndex));
                 continue;
             }
-            anyKept = anyKept || frame.ShownAt(at) == shown_[at];
+            if (frame.ShownAt(at) == shown_[at]) ++kept;
             plain.push_back(frame.indices[at]);
         }
     }
     update.indices = std::move(plain);
-    if (optimise_ && !first_ && anyKept && frame.transparentIndex >= 0) {
+    // A few unchanged pixels scattered about only break the coder's runs, so
+    // the transparent way is tried when at least one pixel in 16 is unchanged.
+    if (optimise_ && !first_ && kept * 16 >= update.indices.size() && kept > 0 && frame.transparentIndex >= 0) {
         withKept = update.indices;
         size_t i = 0;
         for (int32_t y = r.top; y < r.top + r.height; ++y) {
