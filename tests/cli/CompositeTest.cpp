@@ -64,7 +64,8 @@ TEST(CompositeTest, AgreesWithImageMagickOnDisposalsNoneKeepAndClear) {
     EXPECT_EQ(made.frames[0].disposal, 2);
     for (const std::string name : {TempPath("moving-square.gif"), CorpusPath("gif-test-suite/dispose-none.gif"),
                                    CorpusPath("gif-test-suite/dispose-keep.gif"),
-                                   CorpusPath("gif-test-suite/transparent.gif"), CorpusPath("wuffs/animated-red-blue.gif"),
+                                   CorpusPath("gif-test-suite/transparent.gif"), CorpusPath("gif-test-suite/interlace.gif"),
+                                   CorpusPath("wuffs/animated-red-blue.gif"),
                                    CorpusPath("wuffs/muybridge.gif")}) {
         SCOPED_TRACE(name);
         const DecodedGif gif = DecodeGif(name);
