@@ -32,6 +32,12 @@ void AddQuiet(CLI::App& command, bool& quiet) {
     command.add_flag("-q,--quiet", quiet, "Show no progress bar (none is shown unless stderr is a terminal)");
 }
 
+void AddMaxPixels(CLI::App& command, int64_t& maxPixels, const std::string& what) {
+    command.add_option("--max-pixels", maxPixels, "Refuse " + what + " with more pixels than this")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+}
+
 CLI::App* AddInfo(CLI::App& app, InfoOptions& options) {
     CLI::App* info = app.add_subcommand("info", "Show a GIF's screen size, looping count and frames");
     info->add_option("FILE", options.gifPath, "The GIF file")->required();
@@ -48,13 +54,17 @@ CLI::App* AddExtract(CLI::App& app, ExtractOptions& options) {
                       "Make each frame's transparent index transparent (a tRNS chunk). The library reports an "
                       "index for every frame, also one the file does not mark transparent, so this is off by "
                       "default");
+    AddMaxPixels(*extract, options.maxPixels, "an interlaced frame, which is held whole,");
+    extract->add_flag("--force", options.force, "Replace the frame files of an earlier run in DIR");
     AddQuiet(*extract, options.quiet);
     return extract;
 }
 
 CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
     CLI::App* create = app.add_subcommand("create", "Build an animated GIF from PNG frames");
-    create->add_option("OUT", options.output, "The GIF file to write; replaced only when all went well")
+    create->add_option("OUT", options.output,
+                       "The GIF file to write, ending in .gif; replaced only when all went well, and never "
+                       "when it is one of the inputs")
         ->required();
     create->add_option("FRAME", options.frames,
                        "PNG frames, in display order. All must share one image type: true colour (RGB, RGBA "
@@ -91,6 +101,8 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
         ->delimiter(',')
         ->expected(2)
         ->check(CLI::Range(0, 65535));
+    AddMaxPixels(*create, options.maxPixels, "a frame");
+    create->add_flag("--force", options.force, "Replace OUT even when it exists and is not a GIF");
     AddQuiet(*create, options.quiet);
     return create;
 }
@@ -146,7 +158,7 @@ int RunCommandLine(int argc, const char* const* argv) {
         return kExitSuccess;
     } catch (const Interrupted&) {
         std::cerr << "quorlan: interrupted\n";
-        return kExitInterrupted;
+        return InterruptedStatus();
     } catch (const CliError& error) {
         std::cerr << "quorlan: " << error.what() << "\n";
         return error.Status();

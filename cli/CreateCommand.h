@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/FrameSizeCheck.h"
+
 namespace quorlan::cli {
 
 struct CreateOptions {
@@ -20,6 +22,8 @@ struct CreateOptions {
     bool localPalettes = false;
     int32_t transparent = -1;  // none
     std::vector<int32_t> position{0, 0};  // X, Y
+    int64_t maxPixels = kDefaultMaxPixels;  // refuse a frame with more
+    bool force = false;  // replace an existing output that is not a GIF
     bool quiet = false;
 };
 

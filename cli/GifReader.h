@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/FrameSink.h"
+#include "cli/GifLayout.h"
 #include "cli/LibraryContext.h"
 
 namespace quorlan::cli {
@@ -26,13 +27,15 @@ struct FrameHeader {
     int32_t delay = 0;  // hundredths of a second
 };
 
-// Every failure throws a CliError naming the file.
+// Every failure throws a CliError naming the file; a file cut short gets
+// a warning.
 class GifReader {
 public:
     explicit GifReader(std::string path);
 
     const std::string& Path() const { return path_; }
     const GifHeader& Header() const { return header_; }
+    const GifLayout& Layout() const { return layout_; }
     // Selects the frame and gives the sink its type, size and palette.
     FrameHeader SelectFrame(int32_t index, FrameSink& sink);
     // Delivers the rows of the selected frame; throws Interrupted when the
@@ -42,6 +45,7 @@ public:
 private:
     std::string path_;
     LibraryContext context_;
+    GifLayout layout_;
     GifHeader header_;
     int32_t selected_ = -1;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliError.h"
+#include "tests/cli/support/HostileFiles.h"
 #include "tests/cli/support/PngFiles.h"
 #include "tests/support/TestFiles.h"
 
@@ -85,6 +86,23 @@ TEST(PngReaderTest, ReadsRgbGreyAndRgbaAsTrueColourWithAlphaMattedOntoBlack) {
     }
 }
 
+TEST(PngReaderTest, ReportsATrnsChunkForTheCallerToUse) {
+    using quorlan::testing::MakeRawPng;
+    const std::string indexed = TempPath("trns-indexed.png");
+    quorlan::testing::WriteBytes(indexed, MakeRawPng({2, 1, 3, {1, 2, 3, 4, 5, 6}, {0, 128}, {0, 0, 1}, true}));
+    const std::string rgb = TempPath("trns-rgb.png");
+    quorlan::testing::WriteBytes(rgb, MakeRawPng({1, 1, 2, {}, {0, 10, 0, 20, 0, 30}, {0, 10, 20, 30}, true}));
+    const std::string none = TempPath("trns-none.png");
+    quorlan::testing::WriteBytes(none, MakeRawPng({1, 1, 2, {}, {}, {0, 10, 20, 30}, true}));
+
+    EXPECT_EQ(ReadPngHeader(indexed).paletteAlphas, (std::vector<uint8_t>{0, 128}));
+    EXPECT_EQ(ReadPng(indexed).paletteAlphas, (std::vector<uint8_t>{0, 128}));
+    EXPECT_FALSE(ReadPng(indexed).transparentColour);
+    EXPECT_EQ(ReadPng(rgb).transparentColour, (Rgb{10, 20, 30}));
+    EXPECT_TRUE(ReadPng(rgb).paletteAlphas.empty());
+    EXPECT_FALSE(ReadPng(none).transparentColour);
+}
+
 TEST(PngReaderTest, NamesTheFileAndTheProblem) {
     const std::string text = TempPath("notes.png");
     quorlan::testing::WriteBytes(text, {'h', 'e', 'l', 'l', 'o', ' ', 'p', 'n', 'g', '!'});
@@ -98,7 +116,7 @@ TEST(PngReaderTest, NamesTheFileAndTheProblem) {
     EXPECT_EQ(ProblemWith(text), text + ": not a PNG file");
     EXPECT_EQ(ProblemWith(TempPath("missing.png")),
               TempPath("missing.png") + ": cannot open (No such file or directory)");
-    EXPECT_EQ(ProblemWith(cut).rfind(cut + ": unreadable PNG (", 0), 0u) << ProblemWith(cut);
+    EXPECT_EQ(ProblemWith(cut), cut + ": unreadable PNG (the file ends too soon)");
     try {
         ReadPngPalette(whole);
         ADD_FAILURE() << "a true-colour PNG gave a palette";
