@@ -1,9 +1,10 @@
 #include "cli/ExtractCommand.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <regex>
 
 #include "cli/CliError.h"
 #include "cli/CompositeExtract.h"
@@ -24,12 +25,27 @@ std::string FrameFileName(int32_t index) {
     return name;
 }
 
+namespace {
+
+// "frame-" and at least three digits, then ".png", as FrameFileName makes them.
+bool IsFrameFileName(const std::string& name) {
+    const std::string prefix = "frame-", suffix = ".png";
+    if (name.size() < prefix.size() + 3 + suffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return false;
+    }
+    const auto digits = name.begin() + static_cast<std::ptrdiff_t>(prefix.size());
+    return std::all_of(digits, name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                       [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+}  // namespace
+
 std::vector<std::filesystem::path> EarlierFrames(const std::string& folder, bool force) {
-    static const std::regex frameName("frame-[0-9]{3,}\\.png");
     std::vector<std::filesystem::path> found;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (std::regex_match(entry.path().filename().string(), frameName)) found.push_back(entry.path());
+        if (IsFrameFileName(entry.path().filename().string())) found.push_back(entry.path());
     }
     std::sort(found.begin(), found.end());
     if (!found.empty() && !force) {

@@ -35,10 +35,10 @@ std::string TimeLeft(double elapsedSeconds, double fraction) {
 }  // namespace
 
 ProgressBar::ProgressBar(std::ostream* out, std::string label)
-    : out_(out),
-      label_(std::move(label)),
-      columns_(out == &std::cerr ? TerminalColumns() : 0),
-      start_(std::chrono::steady_clock::now()) {}
+    : ProgressBar(out, std::move(label), out == &std::cerr ? TerminalColumns() : 0) {}
+
+ProgressBar::ProgressBar(std::ostream* out, std::string label, size_t columns)
+    : out_(out), label_(std::move(label)), columns_(columns), start_(std::chrono::steady_clock::now()) {}
 
 ProgressBar::~ProgressBar() { Finish(); }
 

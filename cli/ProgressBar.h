@@ -16,8 +16,11 @@ namespace quorlan::cli {
 
 class ProgressBar final : public ProgressObserver {
 public:
-    // Draws on out; with a null out it draws nothing but still cancels.
+    // Draws on out; with a null out it draws nothing but still cancels. On
+    // standard error it fits the terminal's width.
     ProgressBar(std::ostream* out, std::string label);
+    // Fits each line into columns (0: any length).
+    ProgressBar(std::ostream* out, std::string label, size_t columns);
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;

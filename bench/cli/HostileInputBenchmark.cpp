@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     Write(d + "/largest.gif", MakeConstantGif(65535, 65535));
 
     const std::vector<Case> cases{
-        {"a 51-byte PNG declaring 65535 x 65535", {"create", d + "/out.gif", d + "/huge.png"}},
+        {"a PNG of 50 bytes declaring 65535 x 65535", {"create", d + "/out.gif", d + "/huge.png"}},
         {"a palette PNG declaring 100000 x 100000", {"create", d + "/out.gif", d + "/huge-palette.png"}},
         {"an RGB PNG declaring 100000 x 100000", {"create", d + "/out.gif", d + "/huge-rgb.png"}},
         {"a 20000 x 20000 second frame", {"create", d + "/out.gif", d + "/f000.png", d + "/wide.png"}},

@@ -67,7 +67,7 @@ TEST(HostileInputTest, EachIsRefusedOrWarnedOfInOneLineAndNoInputChanges) {
 
     const std::string limit = "is more than the limit of 178956970 pixels (--max-pixels)";
     const HostileRun cases[] = {
-        {"a 51-byte PNG declaring 65535 x 65535", {"create", "{D}/out.gif", "{D}/huge.png"},
+        {"a PNG of 50 bytes declaring 65535 x 65535", {"create", "{D}/out.gif", "{D}/huge.png"},
          1, "quorlan: {D}/huge.png: 65535 x 65535 pixels " + limit + "\n"},
         {"a palette PNG declaring 100000 x 100000", {"create", "{D}/out.gif", "{D}/huge-palette.png"},
          1, "quorlan: {D}/huge-palette.png: 100000 x 100000 pixels is larger than a GIF can hold (65535 x 65535)\n"},
