@@ -3,11 +3,12 @@
 namespace quorlan::cli {
 
 bool QuantisedFrame::IsTransparent(size_t pixel) const {
+    // Outside the picture the indices hold the transparent one, when there is one.
+    if (transparentIndex >= 0) return indices[pixel] == transparentIndex;
     const int32_t x = static_cast<int32_t>(pixel % static_cast<size_t>(screenWidth));
     const int32_t y = static_cast<int32_t>(pixel / static_cast<size_t>(screenWidth));
-    const bool inside = x >= picture.left && x < picture.left + picture.width && y >= picture.top &&
-                        y < picture.top + picture.height;
-    return !inside || (transparentIndex >= 0 && indices[pixel] == transparentIndex);
+    return x < picture.left || x >= picture.left + picture.width || y < picture.top ||
+           y >= picture.top + picture.height;
 }
 
 uint32_t QuantisedFrame::ShownAt(size_t pixel) const {

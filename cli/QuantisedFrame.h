@@ -24,7 +24,7 @@ struct QuantisedFrame {
     int32_t screenWidth = 0;
     int32_t screenHeight = 0;
     Palette palette;
-    std::vector<uint8_t> indices;   // screenWidth * screenHeight, rows from the top
+    std::vector<uint8_t> indices;   // screenWidth * screenHeight, rows from the top; the transparent index outside the picture
     int32_t transparentIndex = -1;  // pixels holding it are transparent; -1: no entry is free for it
     bool localPalette = false;
     ScreenRect picture;  // where the frame's own picture lies; the rest is transparent
