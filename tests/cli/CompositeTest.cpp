@@ -62,11 +62,14 @@ TEST(CompositeTest, AgreesWithImageMagickOnDisposalsNoneKeepAndClear) {
     const DecodedGif made = DecodeGif(TempPath("moving-square.gif"));
     ASSERT_EQ(made.frames.size(), 3u);
     EXPECT_EQ(made.frames[0].disposal, 2);
-    for (const std::string name : {TempPath("moving-square.gif"), CorpusPath("gif-test-suite/dispose-none.gif"),
-                                   CorpusPath("gif-test-suite/dispose-keep.gif"),
-                                   CorpusPath("gif-test-suite/transparent.gif"), CorpusPath("gif-test-suite/interlace.gif"),
-                                   CorpusPath("wuffs/animated-red-blue.gif"),
-                                   CorpusPath("wuffs/muybridge.gif")}) {
+    const std::vector<std::string> files{TempPath("moving-square.gif"),
+                                         CorpusPath("gif-test-suite/dispose-none.gif"),
+                                         CorpusPath("gif-test-suite/dispose-keep.gif"),
+                                         CorpusPath("gif-test-suite/transparent.gif"),
+                                         CorpusPath("gif-test-suite/interlace.gif"),
+                                         CorpusPath("wuffs/animated-red-blue.gif"),
+                                         CorpusPath("wuffs/muybridge.gif")};
+    for (const std::string& name : files) {
         SCOPED_TRACE(name);
         const DecodedGif gif = DecodeGif(name);
         const std::string base = TempPath(std::filesystem::path(name).stem().string());
