@@ -144,7 +144,7 @@ void BuildAnimation(const std::string& outputPath, const FrameFeed& frames, cons
         StopIfInterrupted();
         std::unique_ptr<QuantisedFrame> following;
         if (i + 1 < count) following = std::make_unique<QuantisedFrame>(reducer.Reduce(loader.Load(i + 1)));
-        const FrameUpdate update = differencer.Next(current, following.get(), i);
+        const FrameUpdate update = differencer.Next(current, following.get());
         FramePlacement placement;
         placement.useGlobalPalette = !current.localPalette;
         placement.left = update.rect.left;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "cli/CliError.h"
 #include "cli/LzwSize.h"
 
 namespace quorlan::cli {
@@ -42,10 +41,15 @@ ScreenRect UncoveredRect(const QuantisedFrame& frame, const QuantisedFrame& foll
     return bounds.Rect();
 }
 
-[[noreturn]] void NoFreeEntry(size_t frameNumber) {
-    throw CliError("frame " + std::to_string(frameNumber) +
-                   " needs transparent pixels, but its palette has no entry free for transparency "
-                   "(give --transparent, fewer colours, or frames that cover the screen)");
+bool HoldsTransparentPixels(const QuantisedFrame& frame, const ScreenRect& r) {
+    for (int32_t y = r.top; y < r.top + r.height; ++y) {
+        for (int32_t x = r.left; x < r.left + r.width; ++x) {
+            if (frame.IsTransparent(static_cast<size_t>(y) * static_cast<size_t>(frame.screenWidth) +
+                                    static_cast<size_t>(x)))
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -69,8 +73,7 @@ ScreenRect FrameDifferencer::ChangedRect(const QuantisedFrame& frame) const {
     return bounds.Rect();
 }
 
-FrameUpdate FrameDifferencer::Next(const QuantisedFrame& frame, const QuantisedFrame* following,
-                                   size_t frameNumber) {
+FrameUpdate FrameDifferencer::Next(const QuantisedFrame& frame, const QuantisedFrame* following) {
     FrameUpdate update;
     const ScreenRect uncovered = following != nullptr ? UncoveredRect(frame, *following) : ScreenRect{};
     Bounds bounds;
@@ -86,6 +89,15 @@ FrameUpdate FrameDifferencer::Next(const QuantisedFrame& frame, const QuantisedF
     update.rect = bounds.Rect();
     // A frame that changes nothing still needs an image: one pixel.
     if (update.rect.Empty()) update.rect = ScreenRect{0, 0, 1, 1};
+    // Without an entry free for transparency, a rectangle that takes in
+    // transparent pixels cannot be written; the frame's own picture can,
+    // since everything outside it is already clear (the previous frame's
+    // disposal saw to that) and what must be cleared after it lies inside it.
+    if (frame.transparentIndex < 0 && HoldsTransparentPixels(frame, update.rect)) {
+        Bounds own;
+        own.Add(frame.picture);
+        update.rect = own.Rect();
+    }
     update.disposal = uncovered.Empty() ? kDisposalKeep : kDisposalClear;
 
     const ScreenRect& r = update.rect;
@@ -99,7 +111,6 @@ FrameUpdate FrameDifferencer::Next(const QuantisedFrame& frame, const QuantisedF
             // What shows through a transparent pixel is clear here, as the
             // previous frame's disposal saw to.
             if (frame.IsTransparent(at)) {
-                if (frame.transparentIndex < 0) NoFreeEntry(frameNumber);
                 anyTransparent = true;
                 plain.push_back(static_cast<uint8_t>(frame.transparentIndex));
                 continue;

@@ -35,9 +35,7 @@ public:
     FrameDifferencer(int32_t screenWidth, int32_t screenHeight, bool optimise, int minimumCodeSize);
 
     // The update for frame, given the frame after it (null for the last).
-    // Throws a CliError when a transparent pixel is needed where the frame's
-    // palette has no entry free for transparency.
-    FrameUpdate Next(const QuantisedFrame& frame, const QuantisedFrame* following, size_t frameNumber);
+    FrameUpdate Next(const QuantisedFrame& frame, const QuantisedFrame* following);
 
 private:
     ScreenRect ChangedRect(const QuantisedFrame& frame) const;

@@ -126,6 +126,30 @@ TEST(CreateOptimiseTest, IndexedFramesAreDifferencedToo) {
     EXPECT_EQ(gif.globalTable.size(), 3 * 16u) << "4 colours at 4 bits";
 }
 
+// Frames that use all 256 colours leave no entry for transparency; placed
+// off the corner, or smaller than the screen, they are then written as their
+// own pictures, and the viewer still shows what it shows with every frame
+// written whole.
+TEST(CreateOptimiseTest, FramesWithoutAFreeEntryAreWrittenAsTheirOwnPictures) {
+    std::vector<Colour> palette;
+    for (int i = 0; i < 256; ++i) palette.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7});
+    const uint32_t sizes[][2] = {{kWidth, kHeight}, {kWidth / 2, kHeight / 3}, {kWidth, kHeight}};
+    std::vector<std::string> frames;
+    for (int f = 0; f < 3; ++f) {
+        std::vector<uint8_t> indices;
+        for (uint32_t y = 0; y < sizes[f][1]; ++y) {
+            for (uint32_t x = 0; x < sizes[f][0]; ++x) indices.push_back(static_cast<uint8_t>(y * sizes[f][0] + x + f));
+        }
+        frames.push_back(TempPath("full-palette-" + std::to_string(f) + ".png"));
+        WriteIndexedPng(frames.back(), sizes[f][0], sizes[f][1], palette, indices);
+    }
+    const DecodedGif whole = Create("full-palette-whole.gif", frames, {"--position", "3,4", "--no-optimise"});
+    const DecodedGif optimised = Create("full-palette.gif", frames, {"--position", "3,4"});
+    ASSERT_EQ(optimised.frames.size(), 3u);
+    const std::vector<RgbaFrame> shown = ViewerFrames(optimised), expected = ViewerFrames(whole);
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i] == expected[i]) << "frame " << i;
+}
+
 // A palette from the first frame alone would have no blue for the last two.
 TEST(CreateOptimiseTest, OnePaletteServesEveryFrame) {
     const std::vector<std::string> frames = WriteFrames("reds-then-blues", 4, [](int f, uint32_t x, uint32_t y) {
