@@ -170,6 +170,9 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
     const bool rowsCoded = CodeRows(RowCoding{image, progress, frame, rowMap, storage});
     if (progress != nullptr) progress->End();
     if (!rowsCoded || !FinishImageData(*storage.encoder)) return 0;
+    // The file calls hold small writes back; a full disk shows here, while
+    // the frame can still be taken back.
+    if (FlushFile(file.get()) != 1) return 0;
 
     rollback.Keep();
     ctx.frameNumber += 1;

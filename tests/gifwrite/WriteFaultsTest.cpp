@@ -187,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PutBackCase{"TrailerSeekFails", FileCall::kSeek, 2, 0, true},
                       PutBackCase{"CuttingBackFails", FileCall::kSetLength, 1, 2, false},
                       PutBackCase{"SeekToTrailerFails", FileCall::kSeek, 3, 2, false},
-                      PutBackCase{"TrailerWriteFails", FileCall::kWrite, 3, 2, false}),
+                      PutBackCase{"TrailerWriteFails", FileCall::kWrite, 3, 2, false},
+                      PutBackCase{"FlushFails", FileCall::kFlush, 1, 0, true}),
     CaseName());
 
 TEST_F(WriteFaults, HeaderThatCannotBeCreatedWritesNothing) {
