@@ -14,9 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -217,29 +215,27 @@ Animation Generated(const std::string& name, int32_t width, int32_t height, int3
     return animation;
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+bool Decoded(const std::string& path, Animation* animation);
 
-// The large cases. The photograph is the first frame of harvesters.gif, 1165
-// x 859, its indices shifted down to the fewer bits: the top bits of an index
-// into its table, so neighbouring pixels keep being alike.
+// The large cases. The photograph is the first frame of harvesters.gif, its
+// indices shifted down to the fewer bits: the top bits of an index into its
+// table, so neighbouring pixels stay alike.
 std::vector<Animation> LargeCases() {
-    const std::vector<uint8_t> photo = ReadFile(std::string(QUORLAN_CORPUS_DIR) + "/wuffs/harvesters.indexes");
-    constexpr int32_t kPhotoWidth = 1165;
-    constexpr int32_t kPhotoHeight = 859;
+    Animation harvesters;
+    const bool havePhoto = Decoded(std::string(QUORLAN_CORPUS_DIR) + "/wuffs/harvesters.gif", &harvesters);
+    const Frame photo = havePhoto ? harvesters.frames.front() : Frame{};
     std::vector<Animation> cases;
     for (int32_t bits : {1, 4, 8}) {
         const std::string b = std::to_string(bits) + "-bit";
         std::mt19937 generator(12345);
         cases.push_back(Generated("noise, 10 x 640 x 480, " + b, 640, 480, 10, bits,
                                   [&](int32_t, int32_t, int32_t) { return static_cast<uint8_t>(generator()); }));
-        if (photo.size() == static_cast<size_t>(kPhotoWidth) * kPhotoHeight) {
-            cases.push_back(Generated("photograph, 3 x 1165 x 859, " + b, kPhotoWidth, kPhotoHeight, 3, bits,
-                                      [&](int32_t x, int32_t y, int32_t) {
-                                          return static_cast<uint8_t>(photo[static_cast<size_t>(y) * kPhotoWidth + x] >>
-                                                                      (8 - bits));
+        if (havePhoto) {
+            cases.push_back(Generated("photograph, 3 x " + std::to_string(photo.width) + " x " +
+                                          std::to_string(photo.height) + ", " + b,
+                                      photo.width, photo.height, 3, bits, [&](int32_t x, int32_t y, int32_t) {
+                                          return static_cast<uint8_t>(
+                                              photo.indices[static_cast<size_t>(y) * photo.width + x] >> (8 - bits));
                                       }));
         }
         cases.push_back(Generated("smooth, 10 x 640 x 480, " + b, 640, 480, 10, bits,
