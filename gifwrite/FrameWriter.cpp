@@ -157,7 +157,7 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
     const uint8_t minCodeSize = MinimumCodeSize(ctx.bitsPerPixel);
     if (!WriteAll(file.get(), &minCodeSize, 1)) return 0;
 
-    storage.encoder.reset(new (std::nothrow) LzwEncoder());
+    storage.encoder.reset(new (std::nothrow) LzwEncoder);
     if (!storage.encoder) return 0;
     StartImageData(*storage.encoder, file.get(), minCodeSize);
     storage.sourceRow.reset(new (std::nothrow) uint8_t[RowBufferBytes(ctx.width * 3)]());

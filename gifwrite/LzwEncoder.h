@@ -15,7 +15,8 @@ namespace quorlan {
 // table under half full, so most probes end at the first or second slot.
 enum : int32_t { kEncoderHashSlotBits = 13, kEncoderHashSlots = 1 << kEncoderHashSlotBits };
 
-// One record per frame, taken zero-filled from the heap by the frame writer.
+// One record per frame, taken from the heap by the frame writer; StartImageData
+// sets every field it reads, so the record needs no zero fill.
 struct LzwEncoder {
     HFILE file;
     int32_t minCodeSize;  // 2, 4 or 8

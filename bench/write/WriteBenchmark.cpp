@@ -219,37 +219,42 @@ bool Decoded(const std::string& path, Animation* animation);
 
 // The large cases. The photograph is the first frame of harvesters.gif, its
 // indices shifted down to the fewer bits: the top bits of an index into its
-// table, so neighbouring pixels stay alike.
-std::vector<Animation> LargeCases() {
+// table, so neighbouring pixels stay alike. Only the cases whose names
+// contain `only` are made.
+std::vector<Animation> LargeCases(const std::string& only) {
     Animation harvesters;
     const bool havePhoto = Decoded(std::string(QUORLAN_CORPUS_DIR) + "/wuffs/harvesters.gif", &harvesters);
     const Frame photo = havePhoto ? harvesters.frames.front() : Frame{};
     std::vector<Animation> cases;
+    const auto add = [&](const std::string& name, int32_t width, int32_t height, int32_t frames, int32_t bits,
+                         const std::function<uint8_t(int32_t, int32_t, int32_t)>& pixel) {
+        if (name.find(only) != std::string::npos) cases.push_back(Generated(name, width, height, frames, bits, pixel));
+    };
     for (int32_t bits : {1, 4, 8}) {
         const std::string b = std::to_string(bits) + "-bit";
         std::mt19937 generator(12345);
-        cases.push_back(Generated("noise, 10 x 640 x 480, " + b, 640, 480, 10, bits,
-                                  [&](int32_t, int32_t, int32_t) { return static_cast<uint8_t>(generator()); }));
+        add("noise, 10 x 640 x 480, " + b, 640, 480, 10, bits,
+                                  [&](int32_t, int32_t, int32_t) { return static_cast<uint8_t>(generator()); });
         if (havePhoto) {
-            cases.push_back(Generated("photograph, 3 x " + std::to_string(photo.width) + " x " +
+            add("photograph, 3 x " + std::to_string(photo.width) + " x " +
                                           std::to_string(photo.height) + ", " + b,
                                       photo.width, photo.height, 3, bits, [&](int32_t x, int32_t y, int32_t) {
                                           return static_cast<uint8_t>(
                                               photo.indices[static_cast<size_t>(y) * photo.width + x] >> (8 - bits));
-                                      }));
+                                      });
         }
-        cases.push_back(Generated("smooth, 10 x 640 x 480, " + b, 640, 480, 10, bits,
+        add("smooth, 10 x 640 x 480, " + b, 640, 480, 10, bits,
                                   [&](int32_t x, int32_t y, int32_t f) {
                                       return static_cast<uint8_t>(x / 16 + y / 12 + f);
-                                  }));
-        cases.push_back(Generated("flat, 10 x 640 x 480, " + b, 640, 480, 10, bits,
+                                  });
+        add("flat, 10 x 640 x 480, " + b, 640, 480, 10, bits,
                                   [](int32_t x, int32_t y, int32_t f) {
                                       return static_cast<uint8_t>(x < 320 ? f : y < 240 ? 1 + f : 3);
-                                  }));
-        cases.push_back(Generated("smooth, 250 x 200 x 150, " + b, 200, 150, 250, bits,
+                                  });
+        add("smooth, 250 x 200 x 150, " + b, 200, 150, 250, bits,
                                   [](int32_t x, int32_t y, int32_t f) {
                                       return static_cast<uint8_t>((x + f) / 4 * 16 + (y + 2 * f) / 6 * 4 + (x * y) % 3);
-                                  }));
+                                  });
     }
     return cases;
 }
@@ -318,7 +323,7 @@ std::vector<Animation> SmallCases() {
 
 int main(int argc, char** argv) {
     const std::string only = argc > 1 ? argv[1] : "";
-    std::vector<Animation> cases = LargeCases();
+    std::vector<Animation> cases = LargeCases(only);
     for (Animation& animation : SmallCases()) cases.push_back(std::move(animation));
     // In memory where the system has it: ext4 writes a file that was emptied
     // and rewritten out to the disk when it is closed, which would time the
