@@ -157,6 +157,7 @@ void ResetCodeSpace(LzwEncoder& encoder) {
         std::memset(encoder.children, 0, sizeof(uint16_t) * (static_cast<size_t>(encoder.clearCode) << encoder.minCodeSize));
     } else {
         std::memset(encoder.hashTable, 0xFF, sizeof encoder.hashTable);
+        std::memset(encoder.runs, 0, sizeof(uint32_t) * static_cast<size_t>(encoder.clearCode));
     }
 }
 
@@ -237,37 +238,34 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
     return 1;
 }
 
-}  // namespace
+// Where runs[] takes the entry of a string that does not repeat an index:
+// code 4095 is never assigned, so its entry is never read.
+constexpr uint32_t kUnusedRun = kCodeSpaceEnd;
 
-void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize) {
-    encoder.file = file;
-    encoder.minCodeSize = minCodeSize;
-    encoder.clearCode = 1 << minCodeSize;
-    encoder.endCode = encoder.clearCode + 1;
-    encoder.prefix = kNoPrefix;
-    encoder.bitCount = 0;
-    encoder.bitBuffer = 0;
-    encoder.block[0] = 0;
-    ResetCodeSpace(encoder);
-    // Cannot fail: a single code never fills a sub-block.
-    EmitCode(encoder, static_cast<uint32_t>(encoder.clearCode));
-}
-
-int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
-    if (count <= 0) return 1;
-    const uint8_t* next = indices;
-    const uint8_t* const end = indices + count;
-    if (encoder.minCodeSize == 2) return EncodeRowDirectly<2>(encoder, next, end);
-    if (encoder.minCodeSize == 4) return EncodeRowDirectly<4>(encoder, next, end);
+// 8-bit codes through the hash. With kFollowRuns an index that repeats the
+// last one first tries runs[], a single load; on rows where repeats are rare
+// that test would mostly mispredict, so they go without it. Both keep runs[]
+// up to date.
+template <bool kFollowRuns>
+int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
     uint32_t* const table = encoder.hashTable;
+    uint32_t* const runs = encoder.runs;
     // prefix holds the string matched so far as its code or as the table
     // entry of it: both hash and key alike, and the code is taken out only
     // to emit it.
     CodingState state = TakeState(encoder);
-    if (state.prefix == kNoPrefix) state.prefix = *next++;
+    // The last index of the string matched so far; none at the start of a row.
+    uint32_t lastIndex = kNoPrefix;
+    if (state.prefix == kNoPrefix) lastIndex = state.prefix = *next++;
     uint32_t codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
     while (next != end) {
         const uint32_t index = *next++;
+        const bool repeats = index == lastIndex;
+        lastIndex = index;
+        if (kFollowRuns && repeats && runs[state.prefix & kCodeMask] != 0) {
+            state.prefix = runs[state.prefix & kCodeMask];
+            continue;
+        }
         const uint32_t keyBits = KeyBits(state.prefix, index);
         // A string that is found is mostly in its home slot or the next. Trying
         // those two alone first keeps the path from one index to the next
@@ -289,12 +287,47 @@ int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
         const EndedString ended = EndString(encoder, state, codeSpaceTurn, state.prefix & kCodeMask, index);
         if (ended == EndedString::kShortWrite) return 0;
         if (ended == EndedString::kDropped) continue;
-        table[slot] = keyBits | state.nextCode++;
+        table[slot] = keyBits | state.nextCode;
+        runs[repeats ? keyBits >> 20 : kUnusedRun] = keyBits | state.nextCode;
+        runs[state.nextCode++] = 0;
     }
     // The string in progress runs on into the next row.
     state.prefix &= kCodeMask;
     PutBackState(encoder, state);
     return 1;
+}
+
+// True when more than three in four indices repeat the one before: below
+// that, the test for a repeat mispredicts too often to pay.
+bool RepeatsMostly(const uint8_t* indices, int32_t count) {
+    int32_t repeats = 0;
+    for (int32_t i = 1; i < count; ++i) repeats += indices[i] == indices[i - 1] ? 1 : 0;
+    return 4 * repeats > 3 * count;
+}
+
+}  // namespace
+
+void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize) {
+    encoder.file = file;
+    encoder.minCodeSize = minCodeSize;
+    encoder.clearCode = 1 << minCodeSize;
+    encoder.endCode = encoder.clearCode + 1;
+    encoder.prefix = kNoPrefix;
+    encoder.bitCount = 0;
+    encoder.bitBuffer = 0;
+    encoder.block[0] = 0;
+    ResetCodeSpace(encoder);
+    // Cannot fail: a single code never fills a sub-block.
+    EmitCode(encoder, static_cast<uint32_t>(encoder.clearCode));
+}
+
+int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
+    if (count <= 0) return 1;
+    const uint8_t* const end = indices + count;
+    if (encoder.minCodeSize == 2) return EncodeRowDirectly<2>(encoder, indices, end);
+    if (encoder.minCodeSize == 4) return EncodeRowDirectly<4>(encoder, indices, end);
+    if (RepeatsMostly(indices, count)) return EncodeRowHashed<true>(encoder, indices, end);
+    return EncodeRowHashed<false>(encoder, indices, end);
 }
 
 int32_t FinishImageData(LzwEncoder& encoder) {

@@ -33,8 +33,15 @@ struct LzwEncoder {
     uint32_t bitBuffer;   // bit 0 goes out next
     uint8_t block[256];   // block[0] is the sub-block's count, then its data
     union {
-        // 8-bit codes: key << 12 | code; all-ones key marks an empty slot.
-        uint32_t hashTable[kEncoderHashSlots];
+        struct {
+            // 8-bit codes: key << 12 | code; all-ones key marks an empty slot.
+            uint32_t hashTable[kEncoderHashSlots];
+            // For each code, the entry of the string that repeats its last
+            // index, 0 for none: runs go on without a hash probe. A code's
+            // entry is emptied when it is assigned, the single indices' ones
+            // at a clear.
+            uint32_t runs[4096];
+        };
         // 2- and 4-bit codes: the code of the string prefix + index at
         // prefix << minCodeSize | index, 0 for none. A code's entries are
         // emptied when it is assigned, the single indices' ones at a clear.
