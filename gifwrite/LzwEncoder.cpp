@@ -155,6 +155,10 @@ void ResetCodeSpace(LzwEncoder& encoder) {
     encoder.codeLimit = 1 << encoder.codeWidth;
     if (FindsCodesDirectly(encoder)) {
         std::memset(encoder.children, 0, sizeof(uint16_t) * (static_cast<size_t>(encoder.clearCode) << encoder.minCodeSize));
+        for (int32_t index = 0; index < encoder.clearCode; ++index) {
+            encoder.pureRuns[index][1] = static_cast<uint16_t>(index);
+            encoder.runLengths[index] = 1;
+        }
     } else {
         std::memset(encoder.hashTable, 0xFF, sizeof encoder.hashTable);
         std::memset(encoder.runs, 0, sizeof(uint32_t) * static_cast<size_t>(encoder.clearCode));
@@ -211,10 +215,27 @@ const uint8_t* FollowStrings(const uint16_t* children, uint32_t* prefix, const u
     return next;
 }
 
+// How many of the indices from next on, at most limit, equal index: eight
+// at a time while they can. Comparing indices has no load of a code to wait
+// for, as following the strings of the run has.
+uint32_t RunLength(const uint8_t* next, const uint8_t* const end, uint32_t index, uint32_t limit) {
+    const uint32_t available = static_cast<uint32_t>(end - next);
+    if (limit > available) limit = available;
+    uint8_t repeated[8];
+    std::memset(repeated, static_cast<int>(index), sizeof repeated);
+    uint32_t length = 0;
+    while (length + 8 <= limit && std::memcmp(next + length, repeated, 8) == 0) length += 8;
+    while (length < limit && next[length] == index) ++length;
+    return length;
+}
+
 // Codes with 2 or 4 index bits: one load per index finds the string's code.
 // Indices are masked to the code size, so a stray one cannot reach outside
-// the table.
-template <uint32_t kIndexBits>
+// the table. With kJumpRuns a string that starts at a single index goes
+// along the run of it that follows in one step, as far as the strings of
+// that run reach; on rows where runs are short that costs more than it
+// saves. Both keep pureRuns[] up to date.
+template <uint32_t kIndexBits, bool kJumpRuns>
 int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
     constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
     uint16_t* const children = encoder.children;
@@ -222,6 +243,12 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
     if (state.prefix == kNoPrefix) state.prefix = *next++ & kIndexMask;
     uint32_t codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
     for (;;) {
+        if (kJumpRuns && state.prefix <= kIndexMask) {
+            const uint32_t index = state.prefix;
+            const uint32_t length = 1 + RunLength(next, end, index, encoder.runLengths[index] - 1u);
+            state.prefix = encoder.pureRuns[index][length];
+            next += length - 1;
+        }
         next = FollowStrings<kIndexBits>(children, &state.prefix, next, end);
         if (next == end) break;
         const uint32_t index = *next++ & kIndexMask;
@@ -230,6 +257,11 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
         if (ended == EndedString::kShortWrite) return 0;
         if (ended == EndedString::kDropped) continue;
         children[entry] = static_cast<uint16_t>(state.nextCode);
+        const uint32_t runLength = encoder.runLengths[index];
+        if (entry >> kIndexBits == encoder.pureRuns[index][runLength] && runLength < kEncoderLongestPureRun) {
+            encoder.pureRuns[index][runLength + 1] = static_cast<uint16_t>(state.nextCode);
+            encoder.runLengths[index] = static_cast<uint16_t>(runLength + 1);
+        }
         uint16_t* const row = children + (state.nextCode << kIndexBits);
         for (uint32_t i = 0; i <= kIndexMask; ++i) row[i] = 0;
         ++state.nextCode;
@@ -324,10 +356,16 @@ void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize) {
 int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
     if (count <= 0) return 1;
     const uint8_t* const end = indices + count;
-    if (encoder.minCodeSize == 2) return EncodeRowDirectly<2>(encoder, indices, end);
-    if (encoder.minCodeSize == 4) return EncodeRowDirectly<4>(encoder, indices, end);
-    if (RepeatsMostly(indices, count)) return EncodeRowHashed<true>(encoder, indices, end);
-    return EncodeRowHashed<false>(encoder, indices, end);
+    const bool repeatsMostly = RepeatsMostly(indices, count);
+    if (encoder.minCodeSize == 2) {
+        return repeatsMostly ? EncodeRowDirectly<2, true>(encoder, indices, end)
+                             : EncodeRowDirectly<2, false>(encoder, indices, end);
+    }
+    if (encoder.minCodeSize == 4) {
+        return repeatsMostly ? EncodeRowDirectly<4, true>(encoder, indices, end)
+                             : EncodeRowDirectly<4, false>(encoder, indices, end);
+    }
+    return repeatsMostly ? EncodeRowHashed<true>(encoder, indices, end) : EncodeRowHashed<false>(encoder, indices, end);
 }
 
 int32_t FinishImageData(LzwEncoder& encoder) {

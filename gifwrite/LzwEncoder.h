@@ -16,7 +16,11 @@ namespace quorlan {
 enum : int32_t { kEncoderHashSlotBits = 13, kEncoderHashSlots = 1 << kEncoderHashSlotBits };
 // Codes with 2 or 4 index bits find a string's code directly: one entry for
 // each code and index.
-enum : int32_t { kEncoderDirectIndexBits = 4, kEncoderDirectEntries = 4096 << kEncoderDirectIndexBits };
+enum : int32_t {
+    kEncoderDirectIndexBits = 4,
+    kEncoderDirectEntries = 4096 << kEncoderDirectIndexBits,
+    kEncoderLongestPureRun = 256,
+};
 
 // One record per frame, taken from the heap by the frame writer; StartImageData
 // sets every field it reads, so the record needs no zero fill.
@@ -42,10 +46,17 @@ struct LzwEncoder {
             // at a clear.
             uint32_t runs[4096];
         };
-        // 2- and 4-bit codes: the code of the string prefix + index at
-        // prefix << minCodeSize | index, 0 for none. A code's entries are
-        // emptied when it is assigned, the single indices' ones at a clear.
-        uint16_t children[kEncoderDirectEntries];
+        struct {
+            // 2- and 4-bit codes: the code of the string prefix + index at
+            // prefix << minCodeSize | index, 0 for none. A code's entries
+            // are emptied when it is assigned, the single indices' ones at a
+            // clear.
+            uint16_t children[kEncoderDirectEntries];
+            // For each index, the codes of the strings that repeat it 1 to
+            // runLengths[index] times, so a run is matched in one step.
+            uint16_t pureRuns[1 << kEncoderDirectIndexBits][kEncoderLongestPureRun + 1];
+            uint16_t runLengths[1 << kEncoderDirectIndexBits];
+        };
     };
 };
 
