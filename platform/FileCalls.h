@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "platform/FileIdentity.h"
+
 namespace quorlan {
 
 using HFILE = int32_t;
@@ -35,6 +37,11 @@ HFILE _lclose(HFILE file);
 // position alone; 1 on success, 0 on failure.
 // The frame writer uses it to put a file back as it was after a failed frame.
 int32_t SetFileLength(HFILE file, int32_t length);
+// The identity of a file open for reading as it was when the handle was
+// opened, before any of its bytes were read; 1 on success, 0 when the handle
+// is not open for reading or the system could not tell.
+// The readers use it to know the file they scanned before.
+int32_t IdentifyFile(HFILE file, FileIdentity* identity);
 
 }  // namespace quorlan
 

@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include "platform/FileIdentity.h"
+
 namespace quorlan {
 
 // Wide enough for a POSIX descriptor and for a Win32 handle.
@@ -33,6 +35,8 @@ int32_t OsSeek(NativeFile file, int32_t offset, int32_t origin);
 // Cuts or extends the file to length bytes. The native position afterwards
 // is unspecified.
 bool OsSetLength(NativeFile file, int32_t length);
+// The identity of the open file; false when the system cannot tell it.
+bool OsIdentify(NativeFile file, FileIdentity* identity);
 bool OsClose(NativeFile file);
 
 }  // namespace quorlan

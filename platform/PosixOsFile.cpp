@@ -27,9 +27,7 @@ NativeFile OsOpen(const char* path, OsOpenMode mode) {
         fd = ::open(path, flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return kNoNativeFile;
-    // A folder opens for reading but cannot be read (EISDIR), which is where
-    // the file layer's first read, made at open, finds it.
-    if (mode == OsOpenMode::kReadExisting) return fd;
+    // A folder opens for reading but is not a file.
     struct stat status;
     if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
         ::close(fd);
@@ -76,6 +74,17 @@ bool OsSetLength(NativeFile file, int32_t length) {
         result = ::ftruncate(Descriptor(file), length);
     } while (result != 0 && errno == EINTR);
     return result == 0;
+}
+
+bool OsIdentify(NativeFile file, FileIdentity* identity) {
+    struct stat status;
+    if (::fstat(Descriptor(file), &status) != 0) return false;
+    identity->volume = static_cast<uint64_t>(status.st_dev);
+    identity->file = static_cast<uint64_t>(status.st_ino);
+    identity->size = static_cast<int64_t>(status.st_size);
+    identity->modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    identity->changed = static_cast<int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    return true;
 }
 
 bool OsClose(NativeFile file) { return ::close(Descriptor(file)) == 0; }

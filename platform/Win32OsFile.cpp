@@ -89,6 +89,22 @@ bool OsSetLength(NativeFile file, int32_t length) {
     return MoveTo(file, length) && SetEndOfFile(Handle(file));
 }
 
+// The volume, index and size from the file's information; the times from its
+// basic information, which also has the change time.
+bool OsIdentify(NativeFile file, FileIdentity* identity) {
+    BY_HANDLE_FILE_INFORMATION information;
+    FILE_BASIC_INFO times;
+    if (!GetFileInformationByHandle(Handle(file), &information) ||
+        !GetFileInformationByHandleEx(Handle(file), FileBasicInfo, &times, sizeof times))
+        return false;
+    identity->volume = information.dwVolumeSerialNumber;
+    identity->file = (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    identity->size = (static_cast<int64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    identity->modified = times.LastWriteTime.QuadPart;
+    identity->changed = times.ChangeTime.QuadPart;
+    return true;
+}
+
 bool OsClose(NativeFile file) { return CloseHandle(Handle(file)) != 0; }
 
 }  // namespace quorlan

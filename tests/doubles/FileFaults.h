@@ -18,6 +18,7 @@ enum class FileCall {
     kSeek,       // _llseek
     kSetLength,  // SetFileLength
     kClose,      // _lclose
+    kIdentify,   // IdentifyFile
 };
 
 // Disarms every fault and sets every call count to 0. Handles still open stay
