@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "gifread/FrameDirectory.h"
 #include "host/ColourReducer.h"
 
 enum : int32_t { kContextPaletteBytes = 1024 };
@@ -29,6 +30,8 @@ public:
     ReducerHandle histogramHandle = 0;
     void* histogram = nullptr;
     ReducerHandle colourMap = 0;
+    // Where the images of the file last counted begin; only a shortcut.
+    quorlan::FrameDirectory directory;
 };
 
 namespace quorlan {

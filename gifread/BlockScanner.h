@@ -1,18 +1,23 @@
-// Walking a GIF file's block structure from the start: counting its images,
-// finding one of them, and passing over data sub-blocks.
+// Walking a GIF file's block structure: counting its images, finding one of
+// them, and passing over data sub-blocks. The count and the walks record in a
+// frame directory where each image's walk begins, and later walks start from
+// there when the file is still the one scanned.
 #ifndef QUORLAN_GIFREAD_BLOCKSCANNER_H
 #define QUORLAN_GIFREAD_BLOCKSCANNER_H
 
 #include <stdint.h>
 
+#include "gifread/FrameDirectory.h"
 #include "platform/FileCalls.h"
 
 namespace quorlan {
 
 // The number of complete images in the file; -1 when it cannot be opened, does
 // not begin with "GIF8", or a read or seek fails (a file that merely ends early
-// counts the images completed before its end). Opens and closes the file itself.
-int32_t CountImages(const char* path);
+// counts the images completed before its end). Opens and closes the file
+// itself. With a directory, builds it anew for this path and file (or leaves
+// it answering for nothing when the file's identity cannot be told).
+int32_t CountImages(const char* path, FrameDirectory* directory);
 
 // Positions an open file just after the separator byte of image index (at the
 // descriptor's 9 remaining bytes) and returns index; -1 when the file ends
@@ -20,6 +25,13 @@ int32_t CountImages(const char* path);
 // met on the way are stored, so the values left are those of the last one
 // before the image; without one the variables keep what the caller put there.
 int32_t LocateImage(HFILE file, int32_t index, int32_t* transparentIndex, uint16_t* delay);
+
+// LocateImage for the file opened from path, with the same results, starting
+// from the directory's nearest checkpoint when the directory answers for this
+// path and the open file and the checkpoint's offset holds the byte the scan
+// read there. Otherwise walks from the start and builds the directory anew.
+int32_t LocateImageFrom(FrameDirectory& directory, const char* path, HFILE file, int32_t index,
+                        int32_t* transparentIndex, uint16_t* delay);
 
 // Passes over data sub-blocks up to and including the zero size byte; 1, 0
 // when the file ends first, -1 when a read or seek fails.

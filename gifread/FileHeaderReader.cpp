@@ -10,7 +10,7 @@ namespace quorlan {
 int32_t ReadFileHeader(const char* path, int32_t* width, int32_t* height, int32_t* imageCount, int32_t* loopCount,
                        ReadWriteContext& ctx) {
     ctx.paletteBytes = 0;
-    *imageCount = CountImages(path);
+    *imageCount = CountImages(path, &ctx.directory);
     if (*imageCount == -1) return 0;
     uint8_t table[gif::kMaxColourTableBytes];
     int32_t tableBytes = 0;

@@ -40,7 +40,7 @@ int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, 
     int32_t width = 0;
     int32_t height = 0;
     int32_t tableBytes = 0;
-    if (ReadImageHeader(path, frameIndex, &width, &height, tables->localTable, &tableBytes, left, top,
+    if (ReadImageHeader(ctx.directory, path, frameIndex, &width, &height, tables->localTable, &tableBytes, left, top,
                         transparentIndex, delay) != 1)
         return 0;
 

@@ -66,12 +66,12 @@ TEST(CountImages, CountsCompleteImagesOfEveryShape) {
         {"ends after an extension introducer", Start().image(1, 0, 1, 1).raw({0x21}).bytes(), 1},
     };
     for (const CountCase& c : cases) {
-        EXPECT_EQ(CountImages(WriteTemp("count.gif", c.file).c_str()), c.expected) << c.name;
+        EXPECT_EQ(CountImages(WriteTemp("count.gif", c.file).c_str(), nullptr), c.expected) << c.name;
         EXPECT_EQ(OpenHandleCount(), 0) << c.name;
     }
 }
 
-TEST(CountImages, MissingFileGivesMinusOne) { EXPECT_EQ(CountImages(TempPath("absent.gif").c_str()), -1); }
+TEST(CountImages, MissingFileGivesMinusOne) { EXPECT_EQ(CountImages(TempPath("absent.gif").c_str(), nullptr), -1); }
 
 struct LocateCase {
     const char* name;
