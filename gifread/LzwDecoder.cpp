@@ -7,12 +7,12 @@
 namespace quorlan {
 namespace {
 
+// The eight-byte loads of FillBits put the file's first byte lowest.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a little-endian machine");
+
 constexpr int32_t kLargestCode = 4095;
 constexpr int32_t kWidestCode = 12;
 constexpr int32_t kLargestMinCodeSize = 8;
-// A string of a table built one entry per code is at most this many links
-// long; a longer walk means the table is not one.
-constexpr int32_t kLongestWalk = 4093;
 // From here on the entry a code would define lies past every code, so the
 // counter stops rising rather than run on towards overflow.
 constexpr int32_t kCodeCounterCeiling = kLargestCode + 3;
@@ -40,15 +40,12 @@ struct CodeStream {
     int32_t codeLimit;
     int32_t previousCode;
     int32_t bitCount;
-    uint32_t bitBuffer;
-    // The first pixel of previousCode's string once this request has met
-    // it, else -1; a code that names the entry it defines needs it.
-    int32_t previousFirstPixel;
+    uint64_t bitBuffer;
 };
 
 CodeStream Load(const LzwDecoder& decoder) {
     return {decoder.inputPos,  decoder.inputSize,    decoder.blockBytesLeft, decoder.codeCounter, decoder.codeWidth,
-            decoder.codeLimit, decoder.previousCode, decoder.bitCount,       decoder.bitBuffer,   -1};
+            decoder.codeLimit, decoder.previousCode, decoder.bitCount,       decoder.bitBuffer};
 }
 
 void Store(const CodeStream& stream, LzwDecoder& decoder) {
@@ -93,17 +90,20 @@ bool TakeInputByte(LzwDecoder& decoder, CodeStream& stream, uint8_t& byte) {
     return true;
 }
 
-// Two data bytes of the current sub-block already in inputBuffer make any
-// code whole, so they are taken at once; otherwise byte by byte, each sub-block
-// length and refill as it comes.
+// Eight bytes of the current sub-block already in inputBuffer are loaded at
+// once and as many whole bytes taken as the bit buffer has room for;
+// otherwise byte by byte, each sub-block length and refill as it comes.
 bool FillBits(LzwDecoder& decoder, CodeStream& stream) {
-    if (stream.blockBytesLeft >= 2 && stream.inputSize - stream.inputPos >= 2) {
-        const uint8_t* bytes = decoder.inputBuffer + stream.inputPos;
-        stream.bitBuffer |= (static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8)
-                            << stream.bitCount;
-        stream.bitCount += 16;
-        stream.inputPos += 2;
-        stream.blockBytesLeft -= 2;
+    if (stream.blockBytesLeft >= 8 && stream.inputSize - stream.inputPos >= 8) {
+        uint64_t bytes = 0;
+        memcpy(&bytes, decoder.inputBuffer + stream.inputPos, sizeof bytes);
+        const int32_t taken = (63 - stream.bitCount) / 8;
+        // The bytes past those taken are shifted out or masked off.
+        const uint64_t kept = bytes & ((uint64_t{1} << (8 * taken)) - 1);
+        stream.bitBuffer |= kept << stream.bitCount;
+        stream.bitCount += 8 * taken;
+        stream.inputPos += taken;
+        stream.blockBytesLeft -= taken;
         return true;
     }
     while (stream.bitCount < stream.codeWidth) {
@@ -115,7 +115,7 @@ bool FillBits(LzwDecoder& decoder, CodeStream& stream) {
         }
         if (!TakeInputByte(decoder, stream, byte)) return false;
         --stream.blockBytesLeft;
-        stream.bitBuffer |= static_cast<uint32_t>(byte) << stream.bitCount;
+        stream.bitBuffer |= static_cast<uint64_t>(byte) << stream.bitCount;
         stream.bitCount += 8;
     }
     return true;
@@ -137,86 +137,73 @@ int32_t ReadCode(LzwDecoder& decoder, CodeStream& stream) {
     return code;
 }
 
-// The first pixel of a defined code's string. Every defined entry links to a
-// smaller code, and kNoCode ends the walk, so it always stops.
-uint8_t FirstPixel(int32_t code, const LzwDecoder& decoder) {
-    while (code > decoder.clearCode && code <= kLargestCode) code = decoder.prefixTable[code];
-    return static_cast<uint8_t>(code);
-}
-
-// Puts the string of a code above endCode on pendingStack, its last pixel at
-// the bottom, and returns where its first pixel lies; null when the code names
-// no string. The stack is empty on entry and holds at most one pixel, the walk
-// and the first pixel afterwards: kDecoderPendingBytes.
-const uint8_t* StackString(LzwDecoder& decoder, const CodeStream& stream, int32_t code) {
-    uint8_t* top = decoder.pendingStack + kDecoderPendingBytes;
-    int32_t link = code;
-    if (decoder.prefixTable[code] == kNoCode) {
-        // Only the entry this very code defines may be named before it is
-        // defined: the previous string followed by its own first pixel.
-        if (code != stream.codeCounter - 2 || stream.previousCode == kNoCode) return nullptr;
-        const uint8_t first = stream.previousFirstPixel >= 0 ? static_cast<uint8_t>(stream.previousFirstPixel)
-                                                             : FirstPixel(stream.previousCode, decoder);
-        *--top = first;
-        decoder.suffixTable[code] = first;
-        link = stream.previousCode;
+// Writes the string of a defined code backwards, its last pixel at
+// to[length - 1]. Every defined entry links to a smaller code and holds its
+// prefix's length plus one, so length - 1 links lead to a code below
+// clearCode.
+void WriteString(uint8_t* to, int32_t code, int32_t length, const LzwDecoder& decoder) {
+    for (int32_t i = length - 1; i > 0; --i) {
+        to[i] = decoder.suffixTable[code];
+        code = decoder.prefixTable[code];
     }
-    const int32_t clearCode = decoder.clearCode;
-    const uint8_t* const walkEnd = top - kLongestWalk;
-    while (link > clearCode && link <= kLargestCode) {
-        if (top == walkEnd) return nullptr;
-        *--top = decoder.suffixTable[link];
-        link = decoder.prefixTable[link];
-    }
-    if (link > kLargestCode) return nullptr;
-    *--top = static_cast<uint8_t>(link);
-    return top;
+    to[0] = static_cast<uint8_t>(code);
 }
 
 // Defines the entry the code just read stands for: the previous string
-// followed by the first pixel of this code's string. Definitions past
-// entry 4095 could never be named and are dropped.
+// followed by firstPixel, the first pixel of this code's string. Definitions
+// past entry 4095 could never be named and are dropped.
 void DefineEntry(LzwDecoder& decoder, CodeStream& stream, int32_t code, uint8_t firstPixel) {
     const int32_t entry = stream.codeCounter - 2;
-    if (stream.previousCode != kNoCode && entry <= kLargestCode) {
-        decoder.prefixTable[entry] = static_cast<uint16_t>(stream.previousCode);
+    const int32_t previous = stream.previousCode;
+    if (previous != kNoCode && entry <= kLargestCode) {
+        decoder.prefixTable[entry] = static_cast<uint16_t>(previous);
         decoder.suffixTable[entry] = firstPixel;
+        decoder.firstTable[entry] = decoder.firstTable[previous];
+        decoder.lengthTable[entry] = static_cast<uint16_t>(decoder.lengthTable[previous] + 1);
     }
     stream.previousCode = code;
 }
 
 // Decodes codes into out until count pixels are written; 1, or 0 on a
-// failure.
+// failure. A string longer than what the request still needs goes whole onto
+// pendingStack, from which the request takes its part and the next ones the
+// rest.
 int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream& stream) {
     const int32_t clearCode = decoder.clearCode;
     const int32_t endCode = decoder.endCode;
     while (count > 0) {
         const int32_t code = ReadCode(decoder, stream);
         if (code < 0) return 0;
+        if (code < clearCode) {
+            *out++ = static_cast<uint8_t>(code);
+            --count;
+            DefineEntry(decoder, stream, code, static_cast<uint8_t>(code));
+            continue;
+        }
         if (code == endCode) return 1;
         if (code == clearCode) {
             ClearCodeSpace(decoder, stream);
             continue;
         }
-        uint8_t firstPixel = 0;
-        if (code < clearCode) {
-            firstPixel = static_cast<uint8_t>(code);
-            *out++ = firstPixel;
-            --count;
-        } else {
-            const uint8_t* first = StackString(decoder, stream, code);
-            if (first == nullptr) return 0;
-            firstPixel = *first;
-            // The whole string when it fits the request, else as much as does.
-            const int32_t length = static_cast<int32_t>(decoder.pendingStack + kDecoderPendingBytes - first);
-            const int32_t delivered = std::min(length, count);
-            CopyPixels(out, first, delivered);
-            out += delivered;
-            count -= delivered;
-            decoder.pendingCount = length - delivered;
+        if (decoder.prefixTable[code] == kNoCode) {
+            // Only the entry this very code defines may be named before it is
+            // defined: the previous string followed by its own first pixel.
+            if (code != stream.codeCounter - 2 || stream.previousCode == kNoCode) return 0;
+            DefineEntry(decoder, stream, stream.previousCode, decoder.firstTable[stream.previousCode]);
         }
-        DefineEntry(decoder, stream, code, firstPixel);
-        stream.previousFirstPixel = firstPixel;
+        const int32_t length = decoder.lengthTable[code];
+        if (length <= count) {
+            WriteString(out, code, length, decoder);
+            out += length;
+            count -= length;
+        } else {
+            uint8_t* const string = decoder.pendingStack + kDecoderPendingBytes - length;
+            WriteString(string, code, length, decoder);
+            CopyPixels(out, string, count);
+            decoder.pendingCount = length - count;
+            count = 0;
+        }
+        DefineEntry(decoder, stream, code, decoder.firstTable[code]);
     }
     return 1;
 }
@@ -240,6 +227,10 @@ int32_t StartDecoding(LzwDecoder& decoder) {
     decoder.clearCode = 1 << minCodeSize;
     decoder.endCode = decoder.clearCode + 1;
     std::fill(decoder.prefixTable, decoder.prefixTable + kDecoderTableEntries, kNoCode);
+    for (int32_t code = 0; code < decoder.clearCode; ++code) {
+        decoder.firstTable[code] = static_cast<uint8_t>(code);
+        decoder.lengthTable[code] = 1;
+    }
     CodeStream stream{};
     ResetCodes(decoder, stream);
     Store(stream, decoder);

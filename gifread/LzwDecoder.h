@@ -40,13 +40,18 @@ struct LzwDecoder {
     int32_t previousCode;     // last code since the last clear, or kNoCode
     int32_t pendingCount;     // pixels waiting in pendingStack
     int32_t bitCount;         // valid bits in bitBuffer
-    uint32_t bitBuffer;       // oldest bit in bit 0
+    uint64_t bitBuffer;       // oldest bit in bit 0
     uint8_t inputBuffer[kDecoderInputBytes];
     // Last pixel of a string at the bottom, the array's end; its first on top,
     // so the pixels waiting lie in order at the array's last pendingCount bytes.
     uint8_t pendingStack[kDecoderPendingBytes];
     uint8_t suffixTable[kDecoderTableEntries];   // last pixel of each defined code's string
     uint16_t prefixTable[kDecoderTableEntries];  // the code of that string less its last pixel, or kNoCode
+    // For each code below clearCode and each defined entry: its string's first
+    // pixel and length, so that a string is written backwards straight into
+    // the caller's pixels.
+    uint8_t firstTable[kDecoderTableEntries];
+    uint16_t lengthTable[kDecoderTableEntries];
 };
 
 // Reads the minimum code size byte (1 to 8) at the file position and sets up
