@@ -30,8 +30,6 @@ using Clock = std::chrono::steady_clock;
 constexpr double kSecondsPerTurn = 0.02;
 constexpr int kTurns = 9;
 constexpr uintmax_t kSmallFileBytes = 2048;
-constexpr int kAnimationWidth = 200;
-constexpr int kAnimationHeight = 150;
 
 // Sums the bytes into a local, which the compiler keeps in a register.
 uint64_t Sum(const uint8_t* bytes, size_t count) {
@@ -144,18 +142,31 @@ void MeasureInTurns(const Read& theirs, const Read& ours, uint64_t* checksum, Ti
 
 double MegapixelsPerSecond(const Timing& timing) { return timing.pixels / timing.seconds / 1e6; }
 
-// A generated animation: its frame count and whether each frame has a colour
-// table of its own.
+// A generated file: its frame count and size, whether each frame has a
+// colour table of its own, and whether the picture is a few flat colours
+// rather than a drifting pattern.
 struct Animation {
     int frames;
+    int width;
+    int height;
     bool localPalettes;
+    bool flat;
 };
 
-const Animation kAnimations[] = {{500, false}, {300, true}, {500, true}, {1200, true}, {2000, true}};
+const Animation kAnimations[] = {{500, 200, 150, false, false}, {300, 200, 150, true, false},
+                                 {500, 200, 150, true, false},  {1200, 200, 150, true, false},
+                                 {2000, 200, 150, true, false}, {1, 3000, 2000, false, true}};
 
 std::string AnimationName(const Animation& animation) {
-    return "generated: " + std::to_string(animation.frames) + " frames of 200 x 150, " +
+    const std::string size = std::to_string(animation.width) + " x " + std::to_string(animation.height);
+    if (animation.flat) return "generated: " + size + ", a few flat colours";
+    return "generated: " + std::to_string(animation.frames) + " frames of " + size + ", " +
            (animation.localPalettes ? "local palettes" : "global palette");
+}
+
+GifPixelType PixelAt(const Animation& animation, int frame, int x, int y) {
+    if (animation.flat) return static_cast<GifPixelType>((x / 700 + y / 450 * 3) % 5);
+    return static_cast<GifPixelType>(((x + frame) / 4 * 16 + (y + 2 * frame) / 6 * 4 + (x * y) % 3) & 0xFF);
 }
 
 // The 256 colours of a frame's table, turned by the frame number when each
@@ -180,13 +191,13 @@ bool WriteAnimation(const std::string& path, const Animation& animation) {
     if (gif == nullptr) return false;
     EGifSetGifVersion(gif, true);
     ColorMapObject* map = MakeColourTable(0);
-    bool ok = map != nullptr && EGifPutScreenDesc(gif, kAnimationWidth, kAnimationHeight, 8, 0,
+    bool ok = map != nullptr && EGifPutScreenDesc(gif, animation.width, animation.height, 8, 0,
                                                   animation.localPalettes ? nullptr : map) == GIF_OK;
     GifByteType loop[3] = {1, 0, 0};
     ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
          EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK && EGifPutExtensionBlock(gif, 3, loop) == GIF_OK &&
          EGifPutExtensionTrailer(gif) == GIF_OK;
-    std::vector<GifPixelType> line(kAnimationWidth);
+    std::vector<GifPixelType> line(animation.width);
     for (int frame = 0; ok && frame < animation.frames; ++frame) {
         GraphicsControlBlock control = {DISPOSAL_UNSPECIFIED, false, 4, NO_TRANSPARENT_COLOR};
         GifByteType extension[4];
@@ -194,12 +205,11 @@ bool WriteAnimation(const std::string& path, const Animation& animation) {
         ColorMapObject* local = animation.localPalettes ? MakeColourTable(frame) : nullptr;
         ok = (local != nullptr || !animation.localPalettes) &&
              EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
-             EGifPutImageDesc(gif, 0, 0, kAnimationWidth, kAnimationHeight, false, local) == GIF_OK;
+             EGifPutImageDesc(gif, 0, 0, animation.width, animation.height, false, local) == GIF_OK;
         GifFreeMapObject(local);
-        for (int y = 0; ok && y < kAnimationHeight; ++y) {
-            for (int x = 0; x < kAnimationWidth; ++x)
-                line[x] = static_cast<GifPixelType>(((x + frame) / 4 * 16 + (y + 2 * frame) / 6 * 4 + (x * y) % 3) & 0xFF);
-            ok = EGifPutLine(gif, line.data(), kAnimationWidth) == GIF_OK;
+        for (int y = 0; ok && y < animation.height; ++y) {
+            for (int x = 0; x < animation.width; ++x) line[x] = PixelAt(animation, frame, x, y);
+            ok = EGifPutLine(gif, line.data(), animation.width) == GIF_OK;
         }
     }
     if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
@@ -250,7 +260,8 @@ int main(int argc, char** argv) {
         const std::string name = AnimationName(animation);
         if (name.find(only) == std::string::npos) continue;
         const std::string path = (fs::temp_directory_path() / ("quorlan-read-benchmark-" +
-                                                               std::to_string(animation.frames) +
+                                                               std::to_string(animation.frames) + "-" +
+                                                               std::to_string(animation.width) +
                                                                (animation.localPalettes ? "-local" : "-global") +
                                                                ".gif")).string();
         if (!WriteAnimation(path, animation)) {
