@@ -137,16 +137,17 @@ int32_t ReadCode(LzwDecoder& decoder, CodeStream& stream) {
     return code;
 }
 
-// Writes the string of a defined code backwards, its last pixel at
-// to[length - 1]. Every defined entry links to a smaller code and holds its
-// prefix's length plus one, so length - 1 links lead to a code below
-// clearCode.
+// Writes the string of a code below clearCode or of a defined entry at to,
+// a chunk per store from its last one; the last store writes up to
+// kStringChunkBytes - 1 bytes past the string, which the caller has room
+// for. Every entry's chunk prefix holds a string shorter by whole chunks, so
+// the walk reaches the first chunk in length / kStringChunkBytes steps.
 void WriteString(uint8_t* to, int32_t code, int32_t length, const LzwDecoder& decoder) {
-    for (int32_t i = length - 1; i > 0; --i) {
-        to[i] = decoder.suffixTable[code];
-        code = decoder.prefixTable[code];
+    for (int32_t start = (length - 1) / kStringChunkBytes * kStringChunkBytes; start >= 0;
+         start -= kStringChunkBytes) {
+        memcpy(to + start, &decoder.chunkTable[code], kStringChunkBytes);
+        code = decoder.chunkPrefixTable[code];
     }
-    to[0] = static_cast<uint8_t>(code);
 }
 
 // Defines the entry the code just read stands for: the previous string
@@ -157,20 +158,45 @@ void DefineEntry(LzwDecoder& decoder, CodeStream& stream, int32_t code, uint8_t 
     const int32_t previous = stream.previousCode;
     if (previous != kNoCode && entry <= kLargestCode) {
         decoder.prefixTable[entry] = static_cast<uint16_t>(previous);
-        decoder.suffixTable[entry] = firstPixel;
+        const int32_t length = decoder.lengthTable[previous];
         decoder.firstTable[entry] = decoder.firstTable[previous];
-        decoder.lengthTable[entry] = static_cast<uint16_t>(decoder.lengthTable[previous] + 1);
+        decoder.lengthTable[entry] = static_cast<uint16_t>(length + 1);
+        // The pixels in the previous string's last chunk; a full one starts a
+        // new chunk. Chosen without a branch, which strings of every length
+        // would make hard to predict.
+        const int32_t inLastChunk = length % kStringChunkBytes;
+        const bool startsChunk = inLastChunk == 0;
+        const uint64_t extended = decoder.chunkTable[previous] | uint64_t{firstPixel} << (8 * inLastChunk);
+        decoder.chunkTable[entry] = startsChunk ? uint64_t{firstPixel} : extended;
+        decoder.chunkPrefixTable[entry] = startsChunk ? static_cast<uint16_t>(previous)
+                                                      : decoder.chunkPrefixTable[previous];
     }
     stream.previousCode = code;
 }
 
+// What the last string written straight into the request found after its
+// end, where its last store reaches. An end code leaves the rest of the
+// request as it was, so those bytes go back.
+struct Overrun {
+    uint8_t* at = nullptr;
+    uint64_t bytes = 0;
+
+    void PutBackFrom(uint8_t* out) const {
+        if (at == nullptr || out >= at + kStringChunkBytes) return;
+        uint8_t saved[kStringChunkBytes];
+        memcpy(saved, &bytes, sizeof saved);
+        memcpy(out, saved + (out - at), static_cast<size_t>(at + kStringChunkBytes - out));
+    }
+};
+
 // Decodes codes into out until count pixels are written; 1, or 0 on a
-// failure. A string longer than what the request still needs goes whole onto
-// pendingStack, from which the request takes its part and the next ones the
-// rest.
+// failure. A string goes straight into out when the request has room for it
+// and for its last store; otherwise whole onto pendingStack, from which the
+// request takes its part and the next ones the rest.
 int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream& stream) {
     const int32_t clearCode = decoder.clearCode;
     const int32_t endCode = decoder.endCode;
+    Overrun overrun;
     while (count > 0) {
         const int32_t code = ReadCode(decoder, stream);
         if (code < 0) return 0;
@@ -180,7 +206,10 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
             DefineEntry(decoder, stream, code, static_cast<uint8_t>(code));
             continue;
         }
-        if (code == endCode) return 1;
+        if (code == endCode) {
+            overrun.PutBackFrom(out);
+            return 1;
+        }
         if (code == clearCode) {
             ClearCodeSpace(decoder, stream);
             continue;
@@ -192,16 +221,21 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
             DefineEntry(decoder, stream, stream.previousCode, decoder.firstTable[stream.previousCode]);
         }
         const int32_t length = decoder.lengthTable[code];
-        if (length <= count) {
+        if (length + kStringChunkBytes <= count) {
+            memcpy(&overrun.bytes, out + length, kStringChunkBytes);
+            overrun.at = out + length;
             WriteString(out, code, length, decoder);
             out += length;
             count -= length;
         } else {
             uint8_t* const string = decoder.pendingStack + kDecoderPendingBytes - length;
             WriteString(string, code, length, decoder);
-            CopyPixels(out, string, count);
-            decoder.pendingCount = length - count;
-            count = 0;
+            // The whole string when it fits the request, else as much as does.
+            const int32_t delivered = std::min(length, count);
+            CopyPixels(out, string, delivered);
+            out += delivered;
+            count -= delivered;
+            decoder.pendingCount = length - delivered;
         }
         DefineEntry(decoder, stream, code, decoder.firstTable[code]);
     }
@@ -230,6 +264,8 @@ int32_t StartDecoding(LzwDecoder& decoder) {
     for (int32_t code = 0; code < decoder.clearCode; ++code) {
         decoder.firstTable[code] = static_cast<uint8_t>(code);
         decoder.lengthTable[code] = 1;
+        decoder.chunkTable[code] = static_cast<uint64_t>(code);
+        decoder.chunkPrefixTable[code] = kNoCode;
     }
     CodeStream stream{};
     ResetCodes(decoder, stream);
