@@ -28,8 +28,7 @@ struct OpenFile {
     bool readable = false;
     bool writable = false;
     bool wholeFile = false;      // buffer holds the file as it was at its first read
-    bool identified = false;     // identity holds the file's, taken at open
-    FileIdentity identity;
+    FileIdentity identity;       // taken at open
     int32_t position = 0;        // the handle's position
     int32_t nativePosition = 0;  // the native file's position, or kUnknownPosition
     int32_t bufferStart = 0;
@@ -101,10 +100,10 @@ HFILE Open(const char* path, OsOpenMode mode) {
     const bool reading = mode == OsOpenMode::kReadExisting;
     // The buffer comes first, so a handle that may create the file does not
     // touch it when memory is short.
-    if (TakeWindow(file, reading ? kReadBufferBytes : kFileBufferBytes)) file.native = OsOpen(path, mode);
-    // Before any byte is read, so that bytes read later are never older than
-    // the identity: a change after this point shows in the next identity.
-    if (file.native != kNoNativeFile && reading) file.identified = OsIdentify(file.native, &file.identity);
+    // The identity comes before any byte is read, so that bytes read later
+    // are never older than it: a change after open shows in the next one.
+    if (TakeWindow(file, reading ? kReadBufferBytes : kFileBufferBytes))
+        file.native = OsOpen(path, mode, &file.identity);
     if (file.native == kNoNativeFile) {
         delete[] file.buffer;
         file = OpenFile{};
@@ -272,7 +271,7 @@ int32_t SeekBufferedFile(HFILE handle, int32_t offset, int32_t origin) {
 
 int32_t IdentifyBufferedFile(HFILE handle, FileIdentity* identity) {
     OpenFile* file = Find(handle);
-    if (file == nullptr || !file->identified) return 0;
+    if (file == nullptr || file->writable || !file->identity.known) return 0;
     *identity = file->identity;
     return 1;
 }

@@ -10,6 +10,7 @@
 namespace quorlan {
 
 struct FileIdentity {
+    bool known = false;   // false: the system could not tell, and it matches nothing
     uint64_t volume = 0;  // device, or volume serial number
     uint64_t file = 0;    // inode, or file index
     int64_t size = 0;
@@ -18,7 +19,7 @@ struct FileIdentity {
 };
 
 inline bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
-    return a.volume == b.volume && a.file == b.file && a.size == b.size && a.modified == b.modified &&
+    return a.known && b.known && a.volume == b.volume && a.file == b.file && a.size == b.size && a.modified == b.modified &&
            a.changed == b.changed;
 }
 

@@ -15,7 +15,7 @@ int Descriptor(NativeFile file) { return static_cast<int>(file); }
 
 }  // namespace
 
-NativeFile OsOpen(const char* path, OsOpenMode mode) {
+NativeFile OsOpen(const char* path, OsOpenMode mode, FileIdentity* identity) {
     int flags = O_CLOEXEC;
     switch (mode) {
         case OsOpenMode::kReadExisting: flags |= O_RDONLY; break;
@@ -33,6 +33,12 @@ NativeFile OsOpen(const char* path, OsOpenMode mode) {
         ::close(fd);
         return kNoNativeFile;
     }
+    identity->known = true;
+    identity->volume = static_cast<uint64_t>(status.st_dev);
+    identity->file = static_cast<uint64_t>(status.st_ino);
+    identity->size = static_cast<int64_t>(status.st_size);
+    identity->modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    identity->changed = static_cast<int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
     return fd;
 }
 
@@ -74,17 +80,6 @@ bool OsSetLength(NativeFile file, int32_t length) {
         result = ::ftruncate(Descriptor(file), length);
     } while (result != 0 && errno == EINTR);
     return result == 0;
-}
-
-bool OsIdentify(NativeFile file, FileIdentity* identity) {
-    struct stat status;
-    if (::fstat(Descriptor(file), &status) != 0) return false;
-    identity->volume = static_cast<uint64_t>(status.st_dev);
-    identity->file = static_cast<uint64_t>(status.st_ino);
-    identity->size = static_cast<int64_t>(status.st_size);
-    identity->modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    identity->changed = static_cast<int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
-    return true;
 }
 
 bool OsClose(NativeFile file) { return ::close(Descriptor(file)) == 0; }

@@ -42,6 +42,7 @@ TEST(FrameDirectory, MillionsOfImagesKeepTheTableBoundedAndTheWalksShort) {
 TEST(FrameDirectory, TakesWalkStartsOnlyInOrderAndAnswersOnlyForItsPathAndFile) {
     FrameDirectory directory;
     FileIdentity identity;
+    identity.known = true;
     identity.file = 7;
     ASSERT_TRUE(StartDirectory(directory, "a.gif", identity));
     RecordWalkStart(directory, 0, CheckpointAt(13));
