@@ -4,16 +4,22 @@
 
 #include <stdint.h>
 
+#include "gifread/FrameControl.h"
 #include "gifread/FrameDirectory.h"
 #include "host/ColourReducer.h"
 
 enum : int32_t { kContextPaletteBytes = 1024 };
 
+// What a new context writes: restore the area to what it was before the frame.
+constexpr int32_t kDisposalRestoreToPrevious = 3;
+
 // Reading: palette holds the global colour table as 4-byte entries (red,
 // green, blue, 0) and width/height/frameNumber/bitsPerPixel describe the frame
 // the last ReadFrameHeader selected. Writing: palette holds the global table
 // as 3-byte triples exactly as written, width/height are the logical screen and
-// frameNumber counts the frames appended.
+// frameNumber counts the frames appended. frameControl holds the facts of the
+// frame the last successful ReadFrameHeader selected while frameSelected is
+// set; frameDisposal is the disposal method every written frame gets.
 class ReadWriteContext {
 public:
     ReadWriteContext() = default;
@@ -30,6 +36,9 @@ public:
     ReducerHandle histogramHandle = 0;
     void* histogram = nullptr;
     ReducerHandle colourMap = 0;
+    quorlan::FrameControl frameControl;
+    bool frameSelected = false;
+    int32_t frameDisposal = kDisposalRestoreToPrevious;
     // Where the images of the file last counted begin; only a shortcut.
     quorlan::FrameDirectory directory;
 };
@@ -37,7 +46,8 @@ public:
 namespace quorlan {
 
 // Makes a context with its zeroed palette buffer and statistics workspace, or
-// returns null when memory runs out.
+// returns null, having released what it took, when memory runs out or the
+// reducer makes no workspace.
 ReadWriteContext* CreateContext();
 
 // Releases the palette buffer, the workspace (operations 4 then 3) and a

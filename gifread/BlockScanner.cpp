@@ -43,22 +43,29 @@ Step SkipRestOfScreen(HFILE file, uint8_t packed) {
 }
 
 // From the byte after the separator: passes over the descriptor, the local
-// colour table, the minimum code size and the image data. kDone only when the
-// image is complete.
-Step SkipImage(HFILE file) {
+// colour table, the minimum code size and the image data, raising
+// largestLocalTableBits to the local table's bits per entry. kDone only when
+// the image is complete.
+Step SkipImage(HFILE file, int32_t* largestLocalTableBits) {
     uint8_t packed = 0;
     if (Move(file, 8) != Step::kDone) return Step::kError;
     Step step = ReadOne(file, &packed);
     if (step != Step::kDone) return step;
-    int32_t tableBytes = (packed & gif::kColourTableFlag) ? gif::ColourTableBytes(packed) : 0;
+    int32_t tableBytes = 0;
+    if (packed & gif::kColourTableFlag) {
+        tableBytes = gif::ColourTableBytes(packed);
+        if (gif::ColourTableBits(packed) > *largestLocalTableBits)
+            *largestLocalTableBits = gif::ColourTableBits(packed);
+    }
     if (Move(file, tableBytes + 1) != Step::kDone) return Step::kError;
     return SkipBlocks(file);
 }
 
 // Reads one graphic control extension's first sub-block (the label already
-// read) and carries its delay and transparent index. Its terminator is left
-// for the scan, which passes over it as a stray byte.
-Step ReadGraphicControl(HFILE file, CarriedControl* carried) {
+// read), carries its delay and transparent index and reports its disposal
+// method and transparency flag. Its terminator is left for the scan, which
+// passes over it as a stray byte.
+Step ReadGraphicControl(HFILE file, CarriedControl* carried, FrameControl* control) {
     uint8_t size = 0;
     Step step = ReadOne(file, &size);
     if (step != Step::kDone) return step;
@@ -71,6 +78,9 @@ Step ReadGraphicControl(HFILE file, CarriedControl* carried) {
     carried->met = true;
     carried->delay = static_cast<uint16_t>(gif::LittleEndian16(data + 1));
     carried->transparentIndex = data[3];
+    control->disposalMethod = (data[0] >> 2) & 7;
+    control->transparencyFlag = data[0] & 1;
+    control->hasControlExtension = 1;
     return Step::kDone;
 }
 
@@ -79,8 +89,8 @@ Step ReadGraphicControl(HFILE file, CarriedControl* carried) {
 // cleared when the first sub-block is not followed by the terminator: the
 // locating walk, which reads the sub-blocks after the first one as blocks,
 // then goes another way than the count.
-Step PassGraphicControl(HFILE file, CarriedControl* carried, bool* inStep) {
-    Step step = ReadGraphicControl(file, carried);
+Step PassGraphicControl(HFILE file, CarriedControl* carried, FrameControl* control, bool* inStep) {
+    Step step = ReadGraphicControl(file, carried, control);
     if (step != Step::kDone) return step;
     uint8_t size = 0;
     step = ReadOne(file, &size);
@@ -98,13 +108,18 @@ struct ScanStart {
 };
 
 // The result of a scan: the image reached (when found) or the images passed
-// over completely, whether the wanted image was reached, whether a read or
-// seek failed on the way, and what the walk carried.
+// over completely, the bits per entry of the largest local colour table among
+// the images passed over (0 without one), whether the wanted image was
+// reached, whether a read or seek failed on the way, what the walk carried,
+// and the frame control facts met since the last image passed over (they do
+// not carry over).
 struct ScanResult {
     int32_t images = 0;
+    int32_t largestLocalTableBits = 0;
     bool found = false;
     bool failed = false;
     CarriedControl carried;
+    FrameControl control;
 };
 
 // The scan from a walk start (after the global colour table, or after an
@@ -142,9 +157,9 @@ ScanResult ScanBlocks(HFILE file, const ScanStart& start, int32_t wanted, FrameD
             if (label != gif::kGraphicControlLabel)
                 step = SkipBlocks(file);
             else if (locating)
-                step = ReadGraphicControl(file, &result.carried);
+                step = ReadGraphicControl(file, &result.carried, &result.control);
             else
-                step = PassGraphicControl(file, &result.carried, &recording);
+                step = PassGraphicControl(file, &result.carried, &result.control, &recording);
             if (step != Step::kDone) break;
         } else if (byte == gif::kImageSeparator) {
             if (result.images == wanted) {
@@ -152,9 +167,10 @@ ScanResult ScanBlocks(HFILE file, const ScanStart& start, int32_t wanted, FrameD
                 if (recording) RecordFound(*directory, wanted, walkStart);
                 return result;
             }
-            step = SkipImage(file);
+            step = SkipImage(file, &result.largestLocalTableBits);
             if (step != Step::kDone) break;
             ++result.images;
+            result.control = FrameControl();
             atWalkStart = true;
         }
     }
@@ -170,17 +186,24 @@ bool PassScreen(HFILE file) {
            ReadOne(file, &packed) == Step::kDone && SkipRestOfScreen(file, packed) == Step::kDone;
 }
 
-// The walk from the start to image index; what it carries ends in the
-// variables.
-int32_t LocateFromStart(HFILE file, int32_t index, FrameDirectory* directory, int32_t* transparentIndex,
-                        uint16_t* delay) {
-    if (index < 0 || !PassScreen(file)) return -1;
-    ScanResult scan = ScanBlocks(file, ScanStart(), index, directory);
+// What a walk to an image reports: the carried values in the variables (kept
+// as the caller set them when none was met) and the frame control facts.
+int32_t Report(const ScanResult& scan, int32_t index, int32_t* transparentIndex, uint16_t* delay,
+               FrameControl* control) {
     if (scan.carried.met) {
         *transparentIndex = scan.carried.transparentIndex;
         *delay = scan.carried.delay;
     }
+    *control = scan.control;
     return scan.found ? index : -1;
+}
+
+// The walk from the start to image index.
+int32_t LocateFromStart(HFILE file, int32_t index, FrameDirectory* directory, int32_t* transparentIndex,
+                        uint16_t* delay, FrameControl* control) {
+    *control = FrameControl();
+    if (index < 0 || !PassScreen(file)) return -1;
+    return Report(ScanBlocks(file, ScanStart(), index, directory), index, transparentIndex, delay, control);
 }
 
 // Moves the file to the checkpoint's offset when that offset holds the byte
@@ -199,7 +222,8 @@ int32_t SkipSubBlocks(HFILE file) {
     return step == Step::kDone ? 1 : step == Step::kEnd ? 0 : -1;
 }
 
-int32_t CountImages(const char* path, FrameDirectory* directory) {
+int32_t CountImages(const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory) {
+    *largestLocalTableBits = 0;
     if (directory != nullptr) ForgetDirectory(*directory);
     FileGuard file(_lopen(path, kOpenForReading));
     if (!file.isOpen()) return -1;
@@ -216,15 +240,17 @@ int32_t CountImages(const char* path, FrameDirectory* directory) {
     if (step == Step::kEnd) return 0;
     if (step == Step::kError || SkipRestOfScreen(file.get(), packed) != Step::kDone) return -1;
     ScanResult scan = ScanBlocks(file.get(), ScanStart(), -1, directory);
+    *largestLocalTableBits = scan.largestLocalTableBits;
     return scan.failed ? -1 : scan.images;
 }
 
-int32_t LocateImage(HFILE file, int32_t index, int32_t* transparentIndex, uint16_t* delay) {
-    return LocateFromStart(file, index, nullptr, transparentIndex, delay);
+int32_t LocateImage(HFILE file, int32_t index, int32_t* transparentIndex, uint16_t* delay,
+                    FrameControl* control) {
+    return LocateFromStart(file, index, nullptr, transparentIndex, delay, control);
 }
 
 int32_t LocateImageFrom(FrameDirectory& directory, const char* path, HFILE file, int32_t index,
-                        int32_t* transparentIndex, uint16_t* delay) {
+                        int32_t* transparentIndex, uint16_t* delay, FrameControl* control) {
     FileIdentity identity;
     const bool identified = IdentifyFile(file, &identity) == 1;
     ScanStart start;
@@ -232,17 +258,12 @@ int32_t LocateImageFrom(FrameDirectory& directory, const char* path, HFILE file,
     if (identified && DirectoryAnswersFor(directory, path, identity) &&
         NearestCheckpoint(directory, index, &start.image, &checkpoint) && ReachCheckpoint(file, checkpoint)) {
         start.carried = checkpoint.carried;
-        ScanResult scan = ScanBlocks(file, start, index, &directory);
-        if (scan.carried.met) {
-            *transparentIndex = scan.carried.transparentIndex;
-            *delay = scan.carried.delay;
-        }
-        return scan.found ? index : -1;
+        return Report(ScanBlocks(file, start, index, &directory), index, transparentIndex, delay, control);
     }
     // Any doubt: the walk from the start, recording anew for this file.
     const bool recording = identified && StartDirectory(directory, path, identity);
     if (!recording) ForgetDirectory(directory);
-    return LocateFromStart(file, index, recording ? &directory : nullptr, transparentIndex, delay);
+    return LocateFromStart(file, index, recording ? &directory : nullptr, transparentIndex, delay, control);
 }
 
 }  // namespace quorlan

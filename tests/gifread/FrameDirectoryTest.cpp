@@ -1,5 +1,6 @@
 // The frame directory: its fixed bound whatever the file holds, and walks
-// from its checkpoints that end where walks from the start end.
+// from its checkpoints that end where walks from the start end, with the same
+// graphic control values and frame control facts.
 #include <gtest/gtest.h>
 
 #include "gifread/BlockScanner.h"
@@ -70,22 +71,25 @@ TEST(FrameDirectory, TakesWalkStartsOnlyInOrderAndAnswersOnlyForItsPathAndFile) 
     EXPECT_FALSE(NearestCheckpoint(directory, 0, &from, &checkpoint));
 }
 
-// What a walk reports: the result, the carried values, and the image's left
-// position read where the walk left the file.
+// What a walk reports: the result, the carried values, the frame control
+// facts, and the image's left position read where the walk left the file.
 struct Located {
     int32_t result = -1;
     int32_t transparentIndex = -1;
     uint16_t delay = 0;
+    FrameControl control;
     int32_t left = -1;
 
     bool operator==(const Located& other) const {
         return result == other.result && transparentIndex == other.transparentIndex && delay == other.delay &&
-               left == other.left;
+               control.disposalMethod == other.control.disposalMethod &&
+               control.transparencyFlag == other.control.transparencyFlag &&
+               control.hasControlExtension == other.control.hasControlExtension && left == other.left;
     }
 };
 
-Located Finish(HFILE file, int32_t result, int32_t transparentIndex, uint16_t delay) {
-    Located located{result, transparentIndex, delay, -1};
+Located Finish(HFILE file, int32_t result, int32_t transparentIndex, uint16_t delay, const FrameControl& control) {
+    Located located{result, transparentIndex, delay, control, -1};
     uint8_t descriptor[gif::kImageDescriptorBytes];
     if (result >= 0 && _lread(file, descriptor, sizeof descriptor) == sizeof descriptor)
         located.left = gif::LittleEndian16(descriptor);
@@ -96,16 +100,19 @@ Located FromStart(const std::string& path, int32_t index) {
     FileGuard file(_lopen(path.c_str(), kOpenForReading));
     int32_t transparentIndex = 99;
     uint16_t delay = 77;
-    const int32_t result = LocateImage(file.get(), index, &transparentIndex, &delay);
-    return Finish(file.get(), result, transparentIndex, delay);
+    FrameControl control;
+    const int32_t result = LocateImage(file.get(), index, &transparentIndex, &delay, &control);
+    return Finish(file.get(), result, transparentIndex, delay, control);
 }
 
 Located Through(FrameDirectory& directory, const std::string& path, int32_t index) {
     FileGuard file(_lopen(path.c_str(), kOpenForReading));
     int32_t transparentIndex = 99;
     uint16_t delay = 77;
-    const int32_t result = LocateImageFrom(directory, path.c_str(), file.get(), index, &transparentIndex, &delay);
-    return Finish(file.get(), result, transparentIndex, delay);
+    FrameControl control;
+    const int32_t result =
+        LocateImageFrom(directory, path.c_str(), file.get(), index, &transparentIndex, &delay, &control);
+    return Finish(file.get(), result, transparentIndex, delay, control);
 }
 
 GifBuilder Start() {
@@ -127,7 +134,9 @@ Bytes ImageInsideGraphicControl() {
 Bytes ManyTinyImages(int images) {
     GifBuilder gif = Start();
     for (int i = 0; i < images; ++i) {
-        if (i % 3 == 0) gif.graphicControl(static_cast<uint16_t>(i), static_cast<uint8_t>(i));
+        // Disposal methods and transparency flags that differ from image to image.
+        const uint8_t packed = static_cast<uint8_t>((i % 8) << 2 | i % 2);
+        if (i % 3 == 0) gif.graphicControl(static_cast<uint16_t>(i), static_cast<uint8_t>(i), packed);
         gif.image(static_cast<uint16_t>(i), 0, 1, 1);
     }
     return gif.trailer().bytes();
@@ -147,7 +156,8 @@ TEST(LocateImageFrom, FindsWhatTheWalkFromTheStartFinds) {
     for (const Case& c : cases) {
         const std::string path = WriteTemp("walk.gif", c.file);
         FrameDirectory directory;
-        ASSERT_GE(CountImages(path.c_str(), &directory), 0) << c.name;
+        int32_t largestLocalTableBits = 0;
+        ASSERT_GE(CountImages(path.c_str(), &largestLocalTableBits, &directory), 0) << c.name;
         EXPECT_LE(directory.count, kMaxCheckpoints) << c.name;
         for (int32_t index : c.indices)
             EXPECT_TRUE(Through(directory, path, index) == FromStart(path, index)) << c.name << ", image " << index;

@@ -1,7 +1,8 @@
-// A context that read a file keeps a directory of where its images begin;
-// when the file changes between calls (replaced, rewritten, appended to, cut
-// short, deleted) or another path is read, every frame must come out as a
-// fresh context reads it.
+// A context that read a file keeps a directory of where its images begin.
+// Frames found through it, in any order, come out as a fresh context reads
+// them, frame control facts included; and when the file changes between calls
+// (replaced, rewritten, appended to, cut short, deleted) or another path is
+// read, every frame must still come out as a fresh context reads it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,6 +25,10 @@ std::string Difference(const DeliveredFrame& a, const DeliveredFrame& b) {
     if (a.pixelResult != b.pixelResult) return "pixel result";
     if (a.left != b.left || a.top != b.top) return "position";
     if (a.transparentIndex != b.transparentIndex || a.delay != b.delay) return "graphic control";
+    if (a.controlResult != b.controlResult || a.disposalMethod != b.disposalMethod ||
+        a.transparencyFlag != b.transparencyFlag || a.hasControlExtension != b.hasControlExtension ||
+        a.interlaced != b.interlaced)
+        return "frame control facts";
     if (a.type != b.type || a.width != b.width || a.height != b.height) return "type or size";
     if (a.palette != b.palette) return "palette";
     if (a.rowNumbers != b.rowNumbers || a.rows != b.rows) return "rows";
@@ -151,6 +156,26 @@ TEST(ChangedFile, EveryFrameReadsAsAFreshContextReadsIt) {
         endReadWrite(reader);
         endReadWrite(writer);
         std::filesystem::remove(path);
+    }
+}
+
+// Animations with disposal methods, transparency, interlacing and local tables.
+TEST(ChangedFile, FramesFoundThroughTheDirectoryInAnyOrderMatchAFreshRead) {
+    for (const char* name : {"wuffs/muybridge.gif", "wuffs/animated-red-blue.gif", "gif-test-suite/dispose-keep.gif",
+                             "gif-test-suite/dispose-restore-previous.gif", "gif-test-suite/animation.gif",
+                             "gif-test-suite/disabled-transparent.gif", "gif-test-suite/interlace.gif"}) {
+        const std::string path = CorpusPath(name);
+        ReadWriteContext* ctx = initReadWrite();
+        ASSERT_NE(ctx, nullptr);
+        DeliveredFile file = ReadOnContext(ctx, path, [](int32_t) { return std::vector<int32_t>(); });
+        ASSERT_GE(file.imageCount, 1) << name;
+        std::vector<int32_t> order;
+        for (int32_t i = file.imageCount; i >= 0; --i) order.push_back(i);  // from past the end backwards
+        for (int32_t i = 0; i < file.imageCount; i += 2) order.push_back(i);
+        for (int32_t index : order)
+            EXPECT_EQ(Difference(ReadFrameOnContext(ctx, path, index), ReadFresh(path, index)), "")
+                << name << ", frame " << index;
+        endReadWrite(ctx);
     }
 }
 

@@ -69,6 +69,8 @@ DeliveredFrame ReadFrameOnContext(ReadWriteContext* ctx, const std::string& path
     frame.index = index;
     frame.headerResult = ReadFrameHeader(path.c_str(), index, &sink, &frame.left, &frame.top,
                                          &frame.transparentIndex, &frame.delay, ctx);
+    frame.controlResult = GetFrameControl(&frame.disposalMethod, &frame.transparencyFlag, &frame.hasControlExtension,
+                                          &frame.interlaced, ctx);
     frame.pixelResult = ReadAnimGIFframe(path.c_str(), &sink, nullptr, ctx);
     return frame;
 }

@@ -21,6 +21,11 @@ struct DeliveredFrame {
     int32_t top = -1;
     int32_t transparentIndex = -1;
     int32_t delay = -1;
+    int32_t controlResult = -1;  // GetFrameControl, right after ReadFrameHeader
+    int32_t disposalMethod = -1;
+    int32_t transparencyFlag = -1;
+    int32_t hasControlExtension = -1;
+    int32_t interlaced = -1;
     int32_t type = -1;  // as SetType gave it
     int32_t width = -1;
     int32_t height = -1;
@@ -43,16 +48,16 @@ struct DeliveredFile {
 using FrameChoice = std::function<std::vector<int32_t>(int32_t imageCount)>;
 std::vector<int32_t> EveryFrame(int32_t imageCount);
 
-// ReadFileHeader, then ReadFrameHeader and ReadAnimGIFframe for each chosen
-// frame, on a context of its own. ReadAnimGIFframe is called also after a
-// failed ReadFrameHeader.
+// ReadFileHeader, then ReadFrameHeader, GetFrameControl and ReadAnimGIFframe
+// for each chosen frame, on a context of its own. ReadAnimGIFframe is called
+// also after a failed ReadFrameHeader.
 DeliveredFile ReadThroughExports(const std::string& path, const FrameChoice& choose = EveryFrame);
 
 // The same on the host's context.
 DeliveredFile ReadOnContext(ReadWriteContext* ctx, const std::string& path, const FrameChoice& choose);
 
-// ReadFrameHeader and ReadAnimGIFframe for one frame on the host's context,
-// with no ReadFileHeader before them.
+// ReadFrameHeader, GetFrameControl and ReadAnimGIFframe for one frame on the
+// host's context, with no ReadFileHeader before them.
 DeliveredFrame ReadFrameOnContext(ReadWriteContext* ctx, const std::string& path, int32_t index);
 
 // 1, 4 or 8 for the type codes 1, 2 and 4 or 8.
