@@ -175,8 +175,8 @@ void DefineEntry(LzwDecoder& decoder, CodeStream& stream, int32_t code, uint8_t 
 }
 
 // What the last string written straight into the request found after its
-// end, where its last store reaches. An end code leaves the rest of the
-// request as it was, so those bytes go back.
+// end, where its last store reaches. A request cut short leaves the rest of
+// it as it was, so those bytes go back.
 struct Overrun {
     uint8_t* at = nullptr;
     uint64_t bytes = 0;
@@ -197,19 +197,20 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
     const int32_t clearCode = decoder.clearCode;
     const int32_t endCode = decoder.endCode;
     Overrun overrun;
+    int32_t result = 1;
     while (count > 0) {
         const int32_t code = ReadCode(decoder, stream);
-        if (code < 0) return 0;
+        if (code < 0) {
+            result = 0;
+            break;
+        }
         if (code < clearCode) {
             *out++ = static_cast<uint8_t>(code);
             --count;
             DefineEntry(decoder, stream, code, static_cast<uint8_t>(code));
             continue;
         }
-        if (code == endCode) {
-            overrun.PutBackFrom(out);
-            return 1;
-        }
+        if (code == endCode) break;
         if (code == clearCode) {
             ClearCodeSpace(decoder, stream);
             continue;
@@ -217,7 +218,10 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
         if (decoder.prefixTable[code] == kNoCode) {
             // Only the entry this very code defines may be named before it is
             // defined: the previous string followed by its own first pixel.
-            if (code != stream.codeCounter - 2 || stream.previousCode == kNoCode) return 0;
+            if (code != stream.codeCounter - 2 || stream.previousCode == kNoCode) {
+                result = 0;
+                break;
+            }
             DefineEntry(decoder, stream, stream.previousCode, decoder.firstTable[stream.previousCode]);
         }
         const int32_t length = decoder.lengthTable[code];
@@ -239,7 +243,10 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
         }
         DefineEntry(decoder, stream, code, decoder.firstTable[code]);
     }
-    return 1;
+    // A request cut short, by an end code or a failure, keeps the bytes it
+    // did not reach as they were.
+    if (count > 0) overrun.PutBackFrom(out);
+    return result;
 }
 
 // The part of a request that needs new codes, kept out of line so that a

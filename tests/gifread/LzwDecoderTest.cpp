@@ -161,6 +161,8 @@ TEST_F(LzwDecoderTest, StringTableCornerCases) {
         {"an end code mid-request leaves the rest", {4, 1, 2, 5}, {5}, 1, {1, 2, U, U, U}},
         {"an end code after a string leaves the rest", {4, 1, 2, 6, 5}, {14}, 1,
          {1, 2, 1, 2, U, U, U, U, U, U, U, U, U, U}},
+        {"a failure after a string leaves the rest", {4, 1, 2, 6, 9}, {14}, 0,
+         {1, 2, 1, 2, U, U, U, U, U, U, U, U, U, U}},
         {"codes after an end code decode on", {4, 1, 5, 2, 7, 5}, {2, 3}, 1, {1, U, 2, 1, 2}},
         {"an entry above the end code first after a clear", {4, 6}, {2}, 0, {U, U}},
         {"an entry above the end code first of all", {7, 5}, {2}, 0, {U, U}},
