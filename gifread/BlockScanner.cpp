@@ -228,7 +228,8 @@ int32_t CountImages(const char* path, int32_t* largestLocalTableBits, FrameDirec
     FileGuard file(_lopen(path, kOpenForReading));
     if (!file.isOpen()) return -1;
     FileIdentity identity;
-    if (directory != nullptr && (IdentifyFile(file.get(), &identity) != 1 || !StartDirectory(*directory, path, identity)))
+    if (directory != nullptr &&
+        (IdentifyFile(file.get(), &identity) != 1 || !StartDirectory(*directory, path, identity)))
         directory = nullptr;
     uint8_t signature[gif::kSignatureBytes];
     if (_lread(file.get(), signature, gif::kSignatureBytes) != gif::kSignatureBytes ||
@@ -251,6 +252,8 @@ int32_t LocateImage(HFILE file, int32_t index, int32_t* transparentIndex, uint16
 
 int32_t LocateImageFrom(FrameDirectory& directory, const char* path, HFILE file, int32_t index,
                         int32_t* transparentIndex, uint16_t* delay, FrameControl* control) {
+    // Never found, and no reason to doubt the directory.
+    if (index < 0) return LocateImage(file, index, transparentIndex, delay, control);
     FileIdentity identity;
     const bool identified = IdentifyFile(file, &identity) == 1;
     ScanStart start;
