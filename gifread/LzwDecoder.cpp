@@ -174,12 +174,27 @@ void DefineEntry(LzwDecoder& decoder, CodeStream& stream, int32_t code, uint8_t 
     stream.previousCode = code;
 }
 
-// What the last string written straight into the request found after its
-// end, where its last store reaches. A request cut short leaves the rest of
-// it as it was, so those bytes go back.
+// What the bytes after the last string written straight into the request
+// held before any string was written, as far as its last store reaches. A
+// request cut short leaves the rest of it as it was, so those bytes go back.
 struct Overrun {
     uint8_t* at = nullptr;
     uint64_t bytes = 0;
+
+    // Before a string ending at `end` is written. Where the previous string's
+    // last store reached past `end`, the bytes there are that store's, and
+    // what they held before comes from the previous save.
+    void Save(uint8_t* end) {
+        uint64_t found = 0;
+        memcpy(&found, end, sizeof found);
+        if (at != nullptr && end < at + kStringChunkBytes) {
+            const int32_t shift = static_cast<int32_t>(end - at);  // 1 to 7: each string has a pixel
+            const uint64_t earlier = ~uint64_t{0} >> (8 * shift);
+            found = (bytes >> (8 * shift) & earlier) | (found & ~earlier);
+        }
+        at = end;
+        bytes = found;
+    }
 
     void PutBackFrom(uint8_t* out) const {
         if (at == nullptr || out >= at + kStringChunkBytes) return;
@@ -226,8 +241,7 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
         }
         const int32_t length = decoder.lengthTable[code];
         if (length + kStringChunkBytes <= count) {
-            memcpy(&overrun.bytes, out + length, kStringChunkBytes);
-            overrun.at = out + length;
+            overrun.Save(out + length);
             WriteString(out, code, length, decoder);
             out += length;
             count -= length;

@@ -163,6 +163,8 @@ TEST_F(LzwDecoderTest, StringTableCornerCases) {
          {1, 2, 1, 2, U, U, U, U, U, U, U, U, U, U}},
         {"a failure after a string leaves the rest", {4, 1, 2, 6, 9}, {14}, 0,
          {1, 2, 1, 2, U, U, U, U, U, U, U, U, U, U}},
+        {"a failure after strings whose stores overlap leaves the rest", {4, 1, 1, 7, 8, 15}, {20}, 0,
+         {1, 1, 1, 1, 1, 1, 1, U, U, U, U, U, U, U, U, U, U, U, U, U}},
         {"codes after an end code decode on", {4, 1, 5, 2, 7, 5}, {2, 3}, 1, {1, U, 2, 1, 2}},
         {"an entry above the end code first after a clear", {4, 6}, {2}, 0, {U, U}},
         {"an entry above the end code first of all", {7, 5}, {2}, 0, {U, U}},
