@@ -2,7 +2,7 @@
 # Installs the Debian packages the native build and its tests need, only
 # when some are missing (so it is quick and quiet on a machine that has them).
 set -euo pipefail
-packages=(cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev libgif-dev libpng-dev libcli11-dev nlohmann-json3-dev)
+packages=(cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev libgif-dev libpng-dev libcli11-dev nlohmann-json3-dev imagemagick)
 missing=()
 for p in "${packages[@]}" "$@"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
