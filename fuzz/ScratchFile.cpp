@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 
 namespace fs = std::filesystem;
 
@@ -20,12 +19,15 @@ struct ScratchFolder {
     fs::path path;
     ScratchFolder() {
         std::error_code error;
+#ifdef _WIN32
+        // Under wine "/dev/shm" would reach the host's folder, where programs
+        // of other prefixes share process numbers with this one and the fuzz
+        // script clears folders whose process it cannot find.
+        const fs::path base = fs::temp_directory_path(error);
+#else
         const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        // Wine numbers the processes of each prefix from the same start, so
-        // programs under two prefixes can share a process number: a random
-        // part keeps their folders apart.
-        std::random_device random;
-        path = base / ("quorlan-fuzz-" + std::to_string(getpid()) + "-" + std::to_string(random()));
+#endif
+        path = base / ("quorlan-fuzz-" + std::to_string(getpid()));
         fs::create_directories(path, error);
     }
     ~ScratchFolder() {
