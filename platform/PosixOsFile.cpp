@@ -26,16 +26,10 @@ NativeFile OsOpen(const char* path, OsOpenMode mode) {
     do {
         fd = ::open(path, flags, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return kNoNativeFile;
-    // A folder opens for reading but cannot be read (EISDIR), which is where
-    // the file layer's first read, made at open, finds it.
-    if (mode == OsOpenMode::kReadExisting) return fd;
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-        ::close(fd);
-        return kNoNativeFile;
-    }
-    return fd;
+    // A folder does not open for writing (EISDIR). It opens for reading but
+    // cannot be read (EISDIR), which is where the file layer's first read,
+    // made at open, finds it.
+    return fd < 0 ? kNoNativeFile : fd;
 }
 
 int32_t OsRead(NativeFile file, void* buffer, int32_t bytes) {
