@@ -149,8 +149,7 @@ int32_t ReadNative(OpenFile& file, uint8_t* into, int32_t bytes) {
 }
 
 // Writes bytes at start straight to the native file; how many reached it, or
-// -1 when none did.
-// Positional writes save the seek before each one.
+// -1 when none did. Positional writes save a seek before each one.
 int32_t WriteNative(OpenFile& file, int32_t start, const uint8_t* bytes, int32_t count) {
     file.nativePosition = kUnknownPosition;
     int32_t done = 0;
