@@ -136,19 +136,15 @@ int32_t ReadNative(OpenFile& file, uint8_t* into, int32_t bytes) {
 }
 
 // Writes bytes at start straight to the native file; how many reached it, or
-// -1 when none did.
+// -1 when none did. Positional writes save a seek before each one.
 int32_t WriteNative(OpenFile& file, int32_t start, const uint8_t* bytes, int32_t count) {
-    if (!MoveNativeTo(file, start)) return kFileError;
+    file.nativePosition = kUnknownPosition;
     int32_t done = 0;
     while (done < count) {
-        const int32_t put = OsWrite(file.native, bytes + done, count - done);
-        if (put < 0) {
-            file.nativePosition = kUnknownPosition;
-            if (done == 0) return kFileError;
-        }
+        const int32_t put = OsWriteAt(file.native, start + done, bytes + done, count - done);
+        if (put < 0 && done == 0) return kFileError;
         if (put <= 0) break;
         done += put;
-        file.nativePosition += put;
     }
     return done;
 }
@@ -232,9 +228,15 @@ int32_t ReadThroughWindow(OpenFile& file, uint8_t* out, int32_t bytes) {
 // writing handle asks once and then keeps the length up to date itself.
 [[gnu::noinline]] int32_t NativeEnd(OpenFile& file) {
     if (file.length != kUnknownPosition) return file.length;
+    if (file.writable) {
+        // Asked without a seek: writes say where they go.
+        const int32_t native = OsLength(file.native);
+        if (native < 0) return kFileError;
+        file.length = std::max(native, file.pendingStart + file.pendingBytes);
+        return file.length;
+    }
     file.nativePosition = OsSeek(file.native, 0, kSeekFromEnd);
-    if (file.writable) file.length = std::max(file.nativePosition, file.pendingStart + file.pendingBytes);
-    return file.writable ? file.length : file.nativePosition;
+    return file.nativePosition;
 }
 
 void Extend(OpenFile& file, int32_t end) {

@@ -27,7 +27,9 @@ NativeFile OsOpen(const char* path, OsOpenMode mode, FileIdentity* identity) {
         fd = ::open(path, flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return kNoNativeFile;
-    // A folder opens for reading but is not a file.
+    // A folder does not open for writing (EISDIR), and only the readers ask
+    // for a file's identity. A folder opens for reading but is not a file.
+    if (mode != OsOpenMode::kReadExisting) return fd;
     struct stat status;
     if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
         ::close(fd);
@@ -50,10 +52,10 @@ int32_t OsRead(NativeFile file, void* buffer, int32_t bytes) {
     return static_cast<int32_t>(got);
 }
 
-int32_t OsWrite(NativeFile file, const void* buffer, int32_t bytes) {
+int32_t OsWriteAt(NativeFile file, int32_t position, const void* buffer, int32_t bytes) {
     ssize_t put;
     do {
-        put = ::write(Descriptor(file), buffer, static_cast<size_t>(bytes));
+        put = ::pwrite(Descriptor(file), buffer, static_cast<size_t>(bytes), static_cast<off_t>(position));
     } while (put < 0 && errno == EINTR);
     return static_cast<int32_t>(put);
 }
@@ -72,6 +74,13 @@ int32_t OsSeek(NativeFile file, int32_t offset, int32_t origin) {
     if (target < 0 || target > std::numeric_limits<int32_t>::max()) return -1;
     if (::lseek(Descriptor(file), static_cast<off_t>(target), SEEK_SET) < 0) return -1;
     return static_cast<int32_t>(target);
+}
+
+int32_t OsLength(NativeFile file) {
+    struct stat status;
+    if (::fstat(Descriptor(file), &status) != 0) return -1;
+    if (status.st_size > std::numeric_limits<int32_t>::max()) return -1;
+    return static_cast<int32_t>(status.st_size);
 }
 
 bool OsSetLength(NativeFile file, int32_t length) {

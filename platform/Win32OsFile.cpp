@@ -79,9 +79,13 @@ int32_t OsRead(NativeFile file, void* buffer, int32_t bytes) {
     return static_cast<int32_t>(got);
 }
 
-int32_t OsWrite(NativeFile file, const void* buffer, int32_t bytes) {
+// On a handle opened without FILE_FLAG_OVERLAPPED the offset makes WriteFile
+// write there and return when done.
+int32_t OsWriteAt(NativeFile file, int32_t position, const void* buffer, int32_t bytes) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(position);
     DWORD put = 0;
-    if (!WriteFile(Handle(file), buffer, static_cast<DWORD>(bytes), &put, nullptr)) return -1;
+    if (!WriteFile(Handle(file), buffer, static_cast<DWORD>(bytes), &put, &at)) return -1;
     return static_cast<int32_t>(put);
 }
 
@@ -101,6 +105,12 @@ int32_t OsSeek(NativeFile file, int32_t offset, int32_t origin) {
     if (target < 0 || target > std::numeric_limits<int32_t>::max()) return -1;
     if (!MoveTo(file, static_cast<int32_t>(target))) return -1;
     return static_cast<int32_t>(target);
+}
+
+int32_t OsLength(NativeFile file) {
+    int64_t size = 0;
+    if (!FileSize(file, size) || size > std::numeric_limits<int32_t>::max()) return -1;
+    return static_cast<int32_t>(size);
 }
 
 bool OsSetLength(NativeFile file, int32_t length) {
