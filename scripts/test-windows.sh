@@ -40,8 +40,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i </dev/null >/dev/null 2>&1
   wineserver -w
 fi
-# Detached from this script's output, which it would otherwise hold open.
-wineserver -p60 </dev/null >/dev/null 2>&1
+# Detached from this script's output, which it would otherwise hold open. A
+# server still up from a run a moment ago serves as well, so its refusal to
+# start a second one is no failure.
+wineserver -p60 </dev/null >/dev/null 2>&1 || true
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 ctest --test-dir "$windows" --output-on-failure -j"$jobs"
