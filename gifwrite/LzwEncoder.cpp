@@ -1,6 +1,8 @@
 #include "gifwrite/LzwEncoder.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -36,6 +38,7 @@ uint32_t KeyBits(uint32_t prefix, uint32_t index) { return prefix << 20 | index 
 
 bool HoldsKey(uint32_t entry, uint32_t keyBits) { return (entry ^ keyBits) <= kCodeMask; }
 
+#if defined(__SSE2__)
 // One bit for each of the four slots from `window` on, set where the slot
 // holds the key or is empty.
 uint32_t StopsInWindow(const uint32_t* window, uint32_t keyBits) {
@@ -45,18 +48,21 @@ uint32_t StopsInWindow(const uint32_t* window, uint32_t keyBits) {
     const __m128i empty = _mm_cmpeq_epi32(entries, _mm_set1_epi32(-1));
     return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(holdsKey, empty))));
 }
+#endif
 
 // The slot that holds the key, or else the empty slot where it belongs. The
 // first four slots are compared at once, which saves a hard-to-predict branch
 // per slot; a window that would run off the end of the table, and the rare
 // probe that goes past four, step one slot at a time. The table never fills
-// between clears, so the probe always ends.
+// between clears, so the probe always ends. Without SSE2 every slot is one step.
 uint32_t FindSlot(const uint32_t* table, uint32_t slot, uint32_t keyBits) {
+#if defined(__SSE2__)
     if (slot <= kEncoderHashSlots - 4) {
         const uint32_t stops = StopsInWindow(table + slot, keyBits);
         if (stops != 0) return slot + static_cast<uint32_t>(__builtin_ctz(stops));
         slot = (slot + 4) & kSlotMask;
     }
+#endif
     while (!HoldsKey(table[slot], keyBits) && table[slot] != kEmptyEntry) slot = NextSlot(slot);
     return slot;
 }
