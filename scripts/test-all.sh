@@ -3,7 +3,8 @@
 # the command-line host; the 32-bit Windows DLLs and their tests under wine;
 # the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 # and the concurrency tests under ThreadSanitizer; and a short run of each fuzz
-# target. Installs what is missing first.
+# target; the install, with host programs built against it, and the Debian
+# packages and the Windows zip. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,5 +13,7 @@ cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/native -j"$jobs"
 ctest --test-dir build/native --output-on-failure -j"$jobs"
 bash scripts/test-windows.sh
+bash scripts/test-install.sh
+bash scripts/test-packages.sh
 bash scripts/test-sanitizers.sh
 bash scripts/test-fuzz.sh
