@@ -15,15 +15,22 @@ ReadWriteContext* CreateContext() {
         return nullptr;
     }
     ctx->histogramHandle = ColourReducerOp1();
-    ctx->histogram = ColourReducerOp2(ctx->histogramHandle);
+    ctx->histogram = ctx->histogramHandle != 0 ? ColourReducerOp2(ctx->histogramHandle) : nullptr;
+    if (ctx->histogram == nullptr) {
+        // A context without its workspace could not write a true-colour file.
+        DestroyContext(ctx);
+        return nullptr;
+    }
     return ctx;
 }
 
 void DestroyContext(ReadWriteContext* ctx) {
     if (ctx == nullptr) return;
     delete[] ctx->palette;
-    ColourReducerOp4(ctx->histogramHandle);
-    ColourReducerOp3(ctx->histogramHandle);
+    if (ctx->histogramHandle != 0) {
+        ColourReducerOp4(ctx->histogramHandle);
+        ColourReducerOp3(ctx->histogramHandle);
+    }
     if (ctx->colourMap != 0) ColourReducerOp12(ctx->colourMap);
     delete ctx;
 }

@@ -34,7 +34,8 @@ public:
 namespace quorlan {
 
 // Makes a context with its zeroed palette buffer and statistics workspace, or
-// returns null when memory runs out.
+// returns null, having released what it took, when memory runs out or the
+// reducer makes no workspace.
 ReadWriteContext* CreateContext();
 
 // Releases the palette buffer, the workspace (operations 4 then 3) and a

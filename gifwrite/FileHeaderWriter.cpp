@@ -66,6 +66,7 @@ int32_t WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount,
         AssembleLoopExtension(extension, loopCount);
         if (!WriteAll(file.get(), extension, kLoopExtensionBytes)) return 0;
     }
+    if (!file.Close()) return 0;
 
     ctx.width = width;
     ctx.height = height;

@@ -93,7 +93,7 @@ struct RowCoding {
 };
 
 // Fetches, converts, reports and codes every row from the top down. False at
-// a cancel or a short write.
+// a cancel, a conversion the reducer refused or a short write.
 bool CodeRows(const RowCoding& coding) {
     const FrameShape& frame = coding.frame;
     uint8_t* sourceRow = coding.storage.sourceRow.get();
@@ -101,7 +101,7 @@ bool CodeRows(const RowCoding& coding) {
     for (int32_t j = 0; j < frame.height; ++j) {
         coding.image->GetRow(0, 0, frame.height - 1 - j, sourceRow);
         if (frame.imageType == kImageTrueColour) {
-            ColourReducerOp11(sourceRow, indexRow, coding.colourMap);
+            if (ColourReducerOp11(sourceRow, indexRow, coding.colourMap) == 0) return false;
         } else {
             UnpackRow(frame.imageType, sourceRow, frame.width, indexRow);
         }
@@ -109,6 +109,15 @@ bool CodeRows(const RowCoding& coding) {
         if (!EncodeRow(*coding.storage.encoder, indexRow, frame.width)) return false;
     }
     return true;
+}
+
+// A close that failed may have lost part of the frame, so the file is put
+// back as it was through a handle of its own.
+void TakeBackFrame(const char* path, int32_t lengthOnEntry, bool overwritesTrailer) {
+    FileGuard file(_lopen(path, kOpenForWriting));
+    if (!file.isOpen()) return;
+    FrameRollback rollback(file.get());
+    rollback.Arm(lengthOnEntry, overwritesTrailer);
 }
 
 }  // namespace
@@ -131,17 +140,17 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
     image->GetType(0, 0, &frame.imageType);
     if (!FrameAccepted(ctx, frame, useGlobalPalette, paletteMode)) return 0;
 
-    rollback.Arm(lengthOnEntry, overwritesTrailer);
-    uint8_t control[kControlExtensionBytes];
-    AssembleControlExtension(control, delay, transparentIndex);
-    if (!WriteAll(file.get(), control, kControlExtensionBytes)) return 0;
-
     FrameStorage storage;
     ScopedColourMap frameColourMap;
     ScopedWorkspace workspace;
     storage.localTable.reset(new (std::nothrow) uint8_t[kLocalTableBytes]);
     if (!storage.localTable) return 0;
-    workspace.Make();
+    if (!workspace.Make()) return 0;
+
+    rollback.Arm(lengthOnEntry, overwritesTrailer);
+    uint8_t control[kControlExtensionBytes];
+    AssembleControlExtension(control, delay, transparentIndex);
+    if (!WriteAll(file.get(), control, kControlExtensionBytes)) return 0;
 
     const bool localTable = useGlobalPalette == 0;
     if (localTable) {
@@ -172,6 +181,10 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
     if (!rowsCoded || !FinishImageData(*storage.encoder)) return 0;
 
     rollback.Keep();
+    if (!file.Close()) {
+        TakeBackFrame(path, lengthOnEntry, overwritesTrailer);
+        return 0;
+    }
     ctx.frameNumber += 1;
     return 1;
 }

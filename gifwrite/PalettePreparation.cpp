@@ -46,32 +46,38 @@ int32_t WorkspaceWord(const void* workspace) {
     return word;
 }
 
+// 0 when there is no workspace to take the word of, or the reducer made no map.
 ReducerHandle MapOntoPalette(const PaletteRequest& request, int32_t colourCount, LogicalPalette& palette) {
+    if (request.workspace == nullptr) return 0;
     return ColourReducerOp10(1, colourCount, kReducerMapOntoPalette, WorkspaceWord(request.workspace), &palette, 0,
                              0, 0, request.width - 1, 0);
 }
 
 // Feeds every row, top to bottom, to the statistics and derives the palette
-// from them. 0 when the row buffer cannot be taken.
+// from them. 0 when the row buffer cannot be taken or the reducer fails; no
+// groups for a picture with pixels is a failure too.
 int32_t DeriveOptimisedPalette(const PaletteRequest& request, LogicalPalette& palette, ReducerHandle* colourMap) {
+    if (request.workspace == nullptr) return 0;
     uint8_t groups[kReducerMaxGroups * kReducerGroupRecordBytes] = {};
     {
         ScopedBuffer row(static_cast<size_t>((3 * static_cast<int64_t>(request.width) + 31) / 32 * 32));
         if (!row) return 0;
         for (int32_t hostRow = request.height - 1; hostRow >= 0; --hostRow) {
             request.image->GetRow(0, 0, hostRow, row.data());
-            ColourReducerOp5(row.data(), request.width, request.workspace);
+            if (ColourReducerOp5(row.data(), request.width, request.workspace) == 0) return 0;
         }
         const int32_t groupCount = ColourReducerOp6(request.workspace, groups, kReducerMaxGroups);
-        ColourReducerOp7(request.workspace, &palette, groups, groupCount);
+        const bool picturedPixels = request.width > 0 && request.height > 0;
+        if (groupCount <= 0 && picturedPixels) return 0;
+        if (ColourReducerOp7(request.workspace, &palette, groups, groupCount) == 0) return 0;
     }
     const int32_t colourCount = std::max<int32_t>(palette.count, kMinimumDerivedColours);
     *colourMap = MapOntoPalette(request, colourCount, palette);
-    return 1;
+    return *colourMap != 0 ? 1 : 0;
 }
 
 // Fills palette with the true-colour picture's 256 colours and makes the map
-// onto them. 0 when a buffer cannot be taken.
+// onto them. 0 when a buffer cannot be taken or the reducer fails.
 int32_t ReduceTrueColour(const PaletteRequest& request, LogicalPalette& palette, ReducerHandle* colourMap) {
     switch (request.paletteMode) {
     case kPaletteOptimised:
@@ -79,13 +85,13 @@ int32_t ReduceTrueColour(const PaletteRequest& request, LogicalPalette& palette,
     case kPaletteFixed:
         *colourMap = ColourReducerOp10(1, kReducerFixedPaletteColours, kReducerMapOntoFixedPalette, 0, &palette, 0,
                                        0, 0, request.width - 1, 0);
-        return 1;
+        return *colourMap != 0 ? 1 : 0;
     default:  // kPaletteSupplied
         std::memcpy(palette.entries, request.suppliedPalette, sizeof palette.entries);
         palette.version = 0x300;
         palette.count = 256;
         *colourMap = MapOntoPalette(request, 256, palette);
-        return 1;
+        return *colourMap != 0 ? 1 : 0;
     }
 }
 
@@ -100,7 +106,8 @@ void PackTriples(const uint8_t* entries, int32_t tableBytes, uint8_t* triples) {
 
 // The preparation both uses share: the host's palette or the reduced one,
 // packed into tableBytes bytes of triples. A true-colour picture's new map
-// goes to colourMap. 0 when a buffer cannot be taken, before any output.
+// goes to colourMap. 0 when a buffer cannot be taken or the reducer fails,
+// before any output.
 int32_t PrepareTable(const PaletteRequest& request, bool trueColour, int32_t tableBytes, uint8_t* triples,
                      ReducerHandle* colourMap) {
     // The exports refuse any other palette mode for a true-colour picture.

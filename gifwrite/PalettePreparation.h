@@ -24,12 +24,14 @@ struct PaletteRequest {
 // The file header's use: stores the table size in ctx.paletteBytes, the
 // packed triples in ctx.palette and, for a true-colour picture, the colour map
 // in ctx.colourMap (releasing the one already there); sets bitsPerPixel to 1,
-// 4 or 8. Returns 0 only when a buffer cannot be allocated.
+// 4 or 8. Returns 0 only when a buffer cannot be allocated or the reducer
+// fails.
 int32_t PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ctx, int32_t* bitsPerPixel);
 
 // A frame's local table: ctx.paletteBytes bytes of triples into localTable
 // (768 bytes) and, for a true-colour frame, its own colour map. The context is
-// not changed. Returns 0 only when a buffer cannot be allocated.
+// not changed. Returns 0 only when a buffer cannot be allocated or the
+// reducer fails.
 int32_t PrepareLocalPalette(const PaletteRequest& request, const ReadWriteContext& ctx, uint8_t* localTable,
                             ReducerHandle* frameColourMap);
 

@@ -14,20 +14,21 @@ public:
     ScopedWorkspace(const ScopedWorkspace&) = delete;
     ScopedWorkspace& operator=(const ScopedWorkspace&) = delete;
     ~ScopedWorkspace() {
-        if (!made_) return;
+        if (handle_ == 0) return;
         ColourReducerOp4(handle_);
         ColourReducerOp3(handle_);
     }
 
-    void Make() {
+    // False when the reducer made no workspace or gave no address for it.
+    bool Make() {
         handle_ = ColourReducerOp1();
+        if (handle_ == 0) return false;
         address_ = ColourReducerOp2(handle_);
-        made_ = true;
+        return address_ != nullptr;
     }
     void* Address() const { return address_; }
 
 private:
-    bool made_ = false;
     ReducerHandle handle_ = 0;
     void* address_ = nullptr;
 };

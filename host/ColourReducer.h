@@ -79,7 +79,13 @@ enum : int32_t { kReducerFixedPaletteColours = 216 };
 extern "C" {
 #endif
 
-/* 1: make a new, empty statistics workspace and return its handle. */
+/* Every operation given a null or foreign handle or address, or left without
+ * memory, answers 0 (null for 1, 2 and 10) and changes nothing it was not
+ * given; 1 is success for the others. A statistics workspace takes its tables
+ * with its first row, so one that never sees a row costs little. */
+
+/* 1: make a new, empty statistics workspace and return its handle; 0 without
+ * memory. */
 QUORLAN_REDUCER_API ReducerHandle QUORLAN_REDUCERCALL ColourReducerOp1(void);
 /* 2: the workspace's address; its first 32-bit word is the value given to 10. */
 QUORLAN_REDUCER_API void* QUORLAN_REDUCERCALL ColourReducerOp2(ReducerHandle workspace);
@@ -87,18 +93,24 @@ QUORLAN_REDUCER_API void* QUORLAN_REDUCERCALL ColourReducerOp2(ReducerHandle wor
 QUORLAN_REDUCER_API int32_t QUORLAN_REDUCERCALL ColourReducerOp3(ReducerHandle workspace);
 /* 4: give up the address that 2 returned. */
 QUORLAN_REDUCER_API int32_t QUORLAN_REDUCERCALL ColourReducerOp4(ReducerHandle workspace);
-/* 5: add one row of pixelCount true-colour pixels to the statistics. */
+/* 5: add one row of pixelCount true-colour pixels to the statistics (a row
+ * of none adds nothing and succeeds). 0 when
+ * the tables for them cannot be had: the statistics gathered so far are then
+ * dropped, so that no palette comes from part of a picture. */
 QUORLAN_REDUCER_API int32_t QUORLAN_REDUCERCALL ColourReducerOp5(const uint8_t* row, int32_t pixelCount,
                                                                  void* workspace);
 /* 6: cut the statistics into at most maxGroups (up to 256) groups of 28-byte
  * records (seven 32-bit integers: the inclusive red, green and blue bounds of
  * a box of colour levels, low before high, and its volume in levels);
- * returns the number of groups. A picture of at most maxGroups distinct
+ * returns the number of groups: 0 without rows, and 0 without memory for the
+ * cut, which drops the statistics. A picture of at most maxGroups distinct
  * colours gets one group, and so one palette entry, per colour. */
 QUORLAN_REDUCER_API int32_t QUORLAN_REDUCERCALL ColourReducerOp6(void* workspace, void* groups,
                                                                  int32_t maxGroups);
 /* 7: derive the palette of the groups into the record: version 0x300, the
- * count and entries (red, green, blue, flags 0); unused entries are zeroed. */
+ * count and entries (red, green, blue, flags 0); unused entries are zeroed.
+ * Without rows the count is 0. Returns 0, with a count of 0, when memory for
+ * the cut or its refinement runs out; the statistics are then dropped. */
 QUORLAN_REDUCER_API int32_t QUORLAN_REDUCERCALL ColourReducerOp7(void* workspace, LogicalPalette* palette,
                                                                  void* groups, int32_t groupCount);
 /* 10: make a colour map. Arguments: 1, colour count, mode, value, palette,

@@ -137,18 +137,18 @@ void MoveToMeans(const Accumulator* totals, int32_t count, Centre* centres) {
 
 }  // namespace
 
-void FindCentres(const ColourPoint* points, uint32_t pointCount, const ColourBox* boxes, int32_t boxCount,
+bool FindCentres(const ColourPoint* points, uint32_t pointCount, const ColourBox* boxes, int32_t boxCount,
                  int32_t passes, Centre* centres) {
     Accumulator totals[kMaxBoxes] = {};
     for (int32_t j = 0; j < boxCount; ++j) {
         for (uint32_t i = boxes[j].begin; i < boxes[j].end; ++i) totals[j].Add(points[i], points[i].pixels);
     }
     MoveToMeans(totals, boxCount, centres);
-    if (boxCount < 2 || passes <= 0) return;
+    if (boxCount < 2 || passes <= 0) return true;
 
     OwnedArray<uint8_t> nearest;
     std::unique_ptr<CentreNeighbours> neighbours(new (std::nothrow) CentreNeighbours);
-    if (!neighbours || !nearest.Allocate(pointCount)) return;
+    if (!neighbours || !nearest.Allocate(pointCount)) return false;
     for (int32_t j = 0; j < boxCount; ++j) {
         for (uint32_t i = boxes[j].begin; i < boxes[j].end; ++i) nearest[i] = static_cast<uint8_t>(j);
     }
@@ -171,6 +171,7 @@ void FindCentres(const ColourPoint* points, uint32_t pointCount, const ColourBox
         MoveToMeans(totals, boxCount, centres);
         if (moved == 0) break;
     }
+    return true;
 }
 
 }  // namespace quorlan::reducer

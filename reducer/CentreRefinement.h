@@ -18,8 +18,9 @@ struct Centre {
 // to `passes` k-means passes over all the points. In the passes a colour's
 // pull on its centre falls with its distance (pixels / sqrt(1 + squared
 // distance)), which keeps each centre in the dense core of its colours, where
-// most pixels are. Without memory for the passes the means stay as they are.
-void FindCentres(const ColourPoint* points, uint32_t pointCount, const ColourBox* boxes, int32_t boxCount,
+// most pixels are. False when the passes have no memory: the means alone
+// are not the palette these points give.
+bool FindCentres(const ColourPoint* points, uint32_t pointCount, const ColourBox* boxes, int32_t boxCount,
                  int32_t passes, Centre* centres);
 
 }  // namespace quorlan::reducer

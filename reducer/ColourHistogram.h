@@ -20,7 +20,8 @@ struct HistogramCell {
 struct ColourHistogram {
     OwnedArray<HistogramCell> cells;
 
-    bool Allocate() { return cells.Allocate(kHistogramCells); }
+    // Takes the cells unless they are held already; false without memory.
+    bool Reserve() { return cells.items != nullptr || cells.Allocate(kHistogramCells); }
     void Clear();
     void Add(uint32_t red, uint32_t green, uint32_t blue, uint32_t pixels) {
         HistogramCell& cell = cells[((red >> 2) << 12) | ((green >> 2) << 6) | (blue >> 2)];

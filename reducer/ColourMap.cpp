@@ -100,6 +100,7 @@ ColourMap* MakeColourMap(const LogicalPaletteEntry* entries, int32_t colourCount
     if (entries == nullptr || colourCount < 1 || colourCount > 256) return nullptr;
     std::unique_ptr<ColourMap> map(new (std::nothrow) ColourMap());
     if (!map || !map->pool.Allocate(kMapCandidatePool)) return nullptr;
+    map->formatWord = kColourMapFormatWord;
     map->width = width;
     for (int32_t i = 0; i < colourCount; ++i) {
         const Candidate colour = {entries[i].red, entries[i].green, entries[i].blue, static_cast<uint8_t>(i)};
@@ -114,6 +115,16 @@ ColourMap* MakeColourMap(const LogicalPaletteEntry* entries, int32_t colourCount
         map->colours[map->colourCount++] = colour;
     }
     return map.release();
+}
+
+ColourMap* ColourMapAt(ReducerHandle handle) {
+    ColourMap* map = reinterpret_cast<ColourMap*>(handle);
+    return map != nullptr && map->formatWord == kColourMapFormatWord ? map : nullptr;
+}
+
+void DestroyColourMap(ColourMap* map) {
+    map->formatWord = 0;
+    delete map;
 }
 
 void MapRow(ColourMap& map, const uint8_t* row, uint8_t* indices) {

@@ -26,7 +26,12 @@ struct Candidate {
     uint8_t red, green, blue, index;
 };
 
+// The map's first word, "QRM" and format 1 in memory order: it tells a map
+// of this reducer from other memory.
+constexpr uint32_t kColourMapFormatWord = 0x014D5251;
+
 struct ColourMap {
+    uint32_t formatWord;
     uint32_t width;        // pixels per row
     uint32_t colourCount;  // distinct palette colours
     Candidate colours[256];  // each distinct colour once, at its lowest index, in index order
@@ -44,6 +49,11 @@ struct ColourMap {
 // A map onto the first colourCount (1 to 256) entries for rows of width
 // pixels, or nullptr without memory.
 ColourMap* MakeColourMap(const LogicalPaletteEntry* entries, int32_t colourCount, uint32_t width);
+// The map that a handle of operation 10 names, or nullptr for anything else.
+ColourMap* ColourMapAt(ReducerHandle handle);
+// Takes the format word away, so that the handle is refused from then on, and
+// releases the map.
+void DestroyColourMap(ColourMap* map);
 void MapRow(ColourMap& map, const uint8_t* row, uint8_t* indices);
 
 }  // namespace quorlan::reducer

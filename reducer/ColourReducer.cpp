@@ -1,4 +1,6 @@
-// The reducer's operations by number, over workspaces and colour maps.
+// The reducer's operations by number, over workspaces and colour maps. Each
+// one given a null or foreign handle, or its objects without memory, answers
+// its failure value: 0 or null.
 #include "host/ColourReducer.h"
 
 #include "reducer/ColourMap.h"
@@ -10,8 +12,9 @@ using quorlan::reducer::Workspace;
 
 namespace {
 
-Workspace* WorkspaceOf(ReducerHandle handle) { return reinterpret_cast<Workspace*>(handle); }
-ColourMap* MapOf(ReducerHandle handle) { return reinterpret_cast<ColourMap*>(handle); }
+Workspace* WorkspaceOf(ReducerHandle handle) {
+    return quorlan::reducer::WorkspaceAt(reinterpret_cast<void*>(handle));
+}
 
 }  // namespace
 
@@ -22,17 +25,18 @@ ReducerHandle ColourReducerOp1(void) { return reinterpret_cast<ReducerHandle>(qu
 void* ColourReducerOp2(ReducerHandle workspace) { return WorkspaceOf(workspace); }
 
 int32_t ColourReducerOp3(ReducerHandle workspace) {
-    delete WorkspaceOf(workspace);
+    Workspace* target = WorkspaceOf(workspace);
+    if (target == nullptr) return 0;
+    quorlan::reducer::DestroyWorkspace(target);
     return 1;
 }
 
-int32_t ColourReducerOp4(ReducerHandle) { return 1; }
+int32_t ColourReducerOp4(ReducerHandle workspace) { return WorkspaceOf(workspace) != nullptr ? 1 : 0; }
 
 int32_t ColourReducerOp5(const uint8_t* row, int32_t pixelCount, void* workspace) {
     Workspace* target = quorlan::reducer::WorkspaceAt(workspace);
-    if (target == nullptr || pixelCount <= 0) return 0;
-    quorlan::reducer::AddRow(*target, row, static_cast<uint32_t>(pixelCount));
-    return 1;
+    if (target == nullptr || row == nullptr || pixelCount < 0) return 0;
+    return quorlan::reducer::AddRow(*target, row, static_cast<uint32_t>(pixelCount)) ? 1 : 0;
 }
 
 int32_t ColourReducerOp6(void* workspace, void* groups, int32_t maxGroups) {
@@ -44,8 +48,7 @@ int32_t ColourReducerOp6(void* workspace, void* groups, int32_t maxGroups) {
 int32_t ColourReducerOp7(void* workspace, LogicalPalette* palette, void*, int32_t groupCount) {
     Workspace* source = quorlan::reducer::WorkspaceAt(workspace);
     if (source == nullptr || palette == nullptr) return 0;
-    quorlan::reducer::DerivePalette(*source, *palette, groupCount);
-    return 1;
+    return quorlan::reducer::DerivePalette(*source, *palette, groupCount) ? 1 : 0;
 }
 
 ReducerHandle ColourReducerOp10(int32_t, int32_t colourCount, int32_t mode, int32_t, LogicalPalette* palette,
@@ -63,14 +66,16 @@ ReducerHandle ColourReducerOp10(int32_t, int32_t colourCount, int32_t mode, int3
 }
 
 int32_t ColourReducerOp11(const uint8_t* trueColourRow, uint8_t* indexRow, ReducerHandle map) {
-    ColourMap* colourMap = MapOf(map);
+    ColourMap* colourMap = quorlan::reducer::ColourMapAt(map);
     if (colourMap == nullptr || trueColourRow == nullptr || indexRow == nullptr) return 0;
     quorlan::reducer::MapRow(*colourMap, trueColourRow, indexRow);
     return 1;
 }
 
 int32_t ColourReducerOp12(ReducerHandle map) {
-    delete MapOf(map);
+    ColourMap* target = quorlan::reducer::ColourMapAt(map);
+    if (target == nullptr) return 0;
+    quorlan::reducer::DestroyColourMap(target);
     return 1;
 }
 

@@ -20,7 +20,11 @@ struct ExactColourTable {
     OwnedArray<uint32_t> counts;  // pixels of the colour in the same slot
     uint32_t colourCount;
 
-    bool Allocate() { return keys.Allocate(kExactColourSlots) && counts.Allocate(kExactColourSlots); }
+    // Takes the tables unless they are held already; false without memory.
+    bool Reserve() {
+        return (keys.items != nullptr || keys.Allocate(kExactColourSlots)) &&
+               (counts.items != nullptr || counts.Allocate(kExactColourSlots));
+    }
     void Clear();
     // False, and nothing added, when the colour is new and the table full.
     bool Add(uint32_t rgb, uint32_t pixels);

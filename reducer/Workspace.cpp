@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "reducer/CentreRefinement.h"
@@ -24,24 +23,28 @@ void AddToHistogram(ColourHistogram& histogram, uint32_t rgb, uint32_t pixels) {
     histogram.Add(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF, pixels);
 }
 
-void StartHistogram(Workspace& workspace) {
+// False when the histogram's cells cannot be had.
+bool StartHistogram(Workspace& workspace) {
+    if (!workspace.histogram.Reserve()) return false;
     const ExactColourTable& exact = workspace.exactColours;
     workspace.histogram.Clear();
     for (uint32_t slot = 0; slot < kExactColourSlots; ++slot) {
         if (exact.Occupied(slot)) AddToHistogram(workspace.histogram, exact.ColourAt(slot), exact.counts[slot]);
     }
     workspace.histogramInUse = true;
+    return true;
 }
 
-void AddRun(Workspace& workspace, uint32_t rgb, uint32_t pixels) {
+bool AddRun(Workspace& workspace, uint32_t rgb, uint32_t pixels) {
     if (!workspace.histogramInUse) {
-        if (workspace.exactColours.Add(rgb, pixels)) return;
-        StartHistogram(workspace);
+        if (workspace.exactColours.Add(rgb, pixels)) return true;
+        if (!StartHistogram(workspace)) return false;
     }
     AddToHistogram(workspace.histogram, rgb, pixels);
+    return true;
 }
 
-void AddChunk(Workspace& workspace, const uint8_t* pixels, uint32_t pixelCount) {
+bool AddChunk(Workspace& workspace, const uint8_t* pixels, uint32_t pixelCount) {
     if (workspace.pixelsSinceHalving > kHalvingThreshold - pixelCount) {
         if (workspace.histogramInUse) workspace.histogram.Halve();
         else workspace.exactColours.Halve();
@@ -56,11 +59,11 @@ void AddChunk(Workspace& workspace, const uint8_t* pixels, uint32_t pixelCount) 
             ++run;
             continue;
         }
-        AddRun(workspace, runColour, run);
+        if (!AddRun(workspace, runColour, run)) return false;
         runColour = rgb;
         run = 1;
     }
-    AddRun(workspace, runColour, run);
+    return AddRun(workspace, runColour, run);
 }
 
 void StartFreshStatistics(Workspace& workspace) {
@@ -82,11 +85,16 @@ uint8_t RoundedLevel(double value) { return static_cast<uint8_t>(std::clamp(valu
 }  // namespace
 
 Workspace* MakeWorkspace() {
-    std::unique_ptr<Workspace> workspace(new (std::nothrow) Workspace());
-    if (!workspace || !workspace->histogram.Allocate() || !workspace->exactColours.Allocate()) return nullptr;
+    Workspace* workspace = new (std::nothrow) Workspace();
+    if (workspace == nullptr) return nullptr;
     workspace->formatWord = kWorkspaceFormatWord;
     workspace->statisticsStale = true;
-    return workspace.release();
+    return workspace;
+}
+
+void DestroyWorkspace(Workspace* workspace) {
+    workspace->formatWord = 0;
+    delete workspace;
 }
 
 Workspace* WorkspaceAt(void* address) {
@@ -94,9 +102,10 @@ Workspace* WorkspaceAt(void* address) {
     return workspace != nullptr && workspace->formatWord == kWorkspaceFormatWord ? workspace : nullptr;
 }
 
-void AddRow(Workspace& workspace, const uint8_t* row, uint32_t pixelCount) {
-    if (row == nullptr || pixelCount == 0) return;
+bool AddRow(Workspace& workspace, const uint8_t* row, uint32_t pixelCount) {
+    if (row == nullptr || pixelCount == 0) return true;
     if (workspace.statisticsStale) {
+        if (!workspace.exactColours.Reserve()) return false;
         workspace.exactColours.Clear();
         workspace.histogramInUse = false;
         workspace.pixelsSinceHalving = 0;
@@ -105,10 +114,14 @@ void AddRow(Workspace& workspace, const uint8_t* row, uint32_t pixelCount) {
     workspace.cutCurrent = false;
     while (pixelCount > 0) {
         const uint32_t chunk = std::min(pixelCount, kRowChunk);
-        AddChunk(workspace, row, chunk);
+        if (!AddChunk(workspace, row, chunk)) {
+            StartFreshStatistics(workspace);
+            return false;
+        }
         row += 3 * static_cast<size_t>(chunk);
         pixelCount -= chunk;
     }
+    return true;
 }
 
 int32_t CutIntoGroups(Workspace& workspace, void* records, int32_t maxGroups) {
@@ -126,7 +139,7 @@ int32_t CutIntoGroups(Workspace& workspace, void* records, int32_t maxGroups) {
     const bool cells = workspace.histogramInUse;
     const uint32_t available = cells ? workspace.histogram.OccupiedCells() : workspace.exactColours.colourCount;
     if (!workspace.points.Allocate(available)) {
-        workspace.cutCurrent = false;
+        StartFreshStatistics(workspace);
         return 0;
     }
     workspace.pointCount = cells ? workspace.histogram.CollectPoints(workspace.points.items)
@@ -142,20 +155,27 @@ int32_t CutIntoGroups(Workspace& workspace, void* records, int32_t maxGroups) {
     return workspace.boxCount;
 }
 
-void DerivePalette(Workspace& workspace, LogicalPalette& palette, int32_t groupCount) {
+bool DerivePalette(Workspace& workspace, LogicalPalette& palette, int32_t groupCount) {
     groupCount = std::clamp(groupCount, 0, kMaxBoxes);
-    if (!workspace.cutCurrent || groupCount != workspace.boxCount) CutIntoGroups(workspace, nullptr, groupCount);
-    const int32_t count = workspace.boxCount;
     std::memset(&palette, 0, sizeof palette);
     palette.version = 0x300;
-    palette.count = static_cast<uint16_t>(count);
+    const bool rowsGiven = !workspace.statisticsStale && groupCount > 0;
+    if (!workspace.cutCurrent || groupCount != workspace.boxCount) CutIntoGroups(workspace, nullptr, groupCount);
+    const int32_t count = workspace.boxCount;
+    if (rowsGiven && count == 0) return false;  // the cut had no memory
     Centre centres[kMaxBoxes];
-    FindCentres(workspace.points.items, workspace.pointCount, workspace.boxes, count, kRefinementPasses, centres);
+    if (!FindCentres(workspace.points.items, workspace.pointCount, workspace.boxes, count, kRefinementPasses,
+                     centres)) {
+        StartFreshStatistics(workspace);
+        return false;
+    }
+    palette.count = static_cast<uint16_t>(count);
     for (int32_t i = 0; i < count; ++i) {
         palette.entries[i] = {RoundedLevel(centres[i].channel[0]), RoundedLevel(centres[i].channel[1]),
                               RoundedLevel(centres[i].channel[2]), 0};
     }
     StartFreshStatistics(workspace);
+    return true;
 }
 
 }  // namespace quorlan::reducer

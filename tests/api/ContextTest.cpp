@@ -24,6 +24,20 @@ TEST(Context, MadeAndDestroyedWithWorkspaceOperationsInOrder) {
     EXPECT_EQ(LiveWorkspaces(), 0);
 }
 
+TEST(Context, NotMadeWhenTheReducerMakesNoWorkspace) {
+    const struct {
+        int32_t failingOp;
+        std::vector<int32_t> ops;  // a workspace made is destroyed again
+    } cases[] = {{1, {1}}, {2, {1, 2, 4, 3}}};
+    for (const auto& c : cases) {
+        ResetReducer();
+        FailReducerOp(c.failingOp);
+        EXPECT_EQ(initReadWrite(), nullptr) << "operation " << c.failingOp;
+        EXPECT_EQ(ReducerOps(), c.ops) << "operation " << c.failingOp;
+        EXPECT_EQ(LiveWorkspaces(), 0) << "operation " << c.failingOp;
+    }
+}
+
 TEST(Context, StoredColourMapIsReleasedLast) {
     ResetReducer();
     ReadWriteContext* ctx = initReadWrite();

@@ -23,6 +23,7 @@ struct ReducerState {
     std::map<ReducerHandle, Workspace*> workspaces;
     std::map<ReducerHandle, ColourMap*> maps;
     uint32_t nextWord = 0x5EED0001u;
+    int32_t failingOp = 0;
 };
 
 ReducerState& State() {
@@ -36,6 +37,8 @@ void Record(int32_t op, std::vector<int64_t> args) {
     State().calls.push_back({op, std::move(args)});
 }
 
+bool Fails(int32_t op) { return State().failingOp == op; }
+
 }  // namespace
 
 void ResetReducer(const ReducerScript& script) {
@@ -47,6 +50,12 @@ void ResetReducer(const ReducerScript& script) {
     state.maps.clear();
     state.calls.clear();
     state.script = script;
+    state.failingOp = 0;
+}
+
+void FailReducerOp(int32_t op) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().failingOp = op;
 }
 
 const std::vector<ReducerCall>& ReducerCalls() { return State().calls; }
@@ -74,16 +83,18 @@ extern "C" {
 ReducerHandle ColourReducerOp1(void) {
     ReducerState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
+    Record(1, {});
+    if (Fails(1)) return 0;
     Workspace* workspace = new Workspace{state.nextWord++};
     ReducerHandle handle = reinterpret_cast<ReducerHandle>(workspace);
     state.workspaces[handle] = workspace;
-    Record(1, {});
     return handle;
 }
 
 void* ColourReducerOp2(ReducerHandle handle) {
     std::lock_guard<std::mutex> lock(State().mutex);
     Record(2, {static_cast<int64_t>(handle)});
+    if (Fails(2)) return nullptr;
     auto found = State().workspaces.find(handle);
     return found == State().workspaces.end() ? nullptr : found->second;
 }
@@ -108,12 +119,13 @@ int32_t ColourReducerOp4(ReducerHandle handle) {
 int32_t ColourReducerOp5(const uint8_t* row, int32_t pixelCount, void* workspace) {
     std::lock_guard<std::mutex> lock(State().mutex);
     Record(5, {Number(row), pixelCount, Number(workspace)});
-    return 1;
+    return Fails(5) ? 0 : 1;
 }
 
 int32_t ColourReducerOp6(void* workspace, void* groups, int32_t maxGroups) {
     std::lock_guard<std::mutex> lock(State().mutex);
     Record(6, {Number(workspace), Number(groups), maxGroups});
+    if (Fails(6)) return 0;
     std::memset(groups, 0x47, static_cast<size_t>(kReducerGroupRecordBytes) * State().script.groupCount);
     return State().script.groupCount;
 }
@@ -121,6 +133,7 @@ int32_t ColourReducerOp6(void* workspace, void* groups, int32_t maxGroups) {
 int32_t ColourReducerOp7(void* workspace, LogicalPalette* palette, void* groups, int32_t groupCount) {
     std::lock_guard<std::mutex> lock(State().mutex);
     Record(7, {Number(workspace), Number(palette), Number(groups), groupCount});
+    if (Fails(7)) return 0;
     const std::vector<LogicalPaletteEntry>& derived = State().script.derived;
     palette->version = 0x300;
     palette->count = static_cast<uint16_t>(derived.size());
@@ -133,6 +146,7 @@ ReducerHandle ColourReducerOp10(int32_t one, int32_t colourCount, int32_t mode, 
                                 int32_t lastColumn, int32_t zero4) {
     std::lock_guard<std::mutex> lock(State().mutex);
     Record(10, {one, colourCount, mode, value, Number(palette), zero1, zero2, zero3, lastColumn, zero4});
+    if (Fails(10)) return 0;
     if (mode == kReducerMapOntoFixedPalette) {
         const std::vector<LogicalPaletteEntry>& fixed = State().script.fixed;
         for (size_t i = 0; i < fixed.size() && i < 256; ++i) palette->entries[i] = fixed[i];
@@ -146,6 +160,7 @@ ReducerHandle ColourReducerOp10(int32_t one, int32_t colourCount, int32_t mode, 
 int32_t ColourReducerOp11(const uint8_t* trueColourRow, uint8_t* indexRow, ReducerHandle handle) {
     std::lock_guard<std::mutex> lock(State().mutex);
     Record(11, {Number(trueColourRow), Number(indexRow), static_cast<int64_t>(handle)});
+    if (Fails(11)) return 0;
     auto found = State().maps.find(handle);
     if (found == State().maps.end()) return 0;
     const ColourMap& map = *found->second;

@@ -26,6 +26,10 @@ struct ReducerScript {
 
 // Clears the log and the live objects and installs a new script.
 void ResetReducer(const ReducerScript& script = ReducerScript());
+// From now on until the next reset, operation op (1, 2, 5, 6, 7, 10 or 11)
+// answers its failure value, 0 or null, as the real reducer does without
+// memory, and makes nothing; 0 lets every operation succeed.
+void FailReducerOp(int32_t op);
 const std::vector<ReducerCall>& ReducerCalls();
 std::vector<int32_t> ReducerOps();  // just the operation numbers, in order
 int32_t LiveWorkspaces();           // made by 1, not yet destroyed by 3

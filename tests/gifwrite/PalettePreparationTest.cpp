@@ -6,7 +6,7 @@
 
 #include "api/ReadWriteContext.h"
 #include "gifwrite/PalettePreparation.h"
-#include "tests/gifwrite/AllocationFaults.h"
+#include "tests/doubles/AllocationFaults.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/doubles/RecordingReducer.h"
 
@@ -375,12 +375,12 @@ TEST_F(PalettePreparation, FailedAllocationReleasesWhatWasTakenAndChangesNothing
         Start();
         ctx->paletteBytes = 48;
         const ContextSnapshot before(*ctx);
-        const int32_t arraysBefore = LiveArrays();
+        const int32_t arraysBefore = LiveAllocations();
         int32_t bitsPerPixel = -5;
-        FailNthNothrowArrayAllocation(c.failingAllocation);
+        FailNthAllocation(c.failingAllocation);
         EXPECT_EQ(PrepareGlobalPalette(Request(c.imageType, 7, 3, 0), *ctx, &bitsPerPixel), 0) << c.name;
-        FailNthNothrowArrayAllocation(0);
-        EXPECT_EQ(LiveArrays(), arraysBefore) << c.name;
+        FailNthAllocation(0);
+        EXPECT_EQ(LiveAllocations(), arraysBefore) << c.name;
         EXPECT_TRUE(ContextSnapshot(*ctx) == before) << c.name;
         EXPECT_EQ(bitsPerPixel, -5) << c.name;
         EXPECT_TRUE(log.empty()) << c.name;
@@ -388,10 +388,10 @@ TEST_F(PalettePreparation, FailedAllocationReleasesWhatWasTakenAndChangesNothing
 
         Bytes localTable(768, 0xEE);
         ReducerHandle frameMap = 0x77;
-        FailNthNothrowArrayAllocation(c.failingAllocation);
+        FailNthAllocation(c.failingAllocation);
         EXPECT_EQ(PrepareLocalPalette(Request(c.imageType, 7, 3, 0), *ctx, localTable.data(), &frameMap), 0) << c.name;
-        FailNthNothrowArrayAllocation(0);
-        EXPECT_EQ(LiveArrays(), arraysBefore) << c.name;
+        FailNthAllocation(0);
+        EXPECT_EQ(LiveAllocations(), arraysBefore) << c.name;
         EXPECT_EQ(localTable, Bytes(768, 0xEE)) << c.name;
         EXPECT_EQ(frameMap, 0x77u) << c.name;
         EXPECT_TRUE(CallsAfter(callsBefore).empty()) << c.name;

@@ -1,6 +1,6 @@
 // The writing exports on a failing disk: a write that fails or comes up short
-// at any point of a sequence, and file calls that fail while a frame is put
-// back.
+// at any point of a sequence, file calls that fail while a frame is put back,
+// and closes that fail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,8 +187,20 @@ INSTANTIATE_TEST_SUITE_P(
                       PutBackCase{"TrailerSeekFails", FileCall::kSeek, 2, 0, true},
                       PutBackCase{"CuttingBackFails", FileCall::kSetLength, 1, 2, false},
                       PutBackCase{"SeekToTrailerFails", FileCall::kSeek, 3, 2, false},
-                      PutBackCase{"TrailerWriteFails", FileCall::kWrite, 3, 2, false}),
+                      PutBackCase{"TrailerWriteFails", FileCall::kWrite, 3, 2, false},
+                      // A close that fails may have lost the frame: it is taken back through a new handle.
+                      PutBackCase{"CloseFails", FileCall::kClose, 1, 0, true}),
     CaseName());
+
+TEST_F(WriteFaults, HeaderWhoseCloseFailsFails) {
+    Restart();
+    FailNth(FileCall::kClose, 1);
+    EXPECT_EQ(RunStep(0), 0);
+    EXPECT_EQ(OpenHandleCount(), 0);
+    EXPECT_EQ(ctx->width, 0);
+    ResetFileFaults();
+    EXPECT_EQ(RunStep(0), 1);
+}
 
 TEST_F(WriteFaults, HeaderThatCannotBeCreatedWritesNothing) {
     Restart();

@@ -16,9 +16,9 @@
 #include <map>
 #include <ostream>
 
+#include "tests/doubles/AllocationFaults.h"
 #include "tests/doubles/FileFaults.h"
 #include "tests/hardening/ExportSequences.h"
-#include "tests/hardening/FailingAllocation.h"
 
 namespace quorlan::testing {
 namespace {
@@ -70,16 +70,17 @@ const std::vector<Fault>& Faults() {
 
 void ResetFaults() {
     ResetFileFaults();
-    ResetAllocations();
+    FailNthAllocation(0);
 }
 
 CleanRun RunClean(ExportSequence& sequence) {
     CleanRun run;
     sequence.Prepare();
     ResetFaults();
+    const int32_t allocationsBefore = AllocationsAsked();
     run.result = sequence.Call(nullptr);
+    run.allocations = AllocationsAsked() - allocationsBefore;
     for (int kind = 0; kind < kFileCallKinds; ++kind) run.fileCalls[kind] = FileCallCount(static_cast<FileCall>(kind));
-    run.allocations = AllocationCount();
     run.outcome = sequence.Outcome();
     sequence.Finish();
     return run;

@@ -7,7 +7,7 @@
 #include "api/Quorlan.h"
 
 #include "tests/integration/ExportReading.h"
-#include "tests/integration/NothrowAllocations.h"
+#include "tests/doubles/AllocationFaults.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -34,19 +34,19 @@ TEST(ReaderAllocation, EveryFailedAllocationFailsItsExportAndReleasesAll) {
         const DeliveredFile plenty = ReadThroughExports(path, FirstThreeFrames);
         ASSERT_TRUE(AllSucceeded(plenty));
         const int descriptors = OpenDescriptorCount();
-        const int32_t blocks = LiveNothrowBlocks();
+        const int32_t blocks = LiveAllocations();
         for (int32_t n = 1;; ++n) {
             SCOPED_TRACE("allocation " + std::to_string(n));
             ReadWriteContext* ctx = initReadWrite();
             ASSERT_NE(ctx, nullptr);
-            const int32_t askedBefore = NothrowAllocationsAsked();
-            FailNthNothrowAllocation(n);
+            const int32_t askedBefore = AllocationsAsked();
+            FailNthAllocation(n);
             DeliveredFile ours = ReadOnContext(ctx, path, FirstThreeFrames);
-            const bool failureMet = NothrowAllocationsAsked() - askedBefore >= n;
-            FailNthNothrowAllocation(0);
+            const bool failureMet = AllocationsAsked() - askedBefore >= n;
+            FailNthAllocation(0);
             endReadWrite(ctx);
             ASSERT_EQ(OpenDescriptorCount(), descriptors);
-            ASSERT_EQ(LiveNothrowBlocks(), blocks);
+            ASSERT_EQ(LiveAllocations(), blocks);
             if (!failureMet) {
                 EXPECT_TRUE(AllSucceeded(ours));
                 EXPECT_EQ(ours.frames.size(), plenty.frames.size());

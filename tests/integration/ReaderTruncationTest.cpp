@@ -8,7 +8,7 @@
 
 #include "tests/integration/CorpusTestName.h"
 #include "tests/integration/ExportReading.h"
-#include "tests/integration/NothrowAllocations.h"
+#include "tests/doubles/AllocationFaults.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -54,7 +54,7 @@ TEST_P(ReaderTruncation, EveryCutEndsInAResultAndKeepsTheRowsBeforeIt) {
     const std::string path = TempPath("cut.gif");
     WriteBytes(path, whole);
     const int descriptors = OpenDescriptorCount();
-    const int32_t blocks = LiveNothrowBlocks();
+    const int32_t blocks = LiveAllocations();
     for (size_t cut : CutOffsets(whole.size())) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
         std::filesystem::resize_file(path, cut);
@@ -78,7 +78,7 @@ TEST_P(ReaderTruncation, EveryCutEndsInAResultAndKeepsTheRowsBeforeIt) {
             }
         }
         ASSERT_EQ(OpenDescriptorCount(), descriptors);
-        ASSERT_EQ(LiveNothrowBlocks(), blocks);
+        ASSERT_EQ(LiveAllocations(), blocks);
     }
 }
 

@@ -1,5 +1,6 @@
 // Statistics workspaces: the cut's groups and records, the derived palette
-// record, fresh statistics after each palette, and handles that are null.
+// record, fresh statistics after each palette, and handles that are null or
+// name something else.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,29 +152,50 @@ TEST(Statistics, RowsAfterACutAreCountedInThePalette) {
     EXPECT_EQ(palette.entries[0].green + palette.entries[1].green, 250);
 }
 
-TEST(Statistics, NullHandlesAndAddressesAreIgnored) {
+TEST(Statistics, NullAndForeignHandlesAndAddressesAreRefused) {
     uint8_t groups[kGroupBytes];
     LogicalPalette palette = {};
     const uint8_t pixel[3] = {1, 2, 3};
     uint8_t index = 0;
     uint32_t notAWorkspace[64] = {};
+    const ReducerHandle foreign = reinterpret_cast<ReducerHandle>(notAWorkspace);
     EXPECT_EQ(ColourReducerOp2(0), nullptr);
-    ColourReducerOp4(0);
-    ColourReducerOp3(0);
-    ColourReducerOp5(pixel, 1, nullptr);
-    ColourReducerOp5(pixel, 1, notAWorkspace);
+    EXPECT_EQ(ColourReducerOp2(foreign), nullptr);
+    EXPECT_EQ(ColourReducerOp4(0), 0);
+    EXPECT_EQ(ColourReducerOp3(0), 0);
+    EXPECT_EQ(ColourReducerOp4(foreign), 0);
+    EXPECT_EQ(ColourReducerOp3(foreign), 0);
+    EXPECT_EQ(ColourReducerOp5(pixel, 1, nullptr), 0);
+    EXPECT_EQ(ColourReducerOp5(pixel, 1, notAWorkspace), 0);
     EXPECT_EQ(ColourReducerOp6(nullptr, groups, kReducerMaxGroups), 0);
     EXPECT_EQ(ColourReducerOp6(notAWorkspace, groups, kReducerMaxGroups), 0);
-    ColourReducerOp7(nullptr, &palette, groups, 1);
-    ColourReducerOp11(pixel, &index, 0);
-    ColourReducerOp12(0);
+    EXPECT_EQ(ColourReducerOp7(nullptr, &palette, groups, 1), 0);
+    EXPECT_EQ(ColourReducerOp7(notAWorkspace, &palette, groups, 1), 0);
+    EXPECT_EQ(ColourReducerOp10(1, 16, kReducerMapOntoPalette, 0, nullptr, 0, 0, 0, 0, 0), 0u);
+    EXPECT_EQ(ColourReducerOp10(1, 16, 3, 0, &palette, 0, 0, 0, 0, 0), 0u);
+    EXPECT_EQ(ColourReducerOp11(pixel, &index, 0), 0);
+    EXPECT_EQ(ColourReducerOp11(pixel, &index, foreign), 0);
+    EXPECT_EQ(ColourReducerOp12(0), 0);
+    EXPECT_EQ(ColourReducerOp12(foreign), 0);
 
+    // A workspace given where a map belongs, and a map where a workspace does.
     Workspace workspace;
-    ColourReducerOp5(nullptr, 10, workspace.address);
-    ColourReducerOp5(pixel, 0, workspace.address);
-    ColourReducerOp5(pixel, -5, workspace.address);
+    const ReducerHandle map = ColourReducerOp10(1, 16, kReducerMapOntoPalette, 0, &palette, 0, 0, 0, 0, 0);
+    ASSERT_NE(map, 0u);
+    EXPECT_EQ(ColourReducerOp11(pixel, &index, workspace.handle), 0);
+    EXPECT_EQ(ColourReducerOp12(workspace.handle), 0);
+    EXPECT_EQ(ColourReducerOp2(map), nullptr);
+    EXPECT_EQ(ColourReducerOp4(map), 0);
+    EXPECT_EQ(ColourReducerOp3(map), 0);
+    EXPECT_EQ(ColourReducerOp5(pixel, 1, reinterpret_cast<void*>(map)), 0);
+    EXPECT_EQ(ColourReducerOp11(pixel, &index, map), 1);
+    EXPECT_EQ(ColourReducerOp12(map), 1);
+
+    EXPECT_EQ(ColourReducerOp5(nullptr, 10, workspace.address), 0);
+    EXPECT_EQ(ColourReducerOp5(pixel, 0, workspace.address), 1);  // a row of no pixels adds nothing
+    EXPECT_EQ(ColourReducerOp5(pixel, -5, workspace.address), 0);
     EXPECT_EQ(ColourReducerOp6(workspace.address, groups, kReducerMaxGroups), 0);
-    ColourReducerOp7(workspace.address, nullptr, groups, 0);
+    EXPECT_EQ(ColourReducerOp7(workspace.address, nullptr, groups, 0), 0);
 }
 
 TEST(Statistics, ThreadsReduceAtOnceWithTheirOwnWorkspacesAndMaps) {

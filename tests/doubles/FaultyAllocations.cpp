@@ -1,7 +1,10 @@
-#include "tests/integration/NothrowAllocations.h"
-
+// The allocation double of AllocationFaults.h. Every block comes from malloc,
+// so the sanitizers still see each one and its release.
 #include <cstdlib>
+#include <mutex>
 #include <new>
+
+#include "tests/doubles/AllocationFaults.h"
 
 namespace quorlan::testing {
 namespace {
@@ -11,15 +14,21 @@ namespace {
 constexpr int32_t kMaxLiveBlocks = 4096;
 
 struct NothrowBlocks {
+    std::mutex mutex;
     void* live[kMaxLiveBlocks];
     int32_t liveCount = 0;
     int32_t asked = 0;
     int32_t untilFailure = 0;
 };
 
-NothrowBlocks blocks;
+NothrowBlocks& Blocks() {
+    static NothrowBlocks blocks;
+    return blocks;
+}
 
 void* TakeNothrow(std::size_t bytes) {
+    NothrowBlocks& blocks = Blocks();
+    std::lock_guard<std::mutex> lock(blocks.mutex);
     ++blocks.asked;
     if (blocks.untilFailure > 0 && --blocks.untilFailure == 0) return nullptr;
     if (blocks.liveCount == kMaxLiveBlocks) std::abort();
@@ -35,10 +44,15 @@ void* Take(std::size_t bytes) {
 }
 
 void Release(void* block) {
-    for (int32_t i = blocks.liveCount - 1; i >= 0; --i) {
-        if (blocks.live[i] == block) {
-            blocks.live[i] = blocks.live[--blocks.liveCount];
-            break;
+    if (block == nullptr) return;
+    NothrowBlocks& blocks = Blocks();
+    {
+        std::lock_guard<std::mutex> lock(blocks.mutex);
+        for (int32_t i = blocks.liveCount - 1; i >= 0; --i) {
+            if (blocks.live[i] == block) {
+                blocks.live[i] = blocks.live[--blocks.liveCount];
+                break;
+            }
         }
     }
     std::free(block);
@@ -46,11 +60,20 @@ void Release(void* block) {
 
 }  // namespace
 
-void FailNthNothrowAllocation(int32_t n) { blocks.untilFailure = n; }
+void FailNthAllocation(int32_t n) {
+    std::lock_guard<std::mutex> lock(Blocks().mutex);
+    Blocks().untilFailure = n;
+}
 
-int32_t NothrowAllocationsAsked() { return blocks.asked; }
+int32_t AllocationsAsked() {
+    std::lock_guard<std::mutex> lock(Blocks().mutex);
+    return Blocks().asked;
+}
 
-int32_t LiveNothrowBlocks() { return blocks.liveCount; }
+int32_t LiveAllocations() {
+    std::lock_guard<std::mutex> lock(Blocks().mutex);
+    return Blocks().liveCount;
+}
 
 }  // namespace quorlan::testing
 
