@@ -52,7 +52,11 @@ Quorlan library.")
   # Debian wants a copyright file and a compressed changelog with every package.
   configure_file(packaging/changelog.in changelog @ONLY)
   execute_process(COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/changelog)
-  foreach(component libraries development command)
+  set(components libraries development)
+  if(TARGET quorlan_cli)
+    list(APPEND components command)
+  endif()
+  foreach(component IN LISTS components)
     string(TOUPPER ${component} upper)
     install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME} COMPONENT ${component})

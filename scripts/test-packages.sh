@@ -12,7 +12,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-bash scripts/install-deps.sh lintian zip unzip
+# dpkg-dev and file are what CPack scans the libraries with.
+bash scripts/install-deps.sh lintian dpkg-dev file zip unzip
 gif=$root/../shared/corpus/wuffs/muybridge.gif
 work=$root/build/package-test
 rm -rf "$work"
