@@ -44,7 +44,7 @@ package (find_package(Quorlan)) and the pkg-config file.")
   set(CPACK_DEBIAN_COMMAND_PACKAGE_NAME quorlan)
   set(CPACK_DEBIAN_COMMAND_PACKAGE_SECTION graphics)
   set(CPACK_COMPONENT_COMMAND_DEPENDS libraries)
-  set(CPACK_COMPONENT_COMMAND_DESCRIPTION "Command-line tool to inspect, extract and create animated GIF files
+  set(CPACK_COMPONENT_COMMAND_DESCRIPTION "Command-line tool to examine, extract and create animated GIF files
 quorlan shows a GIF's screen, looping count and frames, extracts its
 frames as PNG files and builds animated GIFs from PNG frames, through the
 Quorlan library.")
