@@ -1,6 +1,7 @@
-// The seven exported functions. Each one guards the boundary (a null context
+// The exported functions. Each one guards the boundary (a null context
 // breaks the calling order, so the file exports answer 0 and touch nothing)
-// and hands the call to the reader or writer that does the work.
+// and hands the call to the reader or writer that does the work; the two
+// after the seven only set or report what the context holds.
 #include "api/Quorlan.h"
 #include "api/ReadWriteContext.h"
 #include "gifread/FileHeaderReader.h"
@@ -51,5 +52,25 @@ QUORLAN_API int32_t QUORLAN_CALL WriteAnimGIFframe(const char* path, ImageSource
     if (ctx == nullptr) return 0;
     return quorlan::WriteAnimGIFframe(path, image, useGlobalPalette, left, top, delay, transparentIndex,
                                       paletteMode, suppliedPalette, progress, *ctx);
+}
+
+QUORLAN_API int32_t QUORLAN_CALL SetFrameDisposal(int32_t disposalMethod, ReadWriteContext* ctx) {
+    if (ctx == nullptr || disposalMethod < 0 || disposalMethod > 3) return 0;
+    ctx->frameDisposal = disposalMethod;
+    return 1;
+}
+
+QUORLAN_API int32_t QUORLAN_CALL GetFrameControl(int32_t* disposalMethod, int32_t* transparencyFlag,
+                                                 int32_t* hasControlExtension, int32_t* interlaced,
+                                                 ReadWriteContext* ctx) {
+    if (ctx == nullptr || !ctx->frameSelected) return 0;
+    if (disposalMethod == nullptr || transparencyFlag == nullptr || hasControlExtension == nullptr ||
+        interlaced == nullptr)
+        return 0;
+    *disposalMethod = ctx->frameControl.disposalMethod;
+    *transparencyFlag = ctx->frameControl.transparencyFlag;
+    *hasControlExtension = ctx->frameControl.hasControlExtension;
+    *interlaced = ctx->frameControl.interlaced;
+    return 1;
 }
 }

@@ -9,7 +9,7 @@
  * file before it returns. Every function but initReadWrite and endReadWrite
  * returns 1 for success and 0 for failure.
  *
- * The seven functions use C linkage and the C calling convention.
+ * All exported functions use C linkage and the C calling convention.
  */
 #ifndef QUORLAN_API_QUORLAN_H
 #define QUORLAN_API_QUORLAN_H
@@ -82,6 +82,26 @@ QUORLAN_API int32_t QUORLAN_CALL WriteAnimGIFframe(const char* path, ImageSource
                                                    int32_t delay, int32_t transparentIndex, int32_t paletteMode,
                                                    const uint8_t* suppliedPalette, ProgressObserver* progress,
                                                    ReadWriteContext* ctx);
+
+/* Frame disposal and frame facts, added after the seven. */
+
+/* Disposal method (0-3) written in the graphic control extension of every
+ * frame that WriteAnimGIFframe writes on this context from now on; a new
+ * context writes 3. Returns 1, or 0 (nothing changed) for a method outside
+ * 0-3 or a null context. */
+QUORLAN_API int32_t QUORLAN_CALL SetFrameDisposal(int32_t disposalMethod, ReadWriteContext* ctx);
+
+/* Facts of the frame that the last successful ReadFrameHeader on this context
+ * selected: the disposal method and the transparency flag of the graphic
+ * control extension that stands between the previous image (or the screen
+ * descriptor) and this image (the last one, if several; 0 and 0 without
+ * one), whether there is one, and the descriptor's interlace flag (0 or 1).
+ * Returns 1; returns 0 and writes nothing when no frame is selected (a new
+ * context, after ReadFileHeader or WriteFileHeader, after a failed
+ * ReadFrameHeader) or for a null context or null output. */
+QUORLAN_API int32_t QUORLAN_CALL GetFrameControl(int32_t* disposalMethod, int32_t* transparencyFlag,
+                                                 int32_t* hasControlExtension, int32_t* interlaced,
+                                                 ReadWriteContext* ctx);
 }
 
 #endif

@@ -4,15 +4,21 @@
 
 #include <stdint.h>
 
+#include "gifread/FrameControl.h"
 #include "host/ColourReducer.h"
 
 enum : int32_t { kContextPaletteBytes = 1024 };
+
+// What a new context writes: restore the area to what it was before the frame.
+constexpr int32_t kDisposalRestoreToPrevious = 3;
 
 // Reading: palette holds the global colour table as 4-byte entries (red,
 // green, blue, 0) and width/height/frameNumber/bitsPerPixel describe the frame
 // the last ReadFrameHeader selected. Writing: palette holds the global table
 // as 3-byte triples exactly as written, width/height are the logical screen and
-// frameNumber counts the frames appended.
+// frameNumber counts the frames appended. frameControl holds the facts of the
+// frame the last successful ReadFrameHeader selected while frameSelected is
+// set; frameDisposal is the disposal method every written frame gets.
 class ReadWriteContext {
 public:
     ReadWriteContext() = default;
@@ -29,6 +35,9 @@ public:
     ReducerHandle histogramHandle = 0;
     void* histogram = nullptr;
     ReducerHandle colourMap = 0;
+    quorlan::FrameControl frameControl;
+    bool frameSelected = false;
+    int32_t frameDisposal = kDisposalRestoreToPrevious;
 };
 
 namespace quorlan {

@@ -12,7 +12,6 @@ enum ExitStatus : int {
     kExitSuccess = 0,
     kExitFailure = 1,      // a file is missing, unreadable or could not be written
     kExitUsage = 2,        // a bad option or argument
-    kExitInterrupted = 130 // Ctrl-C, as a shell reports a SIGINT
 };
 
 class CliError : public std::runtime_error {
@@ -30,7 +29,7 @@ CliError UsageError(const std::string& message);
 // "PATH: what is wrong".
 CliError FileError(const std::string& path, const std::string& problem);
 
-// The work was cancelled with Ctrl-C.
+// The work was cancelled by Ctrl-C, SIGTERM or SIGHUP.
 class Interrupted : public std::exception {
 public:
     const char* what() const noexcept override { return "interrupted"; }

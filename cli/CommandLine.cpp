@@ -32,6 +32,12 @@ void AddQuiet(CLI::App& command, bool& quiet) {
     command.add_flag("-q,--quiet", quiet, "Show no progress bar (none is shown unless stderr is a terminal)");
 }
 
+void AddMaxPixels(CLI::App& command, int64_t& maxPixels, const std::string& what) {
+    command.add_option("--max-pixels", maxPixels, "Refuse " + what + " with more pixels than this")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+}
+
 CLI::App* AddInfo(CLI::App& app, InfoOptions& options) {
     CLI::App* info = app.add_subcommand("info", "Show a GIF's screen size, looping count and frames");
     info->add_option("FILE", options.gifPath, "The GIF file")->required();
@@ -44,22 +50,31 @@ CLI::App* AddExtract(CLI::App& app, ExtractOptions& options) {
     extract->add_option("FILE", options.gifPath, "The GIF file")->required();
     extract->add_option("DIR", options.folder, "The folder for the PNG files (made if missing)")->required();
     extract->add_option("--frames", options.frames, "Frames to write, such as 0,3-5 (default: all)");
-    extract->add_flag("--transparency", options.transparency,
-                      "Make each frame's transparent index transparent (a tRNS chunk). The library reports an "
-                      "index for every frame, also one the file does not mark transparent, so this is off by "
-                      "default");
+    CLI::Option* transparency = extract->add_flag(
+        "--transparency", options.transparency,
+        "Make each frame's transparent index transparent (a tRNS chunk). The library reports an index for "
+        "every frame, also one the file does not mark transparent, so this is off by default");
+    CLI::Option* composite = extract->add_flag(
+        "--composite", options.composite,
+        "Write the full screen as a viewer shows each frame, as RGBA PNGs: frames drawn at their positions "
+        "with their transparency, and disposed of as browsers do (2 clears the frame's rectangle, 3 puts back "
+        "what was under it)");
+    transparency->excludes(composite);
+    AddMaxPixels(*extract, options.maxPixels, "an interlaced frame, which is held whole,");
+    extract->add_flag("--force", options.force, "Replace the frame files of an earlier run in DIR");
     AddQuiet(*extract, options.quiet);
     return extract;
 }
 
 CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
     CLI::App* create = app.add_subcommand("create", "Build an animated GIF from PNG frames");
-    create->add_option("OUT", options.output, "The GIF file to write; replaced only when all went well")
+    create->add_option("OUT", options.output,
+                       "The GIF file to write, ending in .gif; replaced only when all went well, and never "
+                       "when it is one of the inputs")
         ->required();
     create->add_option("FRAME", options.frames,
-                       "PNG frames, in display order. All must share one image type: true colour (RGB, RGBA "
-                       "with alpha matted onto black, greyscale), or indexed of one depth. The first sets the "
-                       "screen size; none may be wider")
+                       "PNG frames, in display order. All must share one image type: true colour (RGB, RGBA, "
+                       "greyscale), or indexed of one depth. The first sets the screen size; none may be wider")
         ->required();
     CLI::Option* delay = create->add_option("--delay", options.delay, "Delay of every frame in hundredths of a second")
                              ->check(CLI::Range(0, 65535))
@@ -74,23 +89,35 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
     CLI::Option* noLoop = create->add_flag("--no-loop", options.noLoop, "Write no looping extension");
     loop->excludes(noLoop);
     create->add_option("--palette", options.palette,
-                       "Palette of true-colour frames: optimised (from each frame's colours), fixed (216 "
-                       "colours) or FILE (a GIMP .gpl palette or an indexed PNG, up to 256 colours)")
+                       "Palette of true-colour frames: optimised (one, from the colours of all frames, or of an "
+                       "even sample of a long animation), fixed (216 colours) or FILE (a GIMP .gpl palette or an "
+                       "indexed PNG, up to 256 colours)")
         ->capture_default_str();
     CLI::Option* global = create->add_flag(
         "--global-palette", options.globalPalette,
-        "Put every frame on the global palette (the default with fixed or FILE, and for indexed frames that "
-        "share the first frame's palette)");
-    CLI::Option* local = create->add_flag(
-        "--local-palettes", options.localPalettes,
-        "Give every frame its own palette (the default for true colour with optimised)");
+        "Put every frame on the one global palette (the default; indexed frames whose palette differs from "
+        "the first frame's still get their own)");
+    CLI::Option* local = create->add_flag("--local-palettes", options.localPalettes,
+                                          "Give every true-colour frame its own optimised palette");
     global->excludes(local);
-    create->add_option("--transparent", options.transparent, "Colour index shown transparent in every frame")
-        ->check(CLI::Range(0, 255));
+    create->add_option("--dither", options.dither,
+                       "Dithering of true-colour frames: none, ordered (does not shimmer) or diffusion (error "
+                       "diffusion, only where a pixel changed from the previous frame). Default: ordered with "
+                       "--palette fixed, none otherwise")
+        ->check(CLI::IsMember({"none", "ordered", "diffusion"}));
+    create->add_option("--transparent", options.transparent,
+                       "INDEX: the colour index shown transparent, kept out of a true-colour palette; #RRGGBB: "
+                       "pixels of this colour become transparent. Pixels with alpha below one half, and indexed "
+                       "pixels whose tRNS alpha is below one half, are transparent anyway");
+    create->add_flag("--no-optimise", options.noOptimise,
+                     "Write every frame whole, instead of only the rectangle that changed (with unchanged pixels "
+                     "in it transparent when that is smaller)");
     create->add_option("--position", options.position, "Position X,Y of every frame on the screen")
         ->delimiter(',')
         ->expected(2)
         ->check(CLI::Range(0, 65535));
+    AddMaxPixels(*create, options.maxPixels, "a frame");
+    create->add_flag("--force", options.force, "Replace OUT even when it exists and is not a GIF");
     AddQuiet(*create, options.quiet);
     return create;
 }
@@ -146,7 +173,7 @@ int RunCommandLine(int argc, const char* const* argv) {
         return kExitSuccess;
     } catch (const Interrupted&) {
         std::cerr << "quorlan: interrupted\n";
-        return kExitInterrupted;
+        return InterruptedStatus();
     } catch (const CliError& error) {
         std::cerr << "quorlan: " << error.what() << "\n";
         return error.Status();

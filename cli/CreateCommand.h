@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/FrameSizeCheck.h"
+
 namespace quorlan::cli {
 
 struct CreateOptions {
@@ -18,8 +20,12 @@ struct CreateOptions {
     std::string palette = "optimised";  // optimised, fixed, or a palette file
     bool globalPalette = false;
     bool localPalettes = false;
-    int32_t transparent = -1;  // none
+    std::string dither;        // none, ordered or diffusion; empty: by the palette
+    std::string transparent;   // an index, a colour #RRGGBB, or empty for none
+    bool noOptimise = false;   // write every frame whole
     std::vector<int32_t> position{0, 0};  // X, Y
+    int64_t maxPixels = kDefaultMaxPixels;  // refuse a frame with more
+    bool force = false;  // replace an existing output that is not a GIF
     bool quiet = false;
 };
 

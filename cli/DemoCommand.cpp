@@ -43,7 +43,10 @@ void RunDemo(const DemoOptions& options, std::ostream& out) {
     GifReader reader(gifPath);
     {
         ProgressBar progress(ProgressStream(options.quiet), "extract");
-        ExtractFrames(reader, AllFrames(reader.Header().imageCount), framesFolder, false, progress);
+        // The demo's own folder: frames of its earlier runs are replaced.
+        ExtractSettings demoFrames;
+        demoFrames.force = true;
+        ExtractFrames(reader, AllFrames(reader.Header().imageCount), framesFolder, demoFrames, progress);
     }
     WriteInfoText(out, ReadGifSummary(gifPath));
 

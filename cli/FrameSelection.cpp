@@ -5,12 +5,13 @@
 #include <set>
 
 #include "cli/CliError.h"
+#include "cli/Counting.h"
 
 namespace quorlan::cli {
 namespace {
 
 CliError Malformed(const std::string& item) {
-    return UsageError("--frames: '" + item + "' is not a frame number or a range such as 3-5");
+    return UsageError("--frames: '" + item + "' is not a frame number or a range such as 3-5, 3- or -5");
 }
 
 int32_t ParseFrameNumber(const std::string& text, const std::string& item) {
@@ -30,13 +31,19 @@ std::vector<int32_t> ParseFrameSelection(const std::string& list, int32_t frameC
         const size_t comma = std::min(list.find(',', start), list.size());
         const std::string item = list.substr(start, comma - start);
         const size_t dash = item.find('-');
-        const int32_t first = ParseFrameNumber(item.substr(0, dash), item);
-        const int32_t last = dash == std::string::npos ? first : ParseFrameNumber(item.substr(dash + 1), item);
-        if (last < first) throw UsageError("--frames: the range '" + item + "' runs backwards");
-        if (last >= frameCount) {
-            throw UsageError("--frames: there is no frame " + std::to_string(last) + "; the file has " +
-                             std::to_string(frameCount) + " frames, numbered from 0");
+        const bool openStart = dash == 0 && item.size() > 1;
+        const bool openEnd = dash != std::string::npos && dash + 1 == item.size() && dash > 0;
+        const int32_t first = openStart ? 0 : ParseFrameNumber(item.substr(0, dash), item);
+        const int32_t last = dash == std::string::npos ? first
+                             : openEnd                 ? frameCount - 1
+                                                       : ParseFrameNumber(item.substr(dash + 1), item);
+        for (const int32_t frame : {first, last}) {
+            if (frame >= frameCount) {
+                throw UsageError("--frames: there is no frame " + std::to_string(frame) + "; the file has " +
+                                 CountOf(frameCount, "frame") + ", numbered from 0");
+            }
         }
+        if (last < first) throw UsageError("--frames: the range '" + item + "' runs backwards");
         for (int32_t f = first; f <= last; ++f) frames.insert(f);
         start = comma + 1;
     }

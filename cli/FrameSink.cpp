@@ -40,11 +40,20 @@ int32_t FrameSink::SetPalette(int32_t, int32_t, const uint8_t* entries, int32_t 
 
 int32_t FrameSink::SetRow(int32_t, int32_t, int32_t row, const uint8_t* data) {
     if (row < 0 || row >= image_.height) return 0;
+    // Row numbers count from the bottom; the image keeps the top row first.
+    const size_t fromTop = static_cast<size_t>(image_.height - 1 - row);
+    if (consumer_) {
+        if (outOfOrder_ || fromTop != static_cast<size_t>(rowsSent_)) {
+            outOfOrder_ = true;
+            return 0;
+        }
+        consumer_(data);
+        ++rowsSent_;
+        return 1;
+    }
     // The rows are kept only once they come, so reading headers costs nothing.
     if (image_.rows.empty()) AllocateRows();
     const size_t rowBytes = image_.RowBytes();
-    // Row numbers count from the bottom; the image keeps the top row first.
-    const size_t fromTop = static_cast<size_t>(image_.height - 1 - row);
     std::memcpy(image_.rows.data() + fromTop * rowBytes, data, rowBytes);
     return 1;
 }
@@ -52,6 +61,12 @@ int32_t FrameSink::SetRow(int32_t, int32_t, int32_t row, const uint8_t* data) {
 IndexedImage FrameSink::TakeImage() {
     if (image_.rows.empty()) AllocateRows();
     return std::move(image_);
+}
+
+void FrameSink::SendRowsTo(std::function<void(const uint8_t* row)> consumer) {
+    consumer_ = std::move(consumer);
+    rowsSent_ = 0;
+    outOfOrder_ = false;
 }
 
 void FrameSink::AllocateRows() { image_.rows.assign(image_.RowBytes() * static_cast<size_t>(image_.height), 0); }

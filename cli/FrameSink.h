@@ -1,7 +1,10 @@
 // The picture a GIF frame is read into: it keeps the type, size and palette
-// the library gives it and copies every row it is handed.
+// the library gives it and copies every row it is handed, or passes each row
+// on as it comes.
 #ifndef QUORLAN_CLI_FRAMESINK_H
 #define QUORLAN_CLI_FRAMESINK_H
+
+#include <functional>
 
 #include "cli/IndexedImage.h"
 #include "host/HostInterfaces.h"
@@ -21,11 +24,20 @@ public:
     // The whole frame, with index 0 in every row that never arrived.
     IndexedImage TakeImage();
 
+    // From now on each row goes to the consumer instead of being kept. The
+    // rows must come from the top in order; one out of order is refused.
+    void SendRowsTo(std::function<void(const uint8_t* row)> consumer);
+    // With a consumer: every row of the frame went to it, in order.
+    bool AllRowsSent() const { return !outOfOrder_ && rowsSent_ == image_.height; }
+
 private:
     void AllocateRows();
 
     int32_t type_ = 0;
     IndexedImage image_;
+    std::function<void(const uint8_t*)> consumer_;
+    int32_t rowsSent_ = 0;
+    bool outOfOrder_ = false;
 };
 
 }  // namespace quorlan::cli

@@ -1,18 +1,37 @@
 #include "cli/GifReader.h"
 
 #include "cli/CliError.h"
+#include "cli/Counting.h"
 #include "cli/InputFile.h"
 #include "cli/Interrupt.h"
+#include "cli/Warning.h"
 
 namespace quorlan::cli {
+namespace {
+
+// The library counts only complete images and takes a missing trailer in
+// silence; a file cut short is worth saying so.
+void WarnIfCutShort(const std::string& path, const GifLayout& layout, int32_t imageCount) {
+    const std::string holds = "it holds " + CountOf(imageCount, "complete image");
+    if (layout.ImagesStarted() > imageCount) {
+        Warn(path + ": the file ends inside image " + std::to_string(imageCount) + " (numbered from 0); " + holds);
+    } else if (!layout.trailer) {
+        Warn(path + ": the file ends without a trailer, so it may be cut short; " + holds);
+    }
+}
+
+}  // namespace
 
 GifReader::GifReader(std::string path) : path_(std::move(path)) {
     RequireReadableFile(path_);
+    layout_ = ReadGifLayout(path_);
     if (ReadFileHeader(path_.c_str(), &header_.width, &header_.height, &header_.imageCount, &header_.loopCount,
                        context_.get()) == 0) {
         if (header_.imageCount < 0) throw FileError(path_, "not a GIF file");
-        throw FileError(path_, "damaged GIF file (it ends inside its header)");
+        throw FileError(path_, layout_.headerComplete ? "damaged GIF file (it ends before its first image)"
+                                                      : "damaged GIF file (it ends inside its header)");
     }
+    WarnIfCutShort(path_, layout_, header_.imageCount);
 }
 
 FrameHeader GifReader::SelectFrame(int32_t index, FrameSink& sink) {
@@ -23,6 +42,14 @@ FrameHeader GifReader::SelectFrame(int32_t index, FrameSink& sink) {
     }
     selected_ = index;
     return frame;
+}
+
+FrameControl GifReader::Control() {
+    int32_t disposal = 0, transparent = 0, hasControl = 0, interlaced = 0;
+    if (GetFrameControl(&disposal, &transparent, &hasControl, &interlaced, context_.get()) == 0) {
+        throw FileError(path_, "frame " + std::to_string(selected_) + ": the library gives no control facts");
+    }
+    return FrameControl{disposal, transparent != 0, hasControl != 0, interlaced != 0};
 }
 
 void GifReader::ReadPixels(FrameSink& sink, ProgressObserver& progress) {

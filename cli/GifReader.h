@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/FrameSink.h"
+#include "cli/GifLayout.h"
 #include "cli/LibraryContext.h"
 
 namespace quorlan::cli {
@@ -26,15 +27,28 @@ struct FrameHeader {
     int32_t delay = 0;  // hundredths of a second
 };
 
-// Every failure throws a CliError naming the file.
+// What the graphic control extension and the image descriptor say of the
+// selected frame, beyond its header.
+struct FrameControl {
+    int32_t disposal = 0;        // 0 to 7; 2 clears the frame's rectangle, 3 puts back what was under it
+    bool transparent = false;    // the transparent index applies
+    bool hasControlExtension = false;
+    bool interlaced = false;
+};
+
+// Every failure throws a CliError naming the file; a file cut short gets
+// a warning.
 class GifReader {
 public:
     explicit GifReader(std::string path);
 
     const std::string& Path() const { return path_; }
     const GifHeader& Header() const { return header_; }
+    const GifLayout& Layout() const { return layout_; }
     // Selects the frame and gives the sink its type, size and palette.
     FrameHeader SelectFrame(int32_t index, FrameSink& sink);
+    // The selected frame's control facts.
+    FrameControl Control();
     // Delivers the rows of the selected frame; throws Interrupted when the
     // observer cancelled.
     void ReadPixels(FrameSink& sink, ProgressObserver& progress);
@@ -42,6 +56,7 @@ public:
 private:
     std::string path_;
     LibraryContext context_;
+    GifLayout layout_;
     GifHeader header_;
     int32_t selected_ = -1;
 };

@@ -13,6 +13,7 @@ GifSummary ReadGifSummary(const std::string& path) {
         FrameSummary frame;
         frame.index = index;
         frame.header = reader.SelectFrame(index, sink);
+        frame.control = reader.Control();
         frame.width = sink.Image().width;
         frame.height = sink.Image().height;
         frame.paletteSize = static_cast<int32_t>(sink.Image().palette.size());

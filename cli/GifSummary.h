@@ -17,6 +17,7 @@ struct FrameSummary {
     FrameHeader header;
     int32_t paletteSize = 0;     // colours
     bool localPalette = false;  // differs from the global colour table
+    FrameControl control;
 };
 
 struct GifSummary {

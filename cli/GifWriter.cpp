@@ -1,34 +1,59 @@
 #include "cli/GifWriter.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "cli/CliError.h"
 #include "cli/Interrupt.h"
 #include "cli/PictureSource.h"
 
 namespace quorlan::cli {
+namespace {
 
-GifWriter::GifWriter(std::string path, std::string displayName, PaletteChoice palette)
-    : path_(std::move(path)), displayName_(std::move(displayName)), palette_(palette) {}
+// The library reports only that writing failed; when the system's last
+// word was a storage failure, that is the reason worth giving.
+std::string SystemReason() {
+    switch (errno) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO:
+        return std::string(" (") + std::strerror(errno) + ")";
+    default:
+        return "";
+    }
+}
 
-void GifWriter::WriteHeader(const Picture& first, std::optional<int32_t> loopCount) {
-    PictureSource source(first);
-    if (WriteFileHeader(path_.c_str(), &source, loopCount.value_or(0), palette_.mode, palette_.supplied.data(),
+}  // namespace
+
+GifWriter::GifWriter(std::string path, std::string displayName)
+    : path_(std::move(path)), displayName_(std::move(displayName)) {}
+
+// Indexed pictures bring their palettes, so the palette mode plays no part.
+void GifWriter::WriteHeader(const Picture& screen, std::optional<int32_t> loopCount) {
+    PictureSource source(screen);
+    errno = 0;
+    if (WriteFileHeader(path_.c_str(), &source, loopCount.value_or(0), kPaletteOptimised, nullptr,
                         loopCount.has_value() ? 1 : 0, context_.get()) == 0) {
-        throw FileError(displayName_, "cannot be written");
+        throw FileError(displayName_, "cannot be written" + SystemReason());
     }
 }
 
 void GifWriter::WriteFrame(const Picture& picture, const FramePlacement& placement, ProgressObserver& progress,
                            const std::string& pictureName) {
     PictureSource source(picture);
-    if (WriteAnimGIFframe(path_.c_str(), &source, placement.useGlobalPalette ? 1 : 0, placement.left, placement.top,
-                          placement.delay, placement.transparentIndex, palette_.mode, palette_.supplied.data(),
-                          &progress, context_.get()) != 0) {
+    errno = 0;
+    if (SetFrameDisposal(placement.disposal, context_.get()) != 0 &&
+        WriteAnimGIFframe(path_.c_str(), &source, placement.useGlobalPalette ? 1 : 0, placement.left, placement.top,
+                          placement.delay, placement.transparentIndex, kPaletteOptimised, nullptr, &progress,
+                          context_.get()) != 0) {
         ++framesWritten_;
         return;
     }
     if (InterruptRequested()) throw Interrupted();
     throw FileError(displayName_,
-                    "writing frame " + std::to_string(framesWritten_) + " (" + pictureName + ") failed");
+                    "writing frame " + std::to_string(framesWritten_) + " (" + pictureName + ") failed" +
+                        SystemReason());
 }
 
 }  // namespace quorlan::cli

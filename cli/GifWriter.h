@@ -1,5 +1,5 @@
-// Writes a GIF file through the library: the file header from the first
-// picture, then one frame per picture.
+// Writes a GIF file through the library: the file header with the global
+// palette, then one indexed frame per call.
 #ifndef QUORLAN_CLI_GIFWRITER_H
 #define QUORLAN_CLI_GIFWRITER_H
 
@@ -11,27 +11,23 @@
 
 namespace quorlan::cli {
 
-// How the palette of a true-colour picture is made.
-struct PaletteChoice {
-    PaletteMode mode = kPaletteOptimised;
-    HostPalette supplied{};  // the colours for kPaletteSupplied
-};
-
 struct FramePlacement {
     bool useGlobalPalette = true;
     int32_t left = 0;
     int32_t top = 0;
     int32_t delay = 10;             // hundredths of a second
     int32_t transparentIndex = -1;  // none
+    int32_t disposal = 1;           // 1: keep the frame, 2: clear its rectangle after it is shown
 };
 
 // Every failure throws a CliError naming the file by its display name.
 class GifWriter {
 public:
-    GifWriter(std::string path, std::string displayName, PaletteChoice palette);
+    GifWriter(std::string path, std::string displayName);
 
+    // The screen size, image type and global palette come from the picture.
     // Without a loop count the file gets no looping extension.
-    void WriteHeader(const Picture& first, std::optional<int32_t> loopCount);
+    void WriteHeader(const Picture& screen, std::optional<int32_t> loopCount);
     // Throws Interrupted when the observer cancelled.
     void WriteFrame(const Picture& picture, const FramePlacement& placement, ProgressObserver& progress,
                     const std::string& pictureName);
@@ -39,7 +35,6 @@ public:
 private:
     std::string path_;
     std::string displayName_;
-    PaletteChoice palette_;
     LibraryContext context_;
     int32_t framesWritten_ = 0;
 };

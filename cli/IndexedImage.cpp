@@ -9,7 +9,19 @@ size_t IndexedImage::RowBytes() const {
 }
 
 uint8_t IndexedImage::IndexAt(int32_t x, int32_t y) const {
-    const uint8_t* row = rows.data() + static_cast<size_t>(y) * RowBytes();
+    return PackedIndex(rows.data() + static_cast<size_t>(y) * RowBytes(), x, bitsPerPixel);
+}
+
+uint8_t IndexedImage::MaxIndex() const {
+    uint8_t largest = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        largest = std::max(largest, MaxIndexInRow(rows.data() + static_cast<size_t>(y) * RowBytes(), width,
+                                                  bitsPerPixel));
+    }
+    return largest;
+}
+
+uint8_t PackedIndex(const uint8_t* row, int32_t x, int bitsPerPixel) {
     switch (bitsPerPixel) {
     case 1:
         return (row[x / 8] >> (7 - x % 8)) & 0x01;
@@ -20,11 +32,9 @@ uint8_t IndexedImage::IndexAt(int32_t x, int32_t y) const {
     }
 }
 
-uint8_t IndexedImage::MaxIndex() const {
+uint8_t MaxIndexInRow(const uint8_t* row, int32_t width, int bitsPerPixel) {
     uint8_t largest = 0;
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) largest = std::max(largest, IndexAt(x, y));
-    }
+    for (int32_t x = 0; x < width; ++x) largest = std::max(largest, PackedIndex(row, x, bitsPerPixel));
     return largest;
 }
 

@@ -25,6 +25,10 @@ struct IndexedImage {
     uint8_t MaxIndex() const;
 };
 
+// The index of pixel x in a row packed at the depth.
+uint8_t PackedIndex(const uint8_t* row, int32_t x, int bitsPerPixel);
+uint8_t MaxIndexInRow(const uint8_t* row, int32_t width, int bitsPerPixel);
+
 }  // namespace quorlan::cli
 
 #endif

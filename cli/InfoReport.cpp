@@ -33,12 +33,15 @@ void WriteInfoText(std::ostream& out, const GifSummary& summary) {
         << "  images   " << header.imageCount << "\n"
         << "  looping  " << header.loopCount << " (" << LoopingInWords(header.loopCount) << ")\n";
     if (summary.frames.empty()) return;
-    out << "\n" << Format("  %5s %5s %5s %6s %6s  %-18s %11s  %s\n", "frame", "left", "top", "width", "height",
-                          "delay", "transparent", "palette");
+    out << "\n" << Format("  %5s %5s %5s %6s %6s  %-18s %11s %8s %10s  %s\n", "frame", "left", "top", "width",
+                          "height", "delay", "transparent", "disposal", "interlaced", "palette");
     for (const FrameSummary& frame : summary.frames) {
-        out << Format("  %5d %5d %5d %6d %6d  %-18s %11d  %d %s\n", frame.index, frame.header.left, frame.header.top,
-                      frame.width, frame.height, DelayInWords(frame.header.delay).c_str(),
-                      frame.header.transparentIndex, frame.paletteSize, frame.localPalette ? "local" : "global");
+        const std::string transparent =
+            frame.control.transparent ? std::to_string(frame.header.transparentIndex) : std::string("-");
+        out << Format("  %5d %5d %5d %6d %6d  %-18s %11s %8d %10s  %d %s\n", frame.index, frame.header.left,
+                      frame.header.top, frame.width, frame.height, DelayInWords(frame.header.delay).c_str(),
+                      transparent.c_str(), frame.control.disposal, frame.control.interlaced ? "yes" : "no",
+                      frame.paletteSize, frame.localPalette ? "local" : "global");
     }
 }
 
@@ -46,16 +49,21 @@ void WriteInfoJson(std::ostream& out, const GifSummary& summary) {
     const GifHeader& header = summary.header;
     nlohmann::ordered_json frames = nlohmann::ordered_json::array();
     for (const FrameSummary& frame : summary.frames) {
-        frames.push_back({{"index", frame.index},
-                          {"left", frame.header.left},
-                          {"top", frame.header.top},
-                          {"width", frame.width},
-                          {"height", frame.height},
-                          {"delayCentiseconds", frame.header.delay},
-                          {"delayMilliseconds", frame.header.delay * 10},
-                          {"transparentIndex", frame.header.transparentIndex},
-                          {"paletteSize", frame.paletteSize},
-                          {"localPalette", frame.localPalette}});
+        nlohmann::ordered_json entry = {{"index", frame.index},
+                                        {"left", frame.header.left},
+                                        {"top", frame.header.top},
+                                        {"width", frame.width},
+                                        {"height", frame.height},
+                                        {"delayCentiseconds", frame.header.delay},
+                                        {"delayMilliseconds", frame.header.delay * 10},
+                                        {"disposal", frame.control.disposal},
+                                        {"transparent", frame.control.transparent}};
+        // The library reports an index also for a frame that is not transparent; it means nothing there.
+        if (frame.control.transparent) entry["transparentIndex"] = frame.header.transparentIndex;
+        entry["interlaced"] = frame.control.interlaced;
+        entry["paletteSize"] = frame.paletteSize;
+        entry["localPalette"] = frame.localPalette;
+        frames.push_back(entry);
     }
     const nlohmann::ordered_json report = {{"file", summary.path},
                                            {"width", header.width},

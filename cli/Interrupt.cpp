@@ -7,9 +7,9 @@
 namespace quorlan::cli {
 namespace {
 
-volatile std::sig_atomic_t interruptRequested = 0;
+volatile std::sig_atomic_t interruptSignal = 0;
 
-void OnInterrupt(int) { interruptRequested = 1; }
+void OnInterrupt(int signal) { interruptSignal = signal; }
 
 }  // namespace
 
@@ -18,10 +18,13 @@ void InstallInterruptHandler() {
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
+    // A terminal closing or a polite kill must clean up as Ctrl-C does.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-bool InterruptRequested() { return interruptRequested != 0; }
+bool InterruptRequested() { return interruptSignal != 0; }
+
+int InterruptedStatus() { return 128 + static_cast<int>(interruptSignal); }
 
 void StopIfInterrupted() {
     if (InterruptRequested()) throw Interrupted();

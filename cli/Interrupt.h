@@ -1,5 +1,6 @@
-// Ctrl-C: the signal handler only notes the request; the work stops at the
-// next progress step and the command exits with status 130.
+// Ctrl-C, SIGTERM and SIGHUP: the signal handler only notes the request; the
+// work stops at the next progress step, the temporaries go, and the command
+// exits with status 128 + the signal, as a shell reports it.
 #ifndef QUORLAN_CLI_INTERRUPT_H
 #define QUORLAN_CLI_INTERRUPT_H
 
@@ -7,7 +8,9 @@ namespace quorlan::cli {
 
 void InstallInterruptHandler();
 bool InterruptRequested();
-// Throws Interrupted once Ctrl-C was pressed.
+// 128 + the signal that asked to stop.
+int InterruptedStatus();
+// Throws Interrupted once a stop was asked for.
 void StopIfInterrupted();
 
 }  // namespace quorlan::cli

@@ -4,6 +4,7 @@
 #define QUORLAN_CLI_PICTURE_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct Picture {
     PictureFormat format;
     Palette palette;               // an indexed picture's colours
     std::vector<uint8_t> samples;  // rows from the top: one index, or red, green, blue, per pixel
+    std::vector<uint8_t> paletteAlphas;     // an indexed picture's tRNS: opacity of its first entries
+    std::optional<Rgb> transparentColour;  // a true-colour picture's tRNS colour key
+    // One byte per pixel, nonzero where the pixel is transparent; empty when
+    // every pixel is opaque.
+    std::vector<uint8_t> transparent;
 
     size_t BytesPerPixel() const { return format.indexed ? 1 : 3; }
 };

@@ -10,8 +10,10 @@
 namespace quorlan::cli {
 
 // The PNG's palette: the frame's colours, padded with black so that every
-// index in the picture (and the transparent one) names an entry, and cut to
-// what the bit depth can address.
+// index up to the largest in the picture (and the transparent one) names an
+// entry, and cut to what the bit depth can address.
+Palette PngPaletteFor(const Palette& colours, int bitsPerPixel, uint8_t largestIndex,
+                      std::optional<uint8_t> transparentIndex);
 Palette PngPaletteFor(const IndexedImage& image, std::optional<uint8_t> transparentIndex);
 
 // With a transparent index, a tRNS chunk makes that entry fully transparent.

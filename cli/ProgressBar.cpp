@@ -1,8 +1,12 @@
 #include "cli/ProgressBar.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <iostream>
 
 #include "cli/Interrupt.h"
@@ -11,10 +15,30 @@ namespace quorlan::cli {
 namespace {
 
 constexpr int kBarWidth = 30;
+// Before this much work the time left is only a guess.
+constexpr double kSecondsBeforeEstimate = 1.0;
+
+// The width of the terminal on standard error; 0 when unknown.
+size_t TerminalColumns() {
+    winsize size{};
+    return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+std::string TimeLeft(double elapsedSeconds, double fraction) {
+    if (elapsedSeconds < kSecondsBeforeEstimate || fraction <= 0.0) return "";
+    const long left = std::lround(elapsedSeconds * (1.0 - fraction) / fraction);
+    char text[32];
+    std::snprintf(text, sizeof text, "  %ld:%02ld left", left / 60, left % 60);
+    return text;
+}
 
 }  // namespace
 
-ProgressBar::ProgressBar(std::ostream* out, std::string label) : out_(out), label_(std::move(label)) {}
+ProgressBar::ProgressBar(std::ostream* out, std::string label)
+    : ProgressBar(out, std::move(label), out == &std::cerr ? TerminalColumns() : 0) {}
+
+ProgressBar::ProgressBar(std::ostream* out, std::string label, size_t columns)
+    : out_(out), label_(std::move(label)), columns_(columns), start_(std::chrono::steady_clock::now()) {}
 
 ProgressBar::~ProgressBar() { Finish(); }
 
@@ -44,10 +68,18 @@ void ProgressBar::Draw(double fraction) {
     if (percent == drawnPercent_ && frame_ == drawnFrame_) return;
     drawnPercent_ = percent;
     drawnFrame_ = frame_;
-    const int filled = percent * kBarWidth / 100;
-    const std::string line = label_ + " [" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "] " +
-                             std::to_string(percent) + "%  frame " + std::to_string(frame_ + 1) + "/" +
-                             std::to_string(frameCount_);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
+    const std::string counts = std::to_string(percent) + "%  frame " + std::to_string(frame_ + 1) + "/" +
+                               std::to_string(frameCount_) + TimeLeft(elapsed.count(), fraction);
+    // The bar gives way first on a narrow terminal, then the line is cut, so
+    // that it never wraps (one column stays free for the cursor).
+    int barWidth = kBarWidth;
+    const size_t usable = columns_ > 0 ? columns_ - 1 : SIZE_MAX;
+    const size_t rest = label_.size() + 4 + counts.size();  // all but the bar
+    if (rest + kBarWidth > usable) barWidth = static_cast<int>(usable > rest ? usable - rest : 0);
+    const int filled = percent * barWidth / 100;
+    std::string line = label_ + " [" + std::string(filled, '#') + std::string(barWidth - filled, '.') + "] " + counts;
+    if (line.size() > usable) line.resize(usable);
     *out_ << '\r' << line;
     if (line.size() < drawnLength_) *out_ << std::string(drawnLength_ - line.size(), ' ');
     *out_ << std::flush;

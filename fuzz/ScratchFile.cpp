@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace fs = std::filesystem;
 
@@ -20,7 +21,11 @@ struct ScratchFolder {
     ScratchFolder() {
         std::error_code error;
         const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        path = base / ("quorlan-fuzz-" + std::to_string(getpid()));
+        // Wine numbers the processes of each prefix from the same start, so
+        // programs under two prefixes can share a process number: a random
+        // part keeps their folders apart.
+        std::random_device random;
+        path = base / ("quorlan-fuzz-" + std::to_string(getpid()) + "-" + std::to_string(random()));
         fs::create_directories(path, error);
     }
     ~ScratchFolder() {

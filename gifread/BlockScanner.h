@@ -5,21 +5,28 @@
 
 #include <stdint.h>
 
+#include "gifread/FrameControl.h"
 #include "platform/FileCalls.h"
 
 namespace quorlan {
 
 // The number of complete images in the file; -1 when it cannot be opened, does
 // not begin with "GIF8", or a read or seek fails (a file that merely ends early
-// counts the images completed before its end). Opens and closes the file itself.
-int32_t CountImages(const char* path);
+// counts the images completed before its end). largestLocalTableBits receives
+// the bits per entry (1 to 8) of the largest local colour table among the
+// images' descriptors, 0 when none has one. Opens and closes the file itself.
+int32_t CountImages(const char* path, int32_t* largestLocalTableBits);
 
 // Positions an open file just after the separator byte of image index (at the
 // descriptor's 9 remaining bytes) and returns index; -1 when the file ends
 // first. The delay and transparent index of every graphic control extension
 // met on the way are stored, so the values left are those of the last one
 // before the image; without one the variables keep what the caller put there.
-int32_t LocateImage(HFILE file, int32_t index, int32_t* transparentIndex, uint16_t* delay);
+// control receives the disposal method and transparency flag of the last
+// graphic control extension after the previous image (all 0 without one, and
+// interlaced 0: the descriptor is not read here).
+int32_t LocateImage(HFILE file, int32_t index, int32_t* transparentIndex, uint16_t* delay,
+                    FrameControl* control);
 
 // Passes over data sub-blocks up to and including the zero size byte; 1, 0
 // when the file ends first, -1 when a read or seek fails.

@@ -2,6 +2,7 @@
 
 #include "gifread/BlockScanner.h"
 #include "gifread/GifFormat.h"
+#include "gifread/ImageTypeForTable.h"
 #include "gifread/PaletteEntries.h"
 #include "gifread/ScreenHeaderReader.h"
 
@@ -10,11 +11,17 @@ namespace quorlan {
 int32_t ReadFileHeader(const char* path, int32_t* width, int32_t* height, int32_t* imageCount, int32_t* loopCount,
                        ReadWriteContext& ctx) {
     ctx.paletteBytes = 0;
-    *imageCount = CountImages(path);
+    ctx.frameSelected = false;
+    int32_t largestLocalTableBits = 0;
+    *imageCount = CountImages(path, &largestLocalTableBits);
     if (*imageCount == -1) return 0;
     uint8_t table[gif::kMaxColourTableBytes];
     int32_t tableBytes = 0;
     if (ReadScreenHeader(path, width, height, &ctx.imageType, table, &tableBytes, loopCount) != 1) return 0;
+    // Without a global colour table the screen's size field describes nothing:
+    // the largest local table decides, so no frame loses index bits. A file
+    // without any colour table keeps the size field's type.
+    if (tableBytes == 0 && largestLocalTableBits > 0) ctx.imageType = ImageTypeForTableBits(largestLocalTableBits);
     ctx.paletteBytes = TriplesToEntries(table, tableBytes, ctx.palette);
     return 1;
 }

@@ -37,12 +37,16 @@ int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, 
     std::unique_ptr<FrameTables> tables(new (std::nothrow) FrameTables());
     if (!tables) return 0;
     ctx.frameNumber = frameIndex;
+    ctx.frameSelected = false;
     int32_t width = 0;
     int32_t height = 0;
     int32_t tableBytes = 0;
+    FrameControl control;
     if (ReadImageHeader(path, frameIndex, &width, &height, tables->localTable, &tableBytes, left, top,
-                        transparentIndex, delay) != 1)
+                        transparentIndex, delay, &control) != 1)
         return 0;
+    ctx.frameControl = control;
+    ctx.frameSelected = true;
 
     image->SetType(0, 0, ctx.imageType);
     ctx.bitsPerPixel = BitsPerPixelFor(ctx.imageType, ctx.bitsPerPixel);

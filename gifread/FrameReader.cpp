@@ -72,7 +72,8 @@ bool SkipExtensionsBeforeData(HFILE file) {
 bool ReachImageData(HFILE file, const ReadWriteContext& ctx, uint8_t* packed) {
     int32_t transparentIndex = 0;
     uint16_t delay = 0;
-    if (LocateImage(file, ctx.frameNumber, &transparentIndex, &delay) < 0) return false;
+    FrameControl control;
+    if (LocateImage(file, ctx.frameNumber, &transparentIndex, &delay, &control) < 0) return false;
     uint8_t descriptor[gif::kImageDescriptorBytes];
     if (_lread(file, descriptor, gif::kImageDescriptorBytes) != gif::kImageDescriptorBytes) return false;
     *packed = descriptor[8];

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "gifread/FrameControl.h"
+
 namespace quorlan {
 
 // What a frame reports when no graphic control extension precedes it.
@@ -13,13 +15,15 @@ constexpr int32_t kDefaultDelay = 5;
 
 // Finds image index from the start of the file and stores its size, its local
 // colour table as stored (table holds 768 bytes; tableBytes is 0 without one),
-// its position, and the transparent index and delay of the last graphic
-// control extension before it (the defaults without one). 1 when the byte
+// its position, the transparent index and delay of the last graphic control
+// extension before it (the defaults without one), and its frame control
+// facts (see LocateImage; interlaced from its descriptor). 1 when the byte
 // after the extensions that follow the local colour table is reached; 0 when
 // the file cannot be opened, the image is not found or the file ends first.
 // Opens and closes the file itself.
 int32_t ReadImageHeader(const char* path, int32_t index, int32_t* width, int32_t* height, uint8_t* table,
-                        int32_t* tableBytes, int32_t* left, int32_t* top, int32_t* transparentIndex, int32_t* delay);
+                        int32_t* tableBytes, int32_t* left, int32_t* top, int32_t* transparentIndex, int32_t* delay,
+                        FrameControl* control);
 
 }  // namespace quorlan
 

@@ -3,7 +3,7 @@
 #include "gifread/BlockScanner.h"
 #include "gifread/FileBytes.h"
 #include "gifread/GifFormat.h"
-#include "host/HostInterfaces.h"
+#include "gifread/ImageTypeForTable.h"
 #include "platform/FileGuard.h"
 
 namespace quorlan {
@@ -13,15 +13,6 @@ namespace {
 // authentication code, then the sub-block number and the looping count.
 constexpr uint8_t kApplicationIdBytes = 11;
 constexpr uint8_t kLoopSubBlockBytes = 3;
-
-// Every frame of the file is delivered under the type its global colour
-// table's bits per entry give: 1 bit two colours, 4 bits 16, any other 256.
-int32_t ImageTypeForSizeField(uint8_t packed) {
-    int32_t bitsPerEntry = (packed & 7) + 1;
-    if (bitsPerEntry == 1) return kImageTwoColours;
-    if (bitsPerEntry == 4) return kImageSixteenColours;
-    return kImage256Colours;
-}
 
 // An application extension after its label. The looping count is taken when
 // the sub-blocks have the looping extension's sizes; neither the identifier
@@ -71,7 +62,7 @@ int32_t ReadScreenHeader(const char* path, int32_t* width, int32_t* height, int3
     *width = gif::LittleEndian16(screen);
     *height = gif::LittleEndian16(screen + 2);
     uint8_t packed = screen[4];
-    *type = ImageTypeForSizeField(packed);
+    *type = ImageTypeForTableBits(gif::ColourTableBits(packed));
     *tableBytes = 0;
     if (packed & gif::kColourTableFlag) {
         *tableBytes = gif::ColourTableBytes(packed);

@@ -43,6 +43,8 @@ void AssembleLoopExtension(uint8_t* out, int32_t loopCount) {
 
 int32_t WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount, int32_t paletteMode,
                         const uint8_t* suppliedPalette, int32_t writeLoopExtension, ReadWriteContext& ctx) {
+    // Writing takes over the context, so no read frame stays selected.
+    ctx.frameSelected = false;
     int32_t imageType = 0;
     int32_t width = 0;
     int32_t height = 0;

@@ -44,14 +44,14 @@ bool FrameAccepted(const ReadWriteContext& ctx, const FrameShape& frame, int32_t
     return !reducedToLocalTable || IsKnownPaletteMode(paletteMode);
 }
 
-// Disposal 3 (restore to previous), no user input, transparency flag when
-// transparentIndex is a colour index; its low byte is written either way.
-void AssembleControlExtension(uint8_t* out, int32_t delay, int32_t transparentIndex) {
+// The context's disposal method (0 to 3), no user input, transparency flag
+// when transparentIndex is a colour index; its low byte is written either way.
+void AssembleControlExtension(uint8_t* out, int32_t disposal, int32_t delay, int32_t transparentIndex) {
     const bool transparent = transparentIndex >= 0 && transparentIndex <= 255;
     out[0] = 0x21;
     out[1] = 0xF9;
     out[2] = 0x04;
-    out[3] = transparent ? 0x0D : 0x0C;
+    out[3] = static_cast<uint8_t>(disposal << 2 | (transparent ? 1 : 0));
     StoreLittleEndian16(out + 4, delay);
     out[6] = static_cast<uint8_t>(transparentIndex & 0xFF);
     out[7] = 0x00;
@@ -149,7 +149,7 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
 
     rollback.Arm(lengthOnEntry, overwritesTrailer);
     uint8_t control[kControlExtensionBytes];
-    AssembleControlExtension(control, delay, transparentIndex);
+    AssembleControlExtension(control, ctx.frameDisposal, delay, transparentIndex);
     if (!WriteAll(file.get(), control, kControlExtensionBytes)) return 0;
 
     const bool localTable = useGlobalPalette == 0;

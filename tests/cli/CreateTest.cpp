@@ -7,6 +7,7 @@
 #include "tests/cli/support/FrameFiles.h"
 #include "tests/cli/support/GifFiles.h"
 #include "tests/cli/support/QuorlanProcess.h"
+#include "tests/cli/support/ViewerFrames.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -38,7 +39,9 @@ TEST(CreateTest, IndexedFramesKeepTheirIndicesAndPaletteAtEveryDepth) {
                                             MakeIndexedFrame("b" + tag + ".png", 13, 7, c.colours, 1),
                                             MakeIndexedFrame("c" + tag + ".png", 13, 7, c.colours, 5)};
         const std::string out = TempPath("indexed-" + tag + ".gif");
-        const QuorlanResult run = RunQuorlan(CreateArguments(out, frames, {"--delays", "10,20,30", "--loop", "3"}));
+        // Whole frames, so that each can be checked as stored.
+        const QuorlanResult run =
+            RunQuorlan(CreateArguments(out, frames, {"--delays", "10,20,30", "--loop", "3", "--no-optimise"}));
         ASSERT_EQ(run.status, 0) << run.err;
 
         const DecodedGif gif = DecodeGif(out);
@@ -108,19 +111,19 @@ TEST(CreateTest, TrueColourFramesComeCloseWithEveryPaletteOption) {
                                                 std::to_string(b * 51) + "\n";
     WriteBytes(gpl, Bytes(cube.begin(), cube.end()));
 
-    // The fixed and the cube palette have 6 levels a channel, 51 apart; one
-    // optimised global palette, made from the first frame, fits the others
-    // only roughly.
+    // The fixed and the cube palette have 6 levels a channel, 51 apart. The
+    // frames are written whole, without dithering, so that every pixel
+    // should get the palette's colour nearest its own.
     const struct {
         std::vector<std::string> options;
         std::vector<bool> local;
         double meanError;
     } cases[] = {
-        {{}, {false, true, true}, 6.0},
-        {{"--palette", "optimised", "--global-palette"}, {false, false, false}, 40.0},
-        {{"--local-palettes"}, {true, true, true}, 6.0},
-        {{"--palette", "fixed"}, {false, false, false}, 14.0},
-        {{"--palette", "fixed", "--local-palettes"}, {true, true, true}, 14.0},
+        // One palette for three frames comes a little further than one each.
+        {{}, {false, false, false}, 8.0},
+        {{"--palette", "optimised", "--global-palette"}, {false, false, false}, 8.0},
+        {{"--local-palettes"}, {false, true, true}, 6.0},
+        {{"--palette", "fixed", "--dither", "none"}, {false, false, false}, 14.0},
         {{"--palette", gpl}, {false, false, false}, 14.0},
     };
     for (const auto& c : cases) {
@@ -128,7 +131,9 @@ TEST(CreateTest, TrueColourFramesComeCloseWithEveryPaletteOption) {
         for (const std::string& o : c.options) options += " " + o;
         SCOPED_TRACE("create" + options);
         const std::string out = TempPath("true-colour.gif");
-        const QuorlanResult run = RunQuorlan(CreateArguments(out, frames, c.options));
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back("--no-optimise");
+        const QuorlanResult run = RunQuorlan(CreateArguments(out, frames, arguments));
         ASSERT_EQ(run.status, 0) << run.err;
         const DecodedGif gif = DecodeGif(out);
         ASSERT_EQ(gif.frames.size(), 3u);
@@ -150,51 +155,56 @@ TEST(CreateTest, ASuppliedPaletteIsUsedAsGivenPaddedWithBlack) {
     ASSERT_EQ(run.status, 0) << run.err;
     const DecodedGif gif = DecodeGif(out);
     ASSERT_EQ(gif.frames.size(), 1u);
+    // Four colours need no more than 4 bits, so 16 entries.
     std::vector<Colour> expected = four.palette;
-    expected.resize(256);
+    expected.resize(16);
     EXPECT_EQ(ColoursOf(gif.globalTable), expected);
     EXPECT_EQ(gif.frames[0].indices, four.indices);  // every colour is in the palette
 }
 
+// Frames are placed at the position and cut to the screen; index 2 is
+// transparent, and what lies beyond a frame's picture is clear.
 TEST(CreateTest, PlacesEveryFrameAndMarksTransparencyAndLooping) {
     const std::vector<FrameFile> frames{MakeIndexedFrame("a.png", 20, 10, 16, 0),
                                         MakeIndexedFrame("b.png", 12, 16, 16, 1)};
-    const std::string out = TempPath("out.gif");
-    const QuorlanResult run = RunQuorlan(CreateArguments(
-        out, frames, {"--position", "3,4", "--transparent", "2", "--delay", "7", "--no-loop"}));
-    ASSERT_EQ(run.status, 0) << run.err;
-    const DecodedGif gif = DecodeGif(out);
-    EXPECT_EQ(gif.screenWidth, 20);
-    EXPECT_EQ(gif.screenHeight, 10);
-    EXPECT_EQ(gif.loopCount, -1) << "no looping extension";
-    ASSERT_EQ(gif.frames.size(), 2u);
-    for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(gif.frames[i].left, 3);
-        EXPECT_EQ(gif.frames[i].top, 4);
-        EXPECT_EQ(gif.frames[i].width, static_cast<int>(frames[i].width));
-        EXPECT_EQ(gif.frames[i].height, static_cast<int>(frames[i].height));
-        EXPECT_EQ(gif.frames[i].delay, 7);
-        EXPECT_EQ(gif.frames[i].transparentIndex, 2);
-        EXPECT_EQ(gif.frames[i].indices, frames[i].indices);
+    for (const bool optimise : {true, false}) {
+        SCOPED_TRACE(optimise ? "optimised" : "whole frames");
+        const std::string out = TempPath("out.gif");
+        std::vector<std::string> options{"--position", "3,4", "--transparent", "2", "--delay", "7", "--no-loop"};
+        if (!optimise) options.push_back("--no-optimise");
+        const QuorlanResult run = RunQuorlan(CreateArguments(out, frames, options));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const DecodedGif gif = DecodeGif(out);
+        EXPECT_EQ(gif.screenWidth, 20);
+        EXPECT_EQ(gif.screenHeight, 10);
+        EXPECT_EQ(gif.loopCount, -1) << "no looping extension";
+        ASSERT_EQ(gif.frames.size(), 2u);
+        const std::vector<RgbaFrame> shown = ViewerFrames(gif);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(gif.frames[i].delay, 7);
+            RgbaFrame expected(20 * 10 * 4, 0);
+            for (uint32_t y = 0; y < frames[i].height && y + 4 < 10; ++y) {
+                for (uint32_t x = 0; x < frames[i].width && x + 3 < 20; ++x) {
+                    const size_t from = y * frames[i].width + x, to = ((y + 4) * 20 + x + 3) * 4;
+                    if (frames[i].indices[from] == 2) continue;
+                    const Colour colour = frames[i].palette[frames[i].indices[from]];
+                    expected[to] = colour.red, expected[to + 1] = colour.green, expected[to + 2] = colour.blue;
+                    expected[to + 3] = 255;
+                }
+            }
+            EXPECT_EQ(shown[i], expected) << "frame " << i;
+        }
+        if (!optimise) {
+            EXPECT_EQ(gif.frames[1].left, 3);
+            EXPECT_EQ(gif.frames[1].top, 4);
+            EXPECT_EQ(gif.frames[1].width, 12);
+            EXPECT_EQ(gif.frames[1].height, 6);
+            EXPECT_EQ(gif.frames[1].transparentIndex, 2);
+        }
+        const nlohmann::json info = InfoJson(out);
+        EXPECT_EQ(info["loopCount"], 1);
+        EXPECT_EQ(info["looping"], "play once");
     }
-
-    const nlohmann::json info = InfoJson(out);
-    EXPECT_EQ(info["loopCount"], 1);
-    EXPECT_EQ(info["looping"], "play once");
-    EXPECT_EQ(info["frames"][1]["left"], 3);
-    EXPECT_EQ(info["frames"][1]["top"], 4);
-    EXPECT_EQ(info["frames"][1]["height"], 16);
-    EXPECT_EQ(info["frames"][1]["transparentIndex"], 2);
-
-    const std::string folder = TempPath("frames");
-    ASSERT_EQ(RunQuorlan({"extract", out, folder, "--transparency"}).status, 0);
-    const IndexedPng png = ReadIndexedPng(folder + "/frame-001.png");
-    EXPECT_EQ(png.width, 12u);
-    EXPECT_EQ(png.height, 16u);
-    EXPECT_TRUE(png.hasTransparency);
-    ASSERT_GT(png.alphas.size(), 2u);
-    EXPECT_EQ(png.alphas[2], 0);
-    EXPECT_EQ(png.alphas[1], 255);
 }
 
 TEST(CreateTest, TakesGreyRgbAndRgbaFramesTogetherAsTrueColour) {
@@ -211,14 +221,17 @@ TEST(CreateTest, TakesGreyRgbAndRgbaFramesTogetherAsTrueColour) {
     ASSERT_EQ(run.status, 0) << run.err;
     const DecodedGif gif = DecodeGif(out);
     ASSERT_EQ(gif.frames.size(), 3u);
-    std::vector<uint8_t> greyAsRgb, matted;
+    std::vector<uint8_t> greyAsRgb, orange;
+    std::vector<bool> clear;
     for (size_t i = 0; i < 64; ++i) {
         greyAsRgb.insert(greyAsRgb.end(), {grey[i], grey[i], grey[i]});
-        matted.insert(matted.end(), {uint8_t(i % 2 == 0 ? 200 : 0), uint8_t(i % 2 == 0 ? 100 : 0), 0});
+        orange.insert(orange.end(), {200, 100, 0});
+        clear.push_back(i % 2 != 0);
     }
-    EXPECT_LT(ErrorOf(gif.frames[1].indices, PaletteOf(gif, gif.frames[1]), greyAsRgb).mean, 4.0);
-    // Transparent pixels turn black.
-    EXPECT_LT(ErrorOf(gif.frames[2].indices, PaletteOf(gif, gif.frames[2]), matted).largest, 8);
+    const std::vector<RgbaFrame> shown = ViewerFrames(gif);
+    EXPECT_LT(MeanRgbError(shown[1], greyAsRgb), 4.0);
+    // Pixels with alpha 0 are transparent, the others keep their colour.
+    EXPECT_EQ(shown[2], AsRgba(orange, clear));
 }
 
 }  // namespace

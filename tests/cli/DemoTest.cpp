@@ -9,6 +9,7 @@
 #include "tests/cli/support/GifFiles.h"
 #include "tests/cli/support/PngFiles.h"
 #include "tests/cli/support/QuorlanProcess.h"
+#include "tests/cli/support/ViewerFrames.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -43,14 +44,11 @@ TEST_F(DemoTest, DrawsThirtyFramesThatGiflibDecodesCloseToWhatWasDrawn) {
     EXPECT_EQ(gif.screenHeight, 240);
     EXPECT_EQ(gif.loopCount, 0);
     ASSERT_EQ(gif.frames.size(), 30u);
+    const std::vector<RgbaFrame> shown = ViewerFrames(gif);
     for (size_t i = 0; i < gif.frames.size(); ++i) {
-        const DecodedFrame& frame = gif.frames[i];
-        EXPECT_EQ(frame.width, 320);
-        EXPECT_EQ(frame.height, 240);
-        EXPECT_EQ(!frame.localTable.empty(), i > 0) << "frame " << i;
-        const ColourError error = ErrorOf(frame.indices, PaletteOf(gif, frame),
-                                          cli::DrawColourField(static_cast<int32_t>(i), 30, 320, 240).samples);
-        EXPECT_LT(error.mean, 12.0) << "frame " << i;
+        EXPECT_TRUE(gif.frames[i].localTable.empty()) << "frame " << i << ": one palette for all";
+        EXPECT_LT(MeanRgbError(shown[i], cli::DrawColourField(static_cast<int32_t>(i), 30, 320, 240).samples), 12.0)
+            << "frame " << i;
     }
 }
 

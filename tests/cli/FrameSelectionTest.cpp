@@ -12,7 +12,7 @@ struct GoodList {
     std::vector<int32_t> frames;
 };
 
-TEST(FrameSelectionTest, ReadsNumbersAndRangesInOrderWithoutRepeats) {
+TEST(FrameSelectionTest, ReadsNumbersAndRangesOpenAtEitherEndInOrderWithoutRepeats) {
     const GoodList cases[] = {
         {"0", {0}},
         {"9", {9}},
@@ -21,6 +21,9 @@ TEST(FrameSelectionTest, ReadsNumbersAndRangesInOrderWithoutRepeats) {
         {"2-2", {2}},
         {"3-5,4,0-1", {0, 1, 3, 4, 5}},
         {"0-9", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"7-", {7, 8, 9}},
+        {"-1", {0, 1}},
+        {"-1,8-", {0, 1, 8, 9}},
     };
     for (const GoodList& c : cases) EXPECT_EQ(ParseFrameSelection(c.list, 10), c.frames) << c.list;
 }
@@ -34,13 +37,14 @@ TEST(FrameSelectionTest, RefusesMalformedListsAndMissingFramesAsUsageErrors) {
         {"a", "'a' is not a frame number"},
         {"1,", "'' is not a frame number"},
         {",1", "'' is not a frame number"},
-        {"-1", "'-1' is not a frame number"},
-        {"1-", "'1-' is not a frame number"},
+        {"-", "'-' is not a frame number"},
+        {"--1", "'--1' is not a frame number"},
         {"1-2-3", "'1-2-3' is not a frame number"},
         {"1 ,2", "'1 ' is not a frame number"},
         {"5-3", "the range '5-3' runs backwards"},
         {"10", "there is no frame 10; the file has 10 frames"},
         {"8-12", "there is no frame 12"},
+        {"12-", "there is no frame 12"},
     };
     for (const auto& c : cases) {
         try {

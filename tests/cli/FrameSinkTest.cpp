@@ -68,5 +68,27 @@ TEST(FrameSinkTest, HoldsNoRowsForAHeaderAndZeroRowsThatNeverCame) {
     EXPECT_EQ(image.MaxIndex(), 9);
 }
 
+TEST(FrameSinkTest, SendsRowsFromTheTopInOrderAndKeepsNone) {
+    const auto streamed = [](const std::vector<int32_t>& rowNumbers, std::vector<uint8_t>& firstBytes) {
+        FrameSink sink;
+        sink.SetType(0, 0, kImage256Colours);
+        sink.SetSize(0, 0, 2, 3);
+        sink.SendRowsTo([&](const uint8_t* row) { firstBytes.push_back(row[0]); });
+        for (const int32_t row : rowNumbers) {
+            sink.SetRow(0, 0, row, RowBuffer(2, {static_cast<uint8_t>(10 + row), 0}).data());
+        }
+        EXPECT_TRUE(sink.Image().rows.empty());
+        return sink.AllRowsSent();
+    };
+    std::vector<uint8_t> inOrder;
+    EXPECT_TRUE(streamed({2, 1, 0}, inOrder));  // numbered from the bottom: the top row first
+    EXPECT_EQ(inOrder, (std::vector<uint8_t>{12, 11, 10}));
+    std::vector<uint8_t> interlaced;
+    EXPECT_FALSE(streamed({2, 0, 1}, interlaced));
+    EXPECT_EQ(interlaced, (std::vector<uint8_t>{12}));  // nothing after the first row out of order
+    std::vector<uint8_t> cutShort;
+    EXPECT_FALSE(streamed({2, 1}, cutShort));
+}
+
 }  // namespace
 }  // namespace quorlan::cli

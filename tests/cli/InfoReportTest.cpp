@@ -9,9 +9,10 @@ namespace quorlan::cli {
 namespace {
 
 GifSummary TwoFrames() {
-    // index, width, height, {left, top, transparent index, delay}, palette size, local
-    const FrameSummary first{0, 320, 240, FrameHeader{0, 0, 0, 5}, 256, false};
-    const FrameSummary second{1, 100, 50, FrameHeader{12, 34, 7, 150}, 16, true};
+    // index, width, height, {left, top, transparent index, delay}, palette size, local,
+    // {disposal, transparent, control extension, interlaced}
+    const FrameSummary first{0, 320, 240, FrameHeader{0, 0, 0, 5}, 256, false, FrameControl{0, false, false, false}};
+    const FrameSummary second{1, 100, 50, FrameHeader{12, 34, 7, 150}, 16, true, FrameControl{2, true, true, true}};
     return GifSummary{"two.gif", GifHeader{320, 240, 2, 0}, {first, second}};
 }
 
@@ -30,9 +31,9 @@ TEST(InfoReportTest, PrintsTheFileThenOneLinePerFrame) {
               "  images   2\n"
               "  looping  0 (forever)\n"
               "\n"
-              "  frame  left   top  width height  delay              transparent  palette\n"
-              "      0     0     0    320    240  5 cs (50 ms)                 0  256 global\n"
-              "      1    12    34    100     50  150 cs (1500 ms)             7  16 local\n");
+              "  frame  left   top  width height  delay              transparent disposal interlaced  palette\n"
+              "      0     0     0    320    240  5 cs (50 ms)                 -        0         no  256 global\n"
+              "      1    12    34    100     50  150 cs (1500 ms)             7        2        yes  16 local\n");
 }
 
 TEST(InfoReportTest, PrintsTheSameAsJson) {
@@ -54,7 +55,15 @@ TEST(InfoReportTest, PrintsTheSameAsJson) {
     EXPECT_EQ(second["height"], 50);
     EXPECT_EQ(second["delayCentiseconds"], 150);
     EXPECT_EQ(second["delayMilliseconds"], 1500);
+    EXPECT_EQ(second["disposal"], 2);
+    EXPECT_EQ(second["transparent"], true);
     EXPECT_EQ(second["transparentIndex"], 7);
+    EXPECT_EQ(second["interlaced"], true);
+    const nlohmann::json& first = report["frames"][0];
+    EXPECT_EQ(first["disposal"], 0);
+    EXPECT_EQ(first["transparent"], false);
+    EXPECT_FALSE(first.contains("transparentIndex")) << "the index means nothing without transparency";
+    EXPECT_EQ(first["interlaced"], false);
     EXPECT_EQ(second["paletteSize"], 16);
     EXPECT_EQ(second["localPalette"], true);
     EXPECT_EQ(report["frames"][0]["localPalette"], false);

@@ -10,8 +10,10 @@ namespace quorlan::testing {
 namespace {
 
 TEST(InfoTest, JsonAgreesWithGiflibOnCorpusFiles) {
-    for (const char* name : {"wuffs/muybridge.gif", "wuffs/animated-red-blue.gif", "wuffs/hat.gif",
-                             "wuffs/artificial-gif/empty-palette.gif", "wuffs/artificial-gif/transparent-index.gif"}) {
+    for (const char* name :
+         {"wuffs/muybridge.gif", "wuffs/animated-red-blue.gif", "wuffs/hat.gif", "wuffs/artificial-gif/empty-palette.gif",
+          "wuffs/artificial-gif/transparent-index.gif", "gif-test-suite/dispose-restore-background.gif",
+          "gif-test-suite/dispose-restore-previous.gif", "gif-test-suite/interlace.gif"}) {
         SCOPED_TRACE(name);
         const QuorlanResult run = RunQuorlan({"info", CorpusPath(name), "--json"});
         ASSERT_EQ(run.status, 0) << run.err;
@@ -36,8 +38,13 @@ TEST(InfoTest, JsonAgreesWithGiflibOnCorpusFiles) {
             if (expected.hasControl) {
                 EXPECT_EQ(frame["delayCentiseconds"], expected.delay);
             }
+            EXPECT_EQ(frame["disposal"], expected.disposal);
+            EXPECT_EQ(frame["interlaced"], expected.interlaced);
+            EXPECT_EQ(frame["transparent"], expected.transparentIndex >= 0);
             if (expected.transparentIndex >= 0) {
                 EXPECT_EQ(frame["transparentIndex"], expected.transparentIndex);
+            } else {
+                EXPECT_FALSE(frame.contains("transparentIndex"));
             }
         }
     }

@@ -1,8 +1,9 @@
-// Ctrl-C and the progress bar, through real signals and a real terminal.
+// Ctrl-C, SIGTERM, SIGHUP and the progress bar, through real signals and a real terminal.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -27,29 +28,33 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
-TEST(InterruptTest, CtrlCDuringCreateExitsWith130AndKeepsTheOldFile) {
+TEST(InterruptTest, EachStopSignalDuringCreateExitsWith128PlusItAndKeepsTheOldFile) {
     const std::string folder = TempPath("work");
     std::filesystem::create_directories(folder);
     const FrameFile big = MakeRgbFrame("work/big.png", 1200, 1200, 0);
     const std::string out = folder + "/out.gif";
-    WriteBytes(out, {'o', 'l', 'd'});
+    WriteBytes(out, {'G', 'I', 'F', '8', '9', 'a'});
     // Far more work than the test waits for: it is stopped once it has begun.
     std::vector<std::string> arguments{"create", out};
     for (int i = 0; i < 60; ++i) arguments.push_back(big.path);
 
-    QuorlanProcess create(arguments);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!HasTemporaryBeside(folder, "out.gif") && create.Running() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(create.Running()) << "create ended before it could be interrupted";
-    create.Signal(SIGINT);
-    const QuorlanResult result = create.Wait();
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        QuorlanProcess create(arguments);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!HasTemporaryBeside(folder, "out.gif") && create.Running() &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(create.Running()) << "create ended before it could be stopped";
+        create.Signal(signal);
+        const QuorlanResult result = create.Wait();
 
-    EXPECT_EQ(result.status, 130);
-    EXPECT_EQ(result.err, "quorlan: interrupted\n");
-    EXPECT_EQ(ReadBytes(out), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"big.png", "out.gif"}));
+        EXPECT_EQ(result.status, 128 + signal);
+        EXPECT_EQ(result.err, "quorlan: interrupted\n");
+        EXPECT_EQ(ReadBytes(out), (Bytes{'G', 'I', 'F', '8', '9', 'a'}));
+        EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"big.png", "out.gif"}));
+    }
 }
 
 TEST(InterruptTest, ShowsProgressOnATerminalUnlessQuiet) {
@@ -63,7 +68,7 @@ TEST(InterruptTest, ShowsProgressOnATerminalUnlessQuiet) {
     const QuorlanResult quiet = RunQuorlanOnATerminal({"extract", out, TempPath("frames"), "--quiet"});
     ASSERT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(quiet.err, "");
-    const QuorlanResult extract = RunQuorlanOnATerminal({"extract", out, TempPath("frames")});
+    const QuorlanResult extract = RunQuorlanOnATerminal({"extract", out, TempPath("frames-shown")});
     EXPECT_NE(extract.err.find("extract ["), std::string::npos) << extract.err;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliError.h"
+#include "tests/cli/support/HostileFiles.h"
 #include "tests/cli/support/PngFiles.h"
 #include "tests/support/TestFiles.h"
 
@@ -63,17 +64,20 @@ TEST(PngReaderTest, KeepsTheIndicesAndPaletteOfIndexedPngsAtEveryDepth) {
     }
 }
 
-TEST(PngReaderTest, ReadsRgbGreyAndRgbaAsTrueColourWithAlphaMattedOntoBlack) {
+// Alpha below one half makes a pixel transparent (and black); any other
+// keeps its colour.
+TEST(PngReaderTest, ReadsRgbGreyAndRgbaAsTrueColourWithTransparentPixelsMarked) {
     const struct {
         const char* name;
         int channels;
         std::vector<uint8_t> samples;
         std::vector<uint8_t> rgb;
+        std::vector<uint8_t> transparent;
     } cases[] = {
-        {"rgb", 3, {1, 2, 3, 250, 128, 0}, {1, 2, 3, 250, 128, 0}},
-        {"grey", 1, {0, 77}, {0, 0, 0, 77, 77, 77}},
-        {"rgba", 4, {200, 100, 50, 255, 200, 100, 50, 0}, {200, 100, 50, 0, 0, 0}},
-        {"half", 4, {200, 100, 50, 128, 255, 255, 255, 51}, {100, 50, 25, 51, 51, 51}},
+        {"rgb", 3, {1, 2, 3, 250, 128, 0}, {1, 2, 3, 250, 128, 0}, {}},
+        {"grey", 1, {0, 77}, {0, 0, 0, 77, 77, 77}, {}},
+        {"rgba", 4, {200, 100, 50, 255, 200, 100, 50, 0}, {200, 100, 50, 0, 0, 0}, {0, 1}},
+        {"half", 4, {200, 100, 50, 128, 255, 255, 255, 127}, {200, 100, 50, 0, 0, 0}, {0, 1}},
     };
     for (const auto& c : cases) {
         const std::string path = TempPath(std::string(c.name) + ".png");
@@ -82,7 +86,25 @@ TEST(PngReaderTest, ReadsRgbGreyAndRgbaAsTrueColourWithAlphaMattedOntoBlack) {
         EXPECT_FALSE(picture.format.indexed) << c.name;
         EXPECT_EQ(picture.format.ImageType(), 16) << c.name;
         EXPECT_EQ(picture.samples, c.rgb) << c.name;
+        EXPECT_EQ(picture.transparent, c.transparent) << c.name;
     }
+}
+
+TEST(PngReaderTest, ReportsATrnsChunkForTheCallerToUse) {
+    using quorlan::testing::MakeRawPng;
+    const std::string indexed = TempPath("trns-indexed.png");
+    quorlan::testing::WriteBytes(indexed, MakeRawPng({2, 1, 3, {1, 2, 3, 4, 5, 6}, {0, 128}, {0, 0, 1}, true}));
+    const std::string rgb = TempPath("trns-rgb.png");
+    quorlan::testing::WriteBytes(rgb, MakeRawPng({1, 1, 2, {}, {0, 10, 0, 20, 0, 30}, {0, 10, 20, 30}, true}));
+    const std::string none = TempPath("trns-none.png");
+    quorlan::testing::WriteBytes(none, MakeRawPng({1, 1, 2, {}, {}, {0, 10, 20, 30}, true}));
+
+    EXPECT_EQ(ReadPngHeader(indexed).paletteAlphas, (std::vector<uint8_t>{0, 128}));
+    EXPECT_EQ(ReadPng(indexed).paletteAlphas, (std::vector<uint8_t>{0, 128}));
+    EXPECT_FALSE(ReadPng(indexed).transparentColour);
+    EXPECT_EQ(ReadPng(rgb).transparentColour, (Rgb{10, 20, 30}));
+    EXPECT_TRUE(ReadPng(rgb).paletteAlphas.empty());
+    EXPECT_FALSE(ReadPng(none).transparentColour);
 }
 
 TEST(PngReaderTest, NamesTheFileAndTheProblem) {
@@ -98,7 +120,7 @@ TEST(PngReaderTest, NamesTheFileAndTheProblem) {
     EXPECT_EQ(ProblemWith(text), text + ": not a PNG file");
     EXPECT_EQ(ProblemWith(TempPath("missing.png")),
               TempPath("missing.png") + ": cannot open (No such file or directory)");
-    EXPECT_EQ(ProblemWith(cut).rfind(cut + ": unreadable PNG (", 0), 0u) << ProblemWith(cut);
+    EXPECT_EQ(ProblemWith(cut), cut + ": unreadable PNG (the file ends too soon)");
     try {
         ReadPngPalette(whole);
         ADD_FAILURE() << "a true-colour PNG gave a palette";

@@ -27,6 +27,26 @@ TEST(ProgressBarTest, CountsFramesAndTheRowsWithinThem) {
     EXPECT_EQ(LastDrawn(out.str()), "create [#############################.] 99%  frame 4/4");
 }
 
+TEST(ProgressBarTest, FitsANarrowTerminalByShorteningTheBarThenTheLine) {
+    const struct {
+        size_t columns;
+        std::string line;
+    } cases[] = {
+        {80, "create [###########...................] 37%  frame 2/4"},
+        {40, "create [#####..........] 37%  frame 2/4"},  // 39 columns, one left for the cursor
+        {30, "create [#....] 37%  frame 2/4"},
+        {25, "create [] 37%  frame 2/4"},
+        {12, "create [] 3"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        ProgressBar bar(&out, "create", c.columns);
+        bar.StartFrame(1, 4);
+        bar.Step(50, 100);
+        EXPECT_EQ(LastDrawn(out.str()), c.line) << c.columns << " columns";
+    }
+}
+
 TEST(ProgressBarTest, RedrawsOnlyWhenWhatItShowsChanges) {
     std::ostringstream out;
     ProgressBar bar(&out, "extract");

@@ -66,12 +66,48 @@ TEST(CountImages, CountsCompleteImagesOfEveryShape) {
         {"ends after an extension introducer", Start().image(1, 0, 1, 1).raw({0x21}).bytes(), 1},
     };
     for (const CountCase& c : cases) {
-        EXPECT_EQ(CountImages(WriteTemp("count.gif", c.file).c_str()), c.expected) << c.name;
+        int32_t largestLocalTableBits = -1;
+        EXPECT_EQ(CountImages(WriteTemp("count.gif", c.file).c_str(), &largestLocalTableBits), c.expected) << c.name;
         EXPECT_EQ(OpenHandleCount(), 0) << c.name;
     }
 }
 
-TEST(CountImages, MissingFileGivesMinusOne) { EXPECT_EQ(CountImages(TempPath("absent.gif").c_str()), -1); }
+TEST(CountImages, MissingFileGivesMinusOne) {
+    int32_t largestLocalTableBits = -1;
+    EXPECT_EQ(CountImages(TempPath("absent.gif").c_str(), &largestLocalTableBits), -1);
+    EXPECT_EQ(largestLocalTableBits, 0);
+}
+
+struct LocalTableCase {
+    const char* name;
+    Bytes file;
+    int32_t largestLocalTableBits;
+};
+
+TEST(CountImages, ReportsTheLargestLocalColourTable) {
+    const LocalTableCase cases[] = {
+        {"no local table", Start().image(1, 0, 1, 1).image(11, 0, 1, 1).trailer().bytes(), 0},
+        {"one of 2 entries", Start().image(1, 0, 1, 1, WithTable(2)).trailer().bytes(), 1},
+        {"the largest of several, not the last",
+         Start()
+             .image(1, 0, 1, 1, WithTable(4))
+             .image(11, 0, 1, 1, WithTable(256))
+             .image(21, 0, 1, 1, WithTable(16))
+             .image(31, 0, 1, 1)
+             .trailer()
+             .bytes(),
+         8},
+        {"size field of an image without a local table plays no part",
+         Start().image(1, 0, 1, 1, 0x07).image(11, 0, 1, 1, WithTable(16)).trailer().bytes(), 4},
+        {"seen in an image cut short after its table",
+         Cut(Start().image(1, 0, 1, 1).descriptor(11, 0, 1, 1, WithTable(128)).bytes(), 0), 7},
+    };
+    for (const LocalTableCase& c : cases) {
+        int32_t largestLocalTableBits = -1;
+        CountImages(WriteTemp("count.gif", c.file).c_str(), &largestLocalTableBits);
+        EXPECT_EQ(largestLocalTableBits, c.largestLocalTableBits) << c.name;
+    }
+}
 
 struct LocateCase {
     const char* name;
@@ -137,7 +173,8 @@ TEST(LocateImage, FindsTheImageWithTheLastGraphicControlBeforeIt) {
         ASSERT_TRUE(file.isOpen());
         int32_t transparentIndex = kUntouchedIndex;
         uint16_t delay = kUntouchedDelay;
-        EXPECT_EQ(LocateImage(file.get(), c.index, &transparentIndex, &delay), c.expected) << c.name;
+        FrameControl control;
+        EXPECT_EQ(LocateImage(file.get(), c.index, &transparentIndex, &delay, &control), c.expected) << c.name;
         EXPECT_EQ(transparentIndex, c.transparentIndex) << c.name;
         EXPECT_EQ(delay, c.delay) << c.name;
         if (c.expected < 0) continue;
@@ -152,11 +189,59 @@ TEST(LocateImage, StartsFromTheBeginningWhereverTheFileStands) {
     FileGuard file(_lopen(path.c_str(), kOpenForReading));
     int32_t transparentIndex = 0;
     uint16_t delay = 0;
-    ASSERT_EQ(LocateImage(file.get(), 1, &transparentIndex, &delay), 1);
-    ASSERT_EQ(LocateImage(file.get(), 0, &transparentIndex, &delay), 0);
+    FrameControl control;
+    ASSERT_EQ(LocateImage(file.get(), 1, &transparentIndex, &delay, &control), 1);
+    ASSERT_EQ(LocateImage(file.get(), 0, &transparentIndex, &delay, &control), 0);
     uint8_t left[2] = {};
     ASSERT_EQ(_lread(file.get(), left, 2), 2);
     EXPECT_EQ(left[0], LeftOf(0));
+}
+
+struct ControlFactsCase {
+    const char* name;
+    Bytes file;
+    int32_t index;
+    int32_t disposalMethod;
+    int32_t transparencyFlag;
+    int32_t hasControlExtension;
+};
+
+TEST(LocateImage, ReportsTheControlFactsOfTheExtensionSinceThePreviousImage) {
+    const Bytes controlFirstOnly = Start()
+                                       .graphicControl(10, 1, 2 << 2 | 1)
+                                       .image(LeftOf(0), 0, 1, 1)
+                                       .image(LeftOf(1), 0, 1, 1)
+                                       .trailer()
+                                       .bytes();
+    const ControlFactsCase cases[] = {
+        {"no graphic control", Start().image(LeftOf(0), 0, 1, 1).trailer().bytes(), 0, 0, 0, 0},
+        {"disposal 2 with transparency", controlFirstOnly, 0, 2, 1, 1},
+        {"not carried over to the next image", controlFirstOnly, 1, 0, 0, 0},
+        {"disposal 1 without transparency", Start().graphicControl(5, 0, 1 << 2).image(LeftOf(0), 0, 1, 1).bytes(), 0,
+         1, 0, 1},
+        {"the last of several",
+         Start().graphicControl(5, 0, 3 << 2 | 1).graphicControl(5, 0, 1 << 2).image(LeftOf(0), 0, 1, 1).bytes(), 0,
+         1, 0, 1},
+        {"all three disposal bits, user input and reserved bits ignored",
+         Start().graphicControl(5, 0, 0xFE).image(LeftOf(0), 0, 1, 1).bytes(), 0, 7, 0, 1},
+        {"one after the image belongs to the next",
+         Start().image(LeftOf(0), 0, 1, 1).graphicControl(5, 0, 2 << 2 | 1).image(LeftOf(1), 0, 1, 1).bytes(), 0, 0,
+         0, 0},
+    };
+    for (const ControlFactsCase& c : cases) {
+        std::string path = WriteTemp("control.gif", c.file);
+        FileGuard file(_lopen(path.c_str(), kOpenForReading));
+        ASSERT_TRUE(file.isOpen());
+        int32_t transparentIndex = 0;
+        uint16_t delay = 0;
+        FrameControl control;
+        control.interlaced = 1;
+        ASSERT_EQ(LocateImage(file.get(), c.index, &transparentIndex, &delay, &control), c.index) << c.name;
+        EXPECT_EQ(control.disposalMethod, c.disposalMethod) << c.name;
+        EXPECT_EQ(control.transparencyFlag, c.transparencyFlag) << c.name;
+        EXPECT_EQ(control.hasControlExtension, c.hasControlExtension) << c.name;
+        EXPECT_EQ(control.interlaced, 0) << c.name;
+    }
 }
 
 struct SkipCase {

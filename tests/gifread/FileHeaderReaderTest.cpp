@@ -2,6 +2,8 @@
 // count and looping count.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "gifread/FileHeaderReader.h"
 #include "host/HostInterfaces.h"
 #include "tests/doubles/FileFaults.h"
@@ -61,6 +63,41 @@ TEST_F(FileHeaderTest, TypeAndPaletteFollowTheGlobalTableSize) {
         EXPECT_EQ(ctx_->imageType, c.type) << c.entries;
         EXPECT_EQ(ctx_->paletteBytes, c.paletteBytes) << c.entries;
         EXPECT_EQ(Palette(), ExpectedEntries(c.entries)) << c.entries;
+    }
+}
+
+struct LocalTypeCase {
+    const char* name;
+    uint8_t screenPacked;
+    int globalEntries;
+    std::vector<uint8_t> imagePackeds;  // one image each
+    int32_t type;
+};
+
+// Without a global colour table the largest local table gives the type, so no
+// frame is delivered at fewer bits than its indices need. With a global table,
+// or without any table, the screen's size field still decides.
+TEST_F(FileHeaderTest, WithoutAGlobalTableTheLargestLocalTableGivesTheType) {
+    const LocalTypeCase cases[] = {
+        {"256 local entries, size field 0", 0x00, 0, {WithTable(256)}, kImage256Colours},
+        {"the largest of several, not the last", 0x00, 0, {WithTable(2), WithTable(256), WithTable(16), 0},
+         kImage256Colours},
+        {"4 and 8 local entries", 0x00, 0, {WithTable(4), WithTable(8)}, kImage256Colours},
+        {"16 and 2 local entries", 0x00, 0, {WithTable(16), 0, WithTable(2)}, kImageSixteenColours},
+        {"2 local entries, size field 7", 0x07, 0, {WithTable(2)}, kImageTwoColours},
+        {"no table at all, size field 0", 0x00, 0, {0, 0}, kImageTwoColours},
+        {"no table at all, size field 7", 0x07, 0, {0x07}, kImage256Colours},
+        {"16-entry global table, 256-entry local", WithTable(16), 16, {WithTable(256)}, kImageSixteenColours},
+        {"2-entry global table, 256-entry local", WithTable(2), 2, {WithTable(256)}, kImageTwoColours},
+    };
+    for (const LocalTypeCase& c : cases) {
+        GifBuilder gif = Start(c.screenPacked, c.globalEntries);
+        for (uint8_t packed : c.imagePackeds) gif.image(0, 0, 1, 1, packed);
+        FileHeader h = Read(gif.trailer());
+        ASSERT_EQ(h.result, 1) << c.name;
+        EXPECT_EQ(h.imageCount, static_cast<int32_t>(c.imagePackeds.size())) << c.name;
+        EXPECT_EQ(ctx_->imageType, c.type) << c.name;
+        EXPECT_EQ(ctx_->paletteBytes, c.globalEntries * 4) << c.name;
     }
 }
 
@@ -193,6 +230,8 @@ TEST_F(FileHeaderTest, CorpusFiles) {
         {"gif-test-suite/extra-data.gif", 1, 1, 1, 1, kImage256Colours},
         {"wuffs/artificial-gif/no-frames.gif", 1, 1, 0, 1, kImage256Colours},
         {"wuffs/muybridge.gif", 30, 20, 15, 0, kImage256Colours},
+        // No global colour table; its local tables have 256 entries.
+        {"gif-test-suite/high-color.gif", 32, 32, 4, 1, kImage256Colours},
     };
     for (const CorpusCase& c : cases) {
         FileHeader h = Read(CorpusPath(c.file));

@@ -2,6 +2,9 @@
 // codes, the order of its calls, cancelling and the frames it refuses.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <iterator>
+
 #include "tests/doubles/FileFaults.h"
 #include "tests/gifwrite/ReadBack.h"
 #include "tests/gifwrite/WriterFixture.h"
@@ -11,6 +14,7 @@ namespace {
 
 constexpr size_t kHeader256 = 781;  // screen descriptor and a 768-byte table
 constexpr size_t kHeaderTwoColours = 19;
+constexpr size_t kLoopExtensionBytes = 19;
 
 struct ControlCase {
     int32_t delay;
@@ -82,6 +86,72 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptorCase{"LeftLow16Bits", 4, 1, 65536 + 3, {0x2C, 0x03, 0x00, 0x04, 0x00, 0x02, 0x00, 0x02, 0x00, 0x07}, 0,
                        0x08}),
     CaseName());
+
+struct DisposalCase {
+    int32_t disposal;
+    int32_t transparentIndex;
+    uint8_t packed;
+};
+
+// The packed byte is disposal << 2 plus the transparency flag; giflib reads
+// back the disposal and the transparent colour.
+TEST_F(WriterTest, DisposalSetOnTheContextGoesIntoTheFramesWrittenAfter) {
+    const DisposalCase cases[] = {
+        {0, -1, 0x00}, {0, 7, 0x01}, {1, -1, 0x04}, {1, 0, 0x05},
+        {2, 255, 0x09}, {2, 256, 0x08}, {3, -1, 0x0C}, {3, 9, 0x0D},
+    };
+    ShowIndices(source, kImage256Colours, 1, 1, {0});
+    ASSERT_EQ(WriteHeader(source), 1);
+    size_t start = ReadBytes(path).size();
+    for (const DisposalCase& c : cases) {
+        ASSERT_EQ(SetFrameDisposal(c.disposal, ctx), 1) << c.disposal;
+        FrameArgs args;
+        args.transparentIndex = c.transparentIndex;
+        ASSERT_EQ(WriteFrame(source, args), 1) << c.disposal;
+        const Bytes file = ReadBytes(path);
+        const size_t control = start == kHeader256 ? start : start - 1;  // over the old trailer
+        EXPECT_EQ(Slice(file, control, 4), (Bytes{0x21, 0xF9, 0x04, c.packed})) << c.disposal;
+        start = file.size();
+    }
+    const DecodedGif gif = ReadBack(path);
+    ASSERT_TRUE(gif.ok) << gif.error;
+    ASSERT_EQ(gif.frames.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(gif.frames[i].hasControl) << i;
+        EXPECT_EQ(gif.frames[i].disposal, cases[i].disposal) << i;
+        const int32_t index = cases[i].transparentIndex;
+        EXPECT_EQ(gif.frames[i].transparentIndex, index >= 0 && index <= 255 ? index : -1) << i;
+    }
+}
+
+TEST_F(WriterTest, DisposalOutsideZeroToThreeIsRefusedAndChangesNothing) {
+    ASSERT_EQ(SetFrameDisposal(1, ctx), 1);
+    for (int32_t refused : {-1, 4, 7, 8, INT32_MIN, INT32_MAX}) EXPECT_EQ(SetFrameDisposal(refused, ctx), 0) << refused;
+    EXPECT_EQ(SetFrameDisposal(2, nullptr), 0);
+    ShowIndices(source, kImage256Colours, 1, 1, {0});
+    ASSERT_EQ(WriteHeader(source), 1);
+    ASSERT_EQ(WriteFrame(source), 1);
+    EXPECT_EQ(ReadBytes(path).at(kHeader256 + 3), 0x04);
+}
+
+// Setting the disposal a new context starts with writes the same file, byte
+// for byte, as never setting it; so does a new file header on the context.
+TEST_F(WriterTest, DisposalThreeIsTheDefaultAndOutlivesANewFileHeader) {
+    ShowIndices(source, kImage256Colours, 3, 2, {1, 2, 3, 4, 5, 6});
+    ASSERT_EQ(WriteHeader(source, 1, 0), 1);
+    ASSERT_EQ(WriteFrame(source), 1);
+    const Bytes unset = ReadBytes(path);
+    ASSERT_EQ(unset.at(kHeader256 + kLoopExtensionBytes + 3), 0x0C);
+    ASSERT_EQ(SetFrameDisposal(0, ctx), 1);
+    ASSERT_EQ(SetFrameDisposal(3, ctx), 1);
+    ASSERT_EQ(WriteHeader(source, 1, 0), 1);
+    ASSERT_EQ(WriteFrame(source), 1);
+    EXPECT_EQ(ReadBytes(path), unset);
+    ASSERT_EQ(SetFrameDisposal(2, ctx), 1);
+    ASSERT_EQ(WriteHeader(source, 1, 0), 1);
+    ASSERT_EQ(WriteFrame(source), 1);
+    EXPECT_EQ(ReadBytes(path).at(kHeader256 + kLoopExtensionBytes + 3), 0x08);
+}
 
 TEST_F(WriterTest, FirstFrameAppendsAndLaterFramesReplaceTheTrailer) {
     ShowIndices(source, kImage256Colours, 3, 2, {1, 2, 3, 4, 5, 6});

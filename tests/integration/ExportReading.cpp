@@ -65,6 +65,8 @@ DeliveredFile ReadOnContext(ReadWriteContext* ctx, const std::string& path, cons
         frame.index = index;
         frame.headerResult = ReadFrameHeader(path.c_str(), index, &sink, &frame.left, &frame.top,
                                              &frame.transparentIndex, &frame.delay, ctx);
+        frame.controlResult = GetFrameControl(&frame.disposalMethod, &frame.transparencyFlag,
+                                              &frame.hasControlExtension, &frame.interlaced, ctx);
         frame.pixelResult = ReadAnimGIFframe(path.c_str(), &sink, nullptr, ctx);
         file.frames.push_back(std::move(frame));
     }

@@ -21,6 +21,11 @@ struct DeliveredFrame {
     int32_t top = -1;
     int32_t transparentIndex = -1;
     int32_t delay = -1;
+    int32_t controlResult = -1;  // GetFrameControl, right after ReadFrameHeader
+    int32_t disposalMethod = -1;
+    int32_t transparencyFlag = -1;
+    int32_t hasControlExtension = -1;
+    int32_t interlaced = -1;
     int32_t type = -1;  // as SetType gave it
     int32_t width = -1;
     int32_t height = -1;
@@ -43,9 +48,9 @@ struct DeliveredFile {
 using FrameChoice = std::function<std::vector<int32_t>(int32_t imageCount)>;
 std::vector<int32_t> EveryFrame(int32_t imageCount);
 
-// ReadFileHeader, then ReadFrameHeader and ReadAnimGIFframe for each chosen
-// frame, on a context of its own. ReadAnimGIFframe is called also after a
-// failed ReadFrameHeader.
+// ReadFileHeader, then ReadFrameHeader, GetFrameControl and ReadAnimGIFframe
+// for each chosen frame, on a context of its own. ReadAnimGIFframe is called
+// also after a failed ReadFrameHeader.
 DeliveredFile ReadThroughExports(const std::string& path, const FrameChoice& choose = EveryFrame);
 
 // The same on the host's context.

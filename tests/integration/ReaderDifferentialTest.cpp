@@ -4,6 +4,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -22,6 +23,29 @@ Bytes GiflibPalette(const GifFileType* gif, int i) {
     for (int c = 0; map != nullptr && c < map->ColorCount; ++c)
         entries.insert(entries.end(), {map->Colors[c].Red, map->Colors[c].Green, map->Colors[c].Blue, 0});
     return entries;
+}
+
+// What giflib says of the graphic control extension just before image i: the
+// last one among the extensions it saved with the image, decoded by giflib.
+struct GiflibControl {
+    int hasControlExtension = 0;
+    int disposalMethod = 0;
+    int transparencyFlag = 0;
+};
+
+GiflibControl GiflibControlOf(const SavedImage& image) {
+    GiflibControl control;
+    for (int e = 0; e < image.ExtensionBlockCount; ++e) {
+        const ExtensionBlock& block = image.ExtensionBlocks[e];
+        if (block.Function != GRAPHICS_EXT_FUNC_CODE) continue;
+        GraphicsControlBlock decoded;
+        control = GiflibControl();
+        control.hasControlExtension = 1;
+        if (DGifExtensionToGCB(block.ByteCount, block.Bytes, &decoded) != GIF_OK) continue;
+        control.disposalMethod = decoded.DisposalMode;
+        control.transparencyFlag = decoded.TransparentColor != NO_TRANSPARENT_COLOR;
+    }
+    return control;
 }
 
 class ReaderDifferential : public ::testing::TestWithParam<std::string> {};
@@ -55,6 +79,12 @@ TEST_P(ReaderDifferential, AgreesWithGiflib) {
         ASSERT_EQ(frame.width, image.ImageDesc.Width);
         ASSERT_EQ(frame.height, image.ImageDesc.Height);
         EXPECT_EQ(frame.palette, GiflibPalette(gif, i));
+        const GiflibControl control = GiflibControlOf(image);
+        ASSERT_EQ(frame.controlResult, 1);
+        EXPECT_EQ(frame.hasControlExtension, control.hasControlExtension);
+        EXPECT_EQ(frame.disposalMethod, control.disposalMethod);
+        EXPECT_EQ(frame.transparencyFlag, control.transparencyFlag);
+        EXPECT_EQ(frame.interlaced, image.ImageDesc.Interlace ? 1 : 0);
         EXPECT_EQ(frame.pixelResult, 1);
         Bytes indices;
         ASSERT_TRUE(UnpackFrame(frame, &indices));
@@ -74,6 +104,35 @@ TEST_P(ReaderDifferential, AgreesWithGiflib) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, ReaderDifferential, ::testing::ValuesIn(CorpusGifs()), CorpusTestName);
+
+// No global colour table, 256-entry local ones: delivered at 8 bits, so every
+// index arrives whole, pixel for pixel as giflib decodes it.
+TEST(ReaderWithoutGlobalTable, LocalTablesOf256EntriesArriveWhole) {
+    const std::string path = CorpusPath("gif-test-suite/high-color.gif");
+    DeliveredFile ours = ReadThroughExports(path);
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    ASSERT_EQ(gif->SColorMap, nullptr);
+    ASSERT_EQ(ours.result, 1);
+    ASSERT_EQ(ours.imageCount, gif->ImageCount);
+    int beyondOneBit = 0;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const SavedImage& image = gif->SavedImages[i];
+        const DeliveredFrame& frame = ours.frames[i];
+        EXPECT_EQ(frame.type, kImage256Colours);
+        ASSERT_EQ(frame.pixelResult, 1);
+        Bytes indices;
+        ASSERT_TRUE(UnpackFrame(frame, &indices));
+        EXPECT_EQ(indices, Bytes(image.RasterBits, image.RasterBits + indices.size()));
+        EXPECT_EQ(indices.size(), static_cast<size_t>(image.ImageDesc.Width) * image.ImageDesc.Height);
+        beyondOneBit += static_cast<int>(std::count_if(indices.begin(), indices.end(), [](uint8_t v) { return v > 1; }));
+    }
+    EXPECT_GT(beyondOneBit, 0);
+    DGifCloseFile(gif, &error);
+}
 
 // NAME.indexes holds frame 0 of NAME.gif (muybridge-frame-NNN.indexes frame
 // NNN of muybridge.gif), one index a byte from the top; NAME.palette, when

@@ -33,13 +33,14 @@ struct PlacedFrame {
     int useGlobalPalette;
     int delay;
     int transparentIndex;
+    int disposal;  // set on the context before the frame
 };
 
 // Full screen first (long enough for the coder to clear its table), then
-// frames of odd sizes on both tables.
+// frames of odd sizes on both tables, with every disposal method.
 const PlacedFrame kFrames[] = {
-    {kScreenWidth, kScreenHeight, 0, 0, 1, 10, -1}, {17, 9, 5, 3, 0, 300, 1},  {1, 1, 256, 130, 1, 0, 0},
-    {kScreenWidth, 1, 0, 130, 0, 65535, 256},        {101, 77, 150, 50, 1, 4, -7},
+    {kScreenWidth, kScreenHeight, 0, 0, 1, 10, -1, 3}, {17, 9, 5, 3, 0, 300, 1, 0},  {1, 1, 256, 130, 1, 0, 0, 1},
+    {kScreenWidth, 1, 0, 130, 0, 65535, 256, 2},        {101, 77, 150, 50, 1, 4, -7, 3},
 };
 
 struct SequenceCase {
@@ -64,6 +65,7 @@ protected:
         ASSERT_EQ(WriteFileHeader(path.c_str(), &screen, c.loopCount, kPaletteOptimised, nullptr, 1, ctx.get()), 1);
         for (size_t i = 0; i < pictures.size(); ++i) {
             const PlacedFrame& f = kFrames[i];
+            ASSERT_EQ(SetFrameDisposal(f.disposal, ctx.get()), 1);
             ASSERT_EQ(WriteAnimGIFframe(path.c_str(), &pictures[i], f.useGlobalPalette, f.left, f.top, f.delay,
                                         f.transparentIndex, kPaletteOptimised, nullptr, nullptr, ctx.get()),
                       1)
@@ -102,7 +104,7 @@ TEST_P(PaletteSequence, ReadBackShowsWhatWasWritten) {
         EXPECT_TRUE(frame.hasControl);
         EXPECT_EQ(frame.delay, f.delay);
         EXPECT_EQ(frame.transparentIndex, f.transparentIndex >= 0 && f.transparentIndex <= 255 ? f.transparentIndex : -1);
-        EXPECT_EQ(frame.disposal, 3);
+        EXPECT_EQ(frame.disposal, f.disposal);
     }
 }
 
@@ -115,7 +117,7 @@ Bytes EntriesOf(const std::vector<uint8_t>& triples) {
 
 // The same sequence through our own reading exports, last frame first: the
 // type, sizes, positions, control values (the index byte as written, also
-// without transparency), palettes and every row.
+// without transparency), frame control facts, palettes and every row.
 TEST_P(PaletteSequence, OwnReaderReadsBackWhatWasWritten) {
     const SequenceCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(WriteSequence());
@@ -142,6 +144,11 @@ TEST_P(PaletteSequence, OwnReaderReadsBackWhatWasWritten) {
         EXPECT_EQ(frame.top, f.top);
         EXPECT_EQ(frame.delay, f.delay);
         EXPECT_EQ(frame.transparentIndex, f.transparentIndex & 0xFF);
+        ASSERT_EQ(frame.controlResult, 1);
+        EXPECT_EQ(frame.disposalMethod, f.disposal);
+        EXPECT_EQ(frame.transparencyFlag, f.transparentIndex >= 0 && f.transparentIndex <= 255 ? 1 : 0);
+        EXPECT_EQ(frame.hasControlExtension, 1);
+        EXPECT_EQ(frame.interlaced, 0);
         EXPECT_EQ(frame.type, readType);
         EXPECT_EQ(frame.width, f.width);
         EXPECT_EQ(frame.height, f.height);

@@ -1,8 +1,9 @@
 // A host program built as a real one is: it loads the library at run time,
-// finds the seven functions by name, reads every GIF below a folder (every
-// frame header, row and palette) and writes a set of GIFs of every image type
-// and palette mode. It prints one line per item with a 64-bit FNV-1a digest,
-// so two builds of the library can be compared byte for byte.
+// finds its nine functions by name, reads every GIF below a folder (every
+// frame header, frame control, row and palette) and writes a set of GIFs of
+// every image type, palette mode and disposal method. It prints one line per
+// item with a 64-bit FNV-1a digest, so two builds of the library can be
+// compared byte for byte.
 //
 //   DigestHost LIBRARY CORPUS_FOLDER WORK_FOLDER
 #include <algorithm>
@@ -52,6 +53,8 @@ struct Library {
     decltype(&ReadAnimGIFframe) readFrame = nullptr;
     decltype(&WriteFileHeader) writeFileHeader = nullptr;
     decltype(&WriteAnimGIFframe) writeFrame = nullptr;
+    decltype(&SetFrameDisposal) setFrameDisposal = nullptr;
+    decltype(&GetFrameControl) getFrameControl = nullptr;
 };
 
 template <typename Function>
@@ -78,7 +81,9 @@ bool Load(const char* path, Library& library) {
            Find(module, "ReadFrameHeader", library.readFrameHeader) &&
            Find(module, "ReadAnimGIFframe", library.readFrame) &&
            Find(module, "WriteFileHeader", library.writeFileHeader) &&
-           Find(module, "WriteAnimGIFframe", library.writeFrame);
+           Find(module, "WriteAnimGIFframe", library.writeFrame) &&
+           Find(module, "SetFrameDisposal", library.setFrameDisposal) &&
+           Find(module, "GetFrameControl", library.getFrameControl);
 }
 
 void Print(const std::string& line) {
@@ -182,6 +187,7 @@ void ReadOne(const Library& library, const fs::path& file, const std::string& na
     int32_t width = kUnset, height = kUnset, imageCount = kUnset, loopCount = kUnset;
     const int32_t header = library.readFileHeader(path.c_str(), &width, &height, &imageCount, &loopCount, ctx);
     Print(name + " header" + Numbers({header, width, height, imageCount, loopCount}));
+    int32_t disposal = kUnset, transparency = kUnset, hasControl = kUnset, interlaced = kUnset;
     const int32_t frames = header == 1 && imageCount < kMostFramesRead ? imageCount : 0;
     DigestSink sink;
     CountingProgress progress;
@@ -191,6 +197,8 @@ void ReadOne(const Library& library, const fs::path& file, const std::string& na
         const int32_t found =
             library.readFrameHeader(path.c_str(), frame, &sink, &left, &top, &transparent, &delay, ctx);
         Print(sink.item + " header" + Numbers({found, left, top, transparent, delay}));
+        const int32_t control = library.getFrameControl(&disposal, &transparency, &hasControl, &interlaced, ctx);
+        Print(sink.item + " control" + Numbers({control, disposal, transparency, hasControl, interlaced}));
         if (found != 1) continue;
         progress.steps = 0;
         const int32_t read = library.readFrame(path.c_str(), &sink, &progress, ctx);
@@ -212,6 +220,7 @@ struct FileToWrite {
     std::string name;
     int32_t type, width, height, paletteMode, loopCount, writeLoopExtension;
     std::vector<FrameToWrite> frames;
+    int32_t disposal = kUnset;  // given to SetFrameDisposal before the frames; kUnset: never called
 };
 
 // Palettes and pictures that differ from frame to frame and type to type.
@@ -242,6 +251,7 @@ void WriteOne(const Library& library, const fs::path& folder, const FileToWrite&
     source.height = file.height;
     std::string results = Numbers({library.writeFileHeader(path.c_str(), &source, file.loopCount, file.paletteMode,
                                                            suppliedPalette, file.writeLoopExtension, ctx)});
+    if (file.disposal != kUnset) results += Numbers({library.setFrameDisposal(file.disposal, ctx)});
     int32_t number = 0;
     for (const FrameToWrite& frame : file.frames) {
         Paint(source, file.type, ++number);
@@ -262,13 +272,13 @@ void WriteOne(const Library& library, const fs::path& folder, const FileToWrite&
 std::vector<FileToWrite> FilesToWrite() {
     return {
         {"two-colours.gif", kImageTwoColours, 37, 21, 0, 0, 1,
-         {{37, 21, 1, 0, 0, 10, -1, 0}, {20, 9, 0, 5, 7, 65535, 1, 0}}},
+         {{37, 21, 1, 0, 0, 10, -1, 0}, {20, 9, 0, 5, 7, 65535, 1, 0}}, 1},
         {"sixteen-colours.gif", kImageSixteenColours, 33, 17, 0, 3, 1,
-         {{33, 17, 0, 0, 0, 4, 300, 0}, {32, 16, 1, 1, 1, 7, 15, 0}}},
+         {{33, 17, 0, 0, 0, 4, 300, 0}, {32, 16, 1, 1, 1, 7, 15, 0}}, 2},
         {"256-colours.gif", kImage256Colours, 64, 48, 0, 1, 0,
-         {{64, 48, 1, 0, 0, 0, 0, 0}, {31, 47, 0, 33, 1, 2, 255, 0}, {64, 1, 1, 0, 47, 9, 256, 0}}},
+         {{64, 48, 1, 0, 0, 0, 0, 0}, {31, 47, 0, 33, 1, 2, 255, 0}, {64, 1, 1, 0, 47, 9, 256, 0}}, 0},
         {"256-colours-other-kind.gif", kImage256ColoursOtherKind, 40, 40, 0, 65535, 1,
-         {{40, 40, 0, 0, 0, 12, 3, 0}}},
+         {{40, 40, 0, 0, 0, 12, 3, 0}}, 4},
         {"true-colour-optimised.gif", kImageTrueColour, 97, 61, kPaletteOptimised, 0, 1,
          {{97, 61, 1, 0, 0, 8, -1, 0}, {50, 30, 0, 10, 20, 8, 7, kPaletteOptimised}}},
         {"true-colour-fixed.gif", kImageTrueColour, 80, 45, kPaletteFixed, 2, 1,
@@ -291,7 +301,7 @@ int main(int argc, char** argv) {
     }
     Library library;
     if (!Load(argv[1], library)) {
-        std::fprintf(stderr, "cannot load the seven functions from %s\n", argv[1]);
+        std::fprintf(stderr, "cannot load the nine functions from %s\n", argv[1]);
         return 1;
     }
     const fs::path corpus = argv[2];
