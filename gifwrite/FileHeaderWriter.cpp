@@ -68,6 +68,8 @@ int32_t WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount,
         AssembleLoopExtension(extension, loopCount);
         if (!WriteAll(file.get(), extension, kLoopExtensionBytes)) return 0;
     }
+    // The file calls hold small writes back; a full disk shows here.
+    if (FlushFile(file.get()) != 1) return 0;
     if (!file.Close()) return 0;
 
     ctx.width = width;

@@ -166,7 +166,7 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
     const uint8_t minCodeSize = MinimumCodeSize(ctx.bitsPerPixel);
     if (!WriteAll(file.get(), &minCodeSize, 1)) return 0;
 
-    storage.encoder.reset(new (std::nothrow) LzwEncoder());
+    storage.encoder.reset(new (std::nothrow) LzwEncoder);
     if (!storage.encoder) return 0;
     StartImageData(*storage.encoder, file.get(), minCodeSize);
     storage.sourceRow.reset(new (std::nothrow) uint8_t[RowBufferBytes(ctx.width * 3)]());
@@ -179,6 +179,9 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
     const bool rowsCoded = CodeRows(RowCoding{image, progress, frame, rowMap, storage});
     if (progress != nullptr) progress->End();
     if (!rowsCoded || !FinishImageData(*storage.encoder)) return 0;
+    // The file calls hold small writes back; a full disk shows here, while
+    // the frame can still be taken back.
+    if (FlushFile(file.get()) != 1) return 0;
 
     rollback.Keep();
     if (!file.Close()) {

@@ -53,8 +53,9 @@ uint32_t StopsInWindow(const uint32_t* window, uint32_t keyBits) {
 // The slot that holds the key, or else the empty slot where it belongs. The
 // first four slots are compared at once, which saves a hard-to-predict branch
 // per slot; a window that would run off the end of the table, and the rare
-// probe that goes past four, step one slot at a time. The table never fills
-// between clears, so the probe always ends. Without SSE2 every slot is one step.
+// probe that goes past four, step one slot at a time (every probe does
+// without SSE2: the slot found is the same). The table never fills between
+// clears, so the probe always ends.
 uint32_t FindSlot(const uint32_t* table, uint32_t slot, uint32_t keyBits) {
 #if defined(__SSE2__)
     if (slot <= kEncoderHashSlots - 4) {
@@ -142,12 +143,198 @@ int32_t EmitCode(LzwEncoder& encoder, uint32_t code) {
     return 1;
 }
 
-// The code space after a clear code: no strings, the narrowest codes.
+// The frame writer's 2- and 4-bit codes; other sizes go through the hash.
+bool FindsCodesDirectly(const LzwEncoder& encoder) { return encoder.minCodeSize == 2 || encoder.minCodeSize == 4; }
+
+// The code space after a clear code: no strings, the narrowest codes. With
+// direct entries only the single indices' ones need emptying; every other
+// code's are emptied when it is assigned.
 void ResetCodeSpace(LzwEncoder& encoder) {
     encoder.nextCode = encoder.endCode + 1;
     encoder.codeWidth = encoder.minCodeSize + 1;
     encoder.codeLimit = 1 << encoder.codeWidth;
-    std::memset(encoder.hashTable, 0xFF, sizeof encoder.hashTable);
+    if (FindsCodesDirectly(encoder)) {
+        std::memset(encoder.children, 0, sizeof(uint16_t) * (static_cast<size_t>(encoder.clearCode) << encoder.minCodeSize));
+        for (int32_t index = 0; index < encoder.clearCode; ++index) {
+            encoder.pureRuns[index][1] = static_cast<uint16_t>(index);
+            encoder.runLengths[index] = 1;
+        }
+    } else {
+        std::memset(encoder.hashTable, 0xFF, sizeof encoder.hashTable);
+        std::memset(encoder.runs, 0, sizeof(uint32_t) * static_cast<size_t>(encoder.clearCode));
+    }
+}
+
+// What became of the string that ended: stored under nextCode, dropped at a
+// clear, or lost to a short write.
+enum class EndedString { kStore, kDropped, kShortWrite };
+
+// Emits code, the string matched so far, which does not go on with index;
+// starts the next string at index and moves the code space on.
+[[gnu::always_inline]] inline EndedString EndString(LzwEncoder& encoder, CodingState& state,
+                                                    uint32_t& codeSpaceTurn, uint32_t code, uint32_t index) {
+    if (state.blockCount <= kFullSubBlock - 2) {
+        PackCode(encoder.block, state, code);
+    } else {
+        // Near the end of the sub-block, byte by byte through the record.
+        PutBackState(encoder, state);
+        if (!AppendCode(encoder, code)) return EndedString::kShortWrite;
+        state = TakeState(encoder);
+    }
+    state.prefix = index;
+    if (state.nextCode == codeSpaceTurn) {
+        if (state.nextCode == kCodeSpaceEnd) {
+            // The string that did not fit is not stored.
+            PutBackState(encoder, state);
+            if (!EmitCode(encoder, static_cast<uint32_t>(encoder.clearCode))) return EndedString::kShortWrite;
+            ResetCodeSpace(encoder);
+            state = TakeState(encoder);
+            codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
+            return EndedString::kDropped;
+        }
+        codeSpaceTurn = CodeSpaceTurn(++state.codeWidth);
+    }
+    return EndedString::kStore;
+}
+
+// Follows the stored strings from *prefix along the indices; returns where
+// the first index that no string goes on with stands, or end. A loop of its
+// own, so that the string's code stays in a register from one index to the
+// next.
+template <uint32_t kIndexBits>
+const uint8_t* FollowStrings(const uint16_t* children, uint32_t* prefix, const uint8_t* next,
+                             const uint8_t* const end) {
+    constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
+    uint32_t code = *prefix;
+    for (; next != end; ++next) {
+        const uint32_t child = children[code << kIndexBits | (*next & kIndexMask)];
+        if (child == 0) break;
+        code = child;
+    }
+    *prefix = code;
+    return next;
+}
+
+// How many of the indices from next on, at most limit, equal index: eight
+// at a time while they can. Comparing indices has no load of a code to wait
+// for, as following the strings of the run has.
+uint32_t RunLength(const uint8_t* next, const uint8_t* const end, uint32_t index, uint32_t limit) {
+    const uint32_t available = static_cast<uint32_t>(end - next);
+    if (limit > available) limit = available;
+    uint8_t repeated[8];
+    std::memset(repeated, static_cast<int>(index), sizeof repeated);
+    uint32_t length = 0;
+    while (length + 8 <= limit && std::memcmp(next + length, repeated, 8) == 0) length += 8;
+    while (length < limit && next[length] == index) ++length;
+    return length;
+}
+
+// Codes with 2 or 4 index bits: one load per index finds the string's code.
+// Indices are masked to the code size, so a stray one cannot reach outside
+// the table. With kJumpRuns a string that starts at a single index goes
+// along the run of it that follows in one step, as far as the strings of
+// that run reach; on rows where runs are short that costs more than it
+// saves. Both keep pureRuns[] up to date.
+template <uint32_t kIndexBits, bool kJumpRuns>
+int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
+    constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
+    uint16_t* const children = encoder.children;
+    CodingState state = TakeState(encoder);
+    if (state.prefix == kNoPrefix) state.prefix = *next++ & kIndexMask;
+    uint32_t codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
+    for (;;) {
+        if (kJumpRuns && state.prefix <= kIndexMask) {
+            const uint32_t index = state.prefix;
+            const uint32_t length = 1 + RunLength(next, end, index, encoder.runLengths[index] - 1u);
+            state.prefix = encoder.pureRuns[index][length];
+            next += length - 1;
+        }
+        next = FollowStrings<kIndexBits>(children, &state.prefix, next, end);
+        if (next == end) break;
+        const uint32_t index = *next++ & kIndexMask;
+        const uint32_t entry = state.prefix << kIndexBits | index;
+        const EndedString ended = EndString(encoder, state, codeSpaceTurn, state.prefix, index);
+        if (ended == EndedString::kShortWrite) return 0;
+        if (ended == EndedString::kDropped) continue;
+        children[entry] = static_cast<uint16_t>(state.nextCode);
+        const uint32_t runLength = encoder.runLengths[index];
+        if (entry >> kIndexBits == encoder.pureRuns[index][runLength] && runLength < kEncoderLongestPureRun) {
+            encoder.pureRuns[index][runLength + 1] = static_cast<uint16_t>(state.nextCode);
+            encoder.runLengths[index] = static_cast<uint16_t>(runLength + 1);
+        }
+        uint16_t* const row = children + (state.nextCode << kIndexBits);
+        for (uint32_t i = 0; i <= kIndexMask; ++i) row[i] = 0;
+        ++state.nextCode;
+    }
+    PutBackState(encoder, state);
+    return 1;
+}
+
+// Where runs[] takes the entry of a string that does not repeat an index:
+// code 4095 is never assigned, so its entry is never read.
+constexpr uint32_t kUnusedRun = kCodeSpaceEnd;
+
+// 8-bit codes through the hash. With kFollowRuns an index that repeats the
+// last one first tries runs[], a single load; on rows where repeats are rare
+// that test would mostly mispredict, so they go without it. Both keep runs[]
+// up to date.
+template <bool kFollowRuns>
+int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
+    uint32_t* const table = encoder.hashTable;
+    uint32_t* const runs = encoder.runs;
+    // prefix holds the string matched so far as its code or as the table
+    // entry of it: both hash and key alike, and the code is taken out only
+    // to emit it.
+    CodingState state = TakeState(encoder);
+    // The last index of the string matched so far; none at the start of a row.
+    uint32_t lastIndex = kNoPrefix;
+    if (state.prefix == kNoPrefix) lastIndex = state.prefix = *next++;
+    uint32_t codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
+    while (next != end) {
+        const uint32_t index = *next++;
+        const bool repeats = index == lastIndex;
+        lastIndex = index;
+        if (kFollowRuns && repeats && runs[state.prefix & kCodeMask] != 0) {
+            state.prefix = runs[state.prefix & kCodeMask];
+            continue;
+        }
+        const uint32_t keyBits = KeyBits(state.prefix, index);
+        // A string that is found is mostly in its home slot or the next. Trying
+        // those two alone first keeps the path from one index to the next
+        // short: a multiply, a shift and a load.
+        const uint32_t home = HomeSlot(state.prefix, index);
+        if (HoldsKey(table[home], keyBits)) {
+            state.prefix = table[home];
+            continue;
+        }
+        if (HoldsKey(table[NextSlot(home)], keyBits)) {
+            state.prefix = table[NextSlot(home)];
+            continue;
+        }
+        const uint32_t slot = FindSlot(table, home, keyBits);
+        if (table[slot] != kEmptyEntry) {
+            state.prefix = table[slot];
+            continue;
+        }
+        const EndedString ended = EndString(encoder, state, codeSpaceTurn, state.prefix & kCodeMask, index);
+        if (ended == EndedString::kShortWrite) return 0;
+        if (ended == EndedString::kDropped) continue;
+        table[slot] = keyBits | state.nextCode;
+        runs[repeats ? keyBits >> 20 : kUnusedRun] = keyBits | state.nextCode;
+        runs[state.nextCode++] = 0;
+    }
+    // The string in progress runs on into the next row.
+    state.prefix &= kCodeMask;
+    PutBackState(encoder, state);
+    return 1;
+}
+
+// True when more than three in four indices repeat the one before: below
+// that, the test for a repeat mispredicts too often to pay.
+bool RepeatsMostly(const uint8_t* indices, int32_t count) {
+    int32_t repeats = 0;
+    for (int32_t i = 1; i < count; ++i) repeats += indices[i] == indices[i - 1] ? 1 : 0;
+    return 4 * repeats > 3 * count;
 }
 
 }  // namespace
@@ -168,63 +355,17 @@ void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize) {
 
 int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
     if (count <= 0) return 1;
-    const uint8_t* next = indices;
     const uint8_t* const end = indices + count;
-    uint32_t* const table = encoder.hashTable;
-    // prefix holds the string matched so far as its code or as the table
-    // entry of it: both hash and key alike, and the code is taken out only
-    // to emit it.
-    CodingState state = TakeState(encoder);
-    if (state.prefix == kNoPrefix) state.prefix = *next++;
-    uint32_t codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
-    while (next != end) {
-        const uint32_t index = *next++;
-        const uint32_t keyBits = KeyBits(state.prefix, index);
-        // A string that is found is mostly in its home slot or the next. Trying
-        // those two alone first keeps the path from one index to the next
-        // short: a multiply, a shift and a load.
-        const uint32_t home = HomeSlot(state.prefix, index);
-        if (HoldsKey(table[home], keyBits)) {
-            state.prefix = table[home];
-            continue;
-        }
-        if (HoldsKey(table[NextSlot(home)], keyBits)) {
-            state.prefix = table[NextSlot(home)];
-            continue;
-        }
-        const uint32_t slot = FindSlot(table, home, keyBits);
-        if (table[slot] != kEmptyEntry) {
-            state.prefix = table[slot];
-            continue;
-        }
-        const uint32_t code = state.prefix & kCodeMask;
-        if (state.blockCount <= kFullSubBlock - 2) {
-            PackCode(encoder.block, state, code);
-        } else {
-            // Near the end of the sub-block, byte by byte through the record.
-            PutBackState(encoder, state);
-            if (!AppendCode(encoder, code)) return 0;
-            state = TakeState(encoder);
-        }
-        state.prefix = index;
-        if (state.nextCode == codeSpaceTurn) {
-            if (state.nextCode == kCodeSpaceEnd) {
-                // The string that did not fit is not stored.
-                PutBackState(encoder, state);
-                if (!EmitCode(encoder, static_cast<uint32_t>(encoder.clearCode))) return 0;
-                ResetCodeSpace(encoder);
-                state = TakeState(encoder);
-                codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
-                continue;
-            }
-            codeSpaceTurn = CodeSpaceTurn(++state.codeWidth);
-        }
-        table[slot] = keyBits | state.nextCode++;
+    const bool repeatsMostly = RepeatsMostly(indices, count);
+    if (encoder.minCodeSize == 2) {
+        return repeatsMostly ? EncodeRowDirectly<2, true>(encoder, indices, end)
+                             : EncodeRowDirectly<2, false>(encoder, indices, end);
     }
-    // The string in progress runs on into the next row.
-    state.prefix &= kCodeMask;
-    PutBackState(encoder, state);
-    return 1;
+    if (encoder.minCodeSize == 4) {
+        return repeatsMostly ? EncodeRowDirectly<4, true>(encoder, indices, end)
+                             : EncodeRowDirectly<4, false>(encoder, indices, end);
+    }
+    return repeatsMostly ? EncodeRowHashed<true>(encoder, indices, end) : EncodeRowHashed<false>(encoder, indices, end);
 }
 
 int32_t FinishImageData(LzwEncoder& encoder) {

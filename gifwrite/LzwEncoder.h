@@ -14,8 +14,16 @@ namespace quorlan {
 // next slot a mask away. Fewer than 4096 strings between clears keep the
 // table under half full, so most probes end at the first or second slot.
 enum : int32_t { kEncoderHashSlotBits = 13, kEncoderHashSlots = 1 << kEncoderHashSlotBits };
+// Codes with 2 or 4 index bits find a string's code directly: one entry for
+// each code and index.
+enum : int32_t {
+    kEncoderDirectIndexBits = 4,
+    kEncoderDirectEntries = 4096 << kEncoderDirectIndexBits,
+    kEncoderLongestPureRun = 256,
+};
 
-// One record per frame, taken zero-filled from the heap by the frame writer.
+// One record per frame, taken from the heap by the frame writer; StartImageData
+// sets every field it reads, so the record needs no zero fill.
 struct LzwEncoder {
     HFILE file;
     int32_t minCodeSize;  // 2, 4 or 8
@@ -28,7 +36,28 @@ struct LzwEncoder {
     int32_t bitCount;     // pending bits in bitBuffer, 0 to 7 between codes
     uint32_t bitBuffer;   // bit 0 goes out next
     uint8_t block[256];   // block[0] is the sub-block's count, then its data
-    uint32_t hashTable[kEncoderHashSlots];  // key << 12 | code; all-ones key marks an empty slot
+    union {
+        struct {
+            // 8-bit codes: key << 12 | code; all-ones key marks an empty slot.
+            uint32_t hashTable[kEncoderHashSlots];
+            // For each code, the entry of the string that repeats its last
+            // index, 0 for none: runs go on without a hash probe. A code's
+            // entry is emptied when it is assigned, the single indices' ones
+            // at a clear.
+            uint32_t runs[4096];
+        };
+        struct {
+            // 2- and 4-bit codes: the code of the string prefix + index at
+            // prefix << minCodeSize | index, 0 for none. A code's entries
+            // are emptied when it is assigned, the single indices' ones at a
+            // clear.
+            uint16_t children[kEncoderDirectEntries];
+            // For each index, the codes of the strings that repeat it 1 to
+            // runLengths[index] times, so a run is matched in one step.
+            uint16_t pureRuns[1 << kEncoderDirectIndexBits][kEncoderLongestPureRun + 1];
+            uint16_t runLengths[1 << kEncoderDirectIndexBits];
+        };
+    };
 };
 
 // Sets up the code space and emits the leading clear code; writes nothing yet.

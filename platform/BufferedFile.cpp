@@ -22,7 +22,9 @@ constexpr int32_t kMaxGeneration = kMaxPosition >> kSlotBits;
 
 // The state of one open handle, touched only by the thread using it. Reads
 // are served from buffer, the file's bytes [bufferStart, bufferStart +
-// bufferBytes): a window into the file, or the whole file.
+// bufferBytes): a window into the file, or the whole file. A writing handle
+// uses the same buffer for the bytes of its latest writes instead, the
+// pendingBytes that belong at pendingStart, and holds no read bytes then.
 struct OpenFile {
     NativeFile native = kNoNativeFile;
     bool readable = false;
@@ -35,6 +37,9 @@ struct OpenFile {
     uint8_t* buffer = nullptr;  // owned, windowBytes of them
     int32_t windowBytes = 0;
     int32_t refillBytes = 0;    // what the next refill reads
+    int32_t pendingStart = 0;
+    int32_t pendingBytes = 0;
+    int32_t length = kUnknownPosition;  // a writing handle's file length, pending bytes included
 };
 
 struct Slot {
@@ -125,6 +130,7 @@ HFILE Open(const char* path, OsOpenMode mode) {
     }
     file.readable = mode != OsOpenMode::kWriteExisting;
     file.writable = !reading;
+    if (mode == OsOpenMode::kCreate) file.length = 0;
     slot->handle.store(handle, std::memory_order_release);
     return handle;
 }
@@ -140,6 +146,35 @@ int32_t ReadNative(OpenFile& file, uint8_t* into, int32_t bytes) {
     const int32_t got = OsRead(file.native, into, bytes);
     file.nativePosition = got >= 0 ? file.nativePosition + got : kUnknownPosition;
     return got;
+}
+
+// Writes bytes at start straight to the native file; how many reached it, or
+// -1 when none did.
+int32_t WriteNative(OpenFile& file, int32_t start, const uint8_t* bytes, int32_t count) {
+    if (!MoveNativeTo(file, start)) return kFileError;
+    int32_t done = 0;
+    while (done < count) {
+        const int32_t put = OsWrite(file.native, bytes + done, count - done);
+        if (put < 0) {
+            file.nativePosition = kUnknownPosition;
+            if (done == 0) return kFileError;
+        }
+        if (put <= 0) break;
+        done += put;
+        file.nativePosition += put;
+    }
+    return done;
+}
+
+// Writes out the pending bytes. They are given up either way; when they do
+// not all reach the file, its length is no longer known.
+bool Flush(OpenFile& file) {
+    if (file.pendingBytes == 0) return true;
+    const int32_t count = file.pendingBytes;
+    file.pendingBytes = 0;
+    if (WriteNative(file, file.pendingStart, file.buffer, count) == count) return true;
+    file.length = kUnknownPosition;
+    return false;
 }
 
 // Copies what was just written at `start` into the buffered bytes it covers.
@@ -198,13 +233,32 @@ int32_t ReadThroughWindow(OpenFile& file, uint8_t* out, int32_t bytes) {
 // Reads that the held bytes do not cover, kept out of line so the common
 // read stays short.
 [[gnu::noinline]] int32_t ReadPastHeldBytes(OpenFile& file, uint8_t* out, int32_t bytes) {
+    if (!Flush(file)) return kFileError;
     return file.wholeFile ? ReadToEnd(file, out, bytes) : ReadThroughWindow(file, out, bytes);
 }
 
-// The native file's end, for a handle that does not hold the whole file.
+// The native file's end, for a handle that does not hold the whole file. A
+// writing handle asks once and then keeps the length up to date itself.
 [[gnu::noinline]] int32_t NativeEnd(OpenFile& file) {
+    if (file.length != kUnknownPosition) return file.length;
     file.nativePosition = OsSeek(file.native, 0, kSeekFromEnd);
-    return file.nativePosition;
+    if (file.writable) file.length = std::max(file.nativePosition, file.pendingStart + file.pendingBytes);
+    return file.writable ? file.length : file.nativePosition;
+}
+
+void Extend(OpenFile& file, int32_t end) {
+    if (file.length != kUnknownPosition) file.length = std::max(file.length, end);
+}
+
+// Adds bytes that follow the pending ones, or start them, dropping the read
+// bytes the buffer held.
+void Hold(OpenFile& file, const uint8_t* bytes, int32_t count) {
+    if (file.pendingBytes == 0) {
+        file.bufferBytes = 0;
+        file.pendingStart = file.position;
+    }
+    std::memcpy(file.buffer + file.pendingBytes, bytes, static_cast<size_t>(count));
+    file.pendingBytes += count;
 }
 
 }  // namespace
@@ -241,21 +295,21 @@ int32_t WriteBufferedFile(HFILE handle, const void* buffer, int32_t bytes) {
     if (file == nullptr || !file->writable || bytes < 0) return kFileError;
     bytes = std::min(bytes, kMaxPosition - file->position);
     if (bytes == 0) return 0;
-    if (!MoveNativeTo(*file, file->position)) return kFileError;
     const uint8_t* in = static_cast<const uint8_t*>(buffer);
-    int32_t done = 0;
-    while (done < bytes) {
-        const int32_t put = OsWrite(file->native, in + done, bytes - done);
-        if (put < 0) {
-            file->nativePosition = kUnknownPosition;
-            if (done == 0) return kFileError;
-        }
-        if (put <= 0) break;
-        done += put;
-        file->nativePosition += put;
+    const bool follows = file->pendingBytes > 0 && file->position == file->pendingStart + file->pendingBytes;
+    const bool fits = bytes <= file->windowBytes - file->pendingBytes;
+    if (!(follows && fits) && !Flush(*file)) return kFileError;
+    if (bytes < file->windowBytes) {
+        Hold(*file, in, bytes);
+        file->position += bytes;
+        Extend(*file, file->position);
+        return bytes;
     }
+    const int32_t done = WriteNative(*file, file->position, in, bytes);
+    if (done < 0) return kFileError;
     RefreshBuffer(*file, file->position, in, done);
     file->position += done;
+    Extend(*file, file->position);
     return done;
 }
 
@@ -281,12 +335,22 @@ int32_t SeekBufferedFile(HFILE handle, int32_t offset, int32_t origin) {
 int32_t SetBufferedFileLength(HFILE handle, int32_t length) {
     OpenFile* file = Find(handle);
     if (file == nullptr || !file->writable || length < 0) return 0;
+    // Pending bytes from the new end on would be cut off at once.
+    file->pendingBytes = std::max(0, std::min(file->pendingBytes, length - file->pendingStart));
+    if (!Flush(*file)) return 0;
     file->nativePosition = kUnknownPosition;
+    file->length = kUnknownPosition;
     if (!OsSetLength(file->native, length)) return 0;
+    file->length = length;
     if (int64_t{file->bufferStart} + file->bufferBytes > length) {
         file->bufferBytes = std::max(0, length - file->bufferStart);
     }
     return 1;
+}
+
+int32_t FlushBufferedFile(HFILE handle) {
+    OpenFile* file = Find(handle);
+    return file != nullptr && Flush(*file) ? 1 : 0;
 }
 
 HFILE CloseBufferedFile(HFILE handle) {
@@ -294,7 +358,8 @@ HFILE CloseBufferedFile(HFILE handle) {
     Slot& slot = SlotOf(handle);
     HFILE open = handle;
     if (!slot.handle.compare_exchange_strong(open, 0, std::memory_order_acq_rel)) return kFileError;
-    const bool closed = OsClose(slot.file.native);
+    const bool flushed = Flush(slot.file);
+    const bool closed = OsClose(slot.file.native) && flushed;
     delete[] slot.file.buffer;
     slot.file = OpenFile{};
     GiveBackSlot(slot);

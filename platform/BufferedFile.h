@@ -13,9 +13,15 @@
 // little of it. Files are read, never mapped, so a file that another process
 // cuts short makes reads come up short rather than fault.
 //
-// Writes go straight to the native file (a short write is reported by the
-// call that made it) and keep the buffered bytes up to date. A handle's
-// buffer does not see writes made to the same file through another handle.
+// Writes are gathered in the handle's buffer while each one follows the one
+// before and they fit, so a run of small writes costs one system call per
+// kFileBufferBytes; a write of a whole buffer or more goes straight to the
+// native file. The held bytes go out when a write does not follow them or
+// does not fit, before any read, when the length is set and at a flush or a
+// close, and a failure to write them fails that call. A writing handle asks
+// the native file for its length once and then keeps it up to date itself.
+// A handle's buffer does not see writes made to the same file through
+// another handle.
 //
 // Handles live in a process-wide table of kMaxOpenFiles slots. Several
 // threads may open and close handles at once; each handle is used by one
@@ -44,6 +50,7 @@ int32_t ReadBufferedFile(HFILE file, void* buffer, int32_t bytes);
 int32_t WriteBufferedFile(HFILE file, const void* buffer, int32_t bytes);
 int32_t SeekBufferedFile(HFILE file, int32_t offset, int32_t origin);
 int32_t SetBufferedFileLength(HFILE file, int32_t length);
+int32_t FlushBufferedFile(HFILE file);  // 1, or 0 when held bytes failed to go out
 HFILE CloseBufferedFile(HFILE file);
 
 }  // namespace quorlan

@@ -12,5 +12,6 @@ int32_t _lwrite(HFILE file, const void* buffer, int32_t bytes) { return WriteBuf
 int32_t _llseek(HFILE file, int32_t offset, int32_t origin) { return SeekBufferedFile(file, offset, origin); }
 HFILE _lclose(HFILE file) { return CloseBufferedFile(file); }
 int32_t SetFileLength(HFILE file, int32_t length) { return SetBufferedFileLength(file, length); }
+int32_t FlushFile(HFILE file) { return FlushBufferedFile(file); }
 
 }  // namespace quorlan

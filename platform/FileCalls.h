@@ -24,17 +24,24 @@ HFILE _lcreat(const char* path, int32_t attribute);
 // open for reading.
 int32_t _lread(HFILE file, void* buffer, int32_t bytes);
 // Bytes written, or -1 on error; fewer than asked means the disk is full.
+// Bytes held for a later flush count as written: the flush reports them.
 int32_t _lwrite(HFILE file, const void* buffer, int32_t bytes);
 // Moves relative to the start, the current position or the end; a position
 // beyond the end is allowed. Returns the new position, or -1 (a negative
 // position, an unknown origin) with the position unchanged.
 int32_t _llseek(HFILE file, int32_t offset, int32_t origin);
-// Returns 0, or -1 for a handle that is not open.
+// Returns 0, or -1 for a handle that is not open or whose held bytes failed
+// to go out (the handle is closed all the same).
 HFILE _lclose(HFILE file);
 // Cuts (or extends) a file open for writing to length bytes, leaving the
 // position alone; 1 on success, 0 on failure.
 // The frame writer uses it to put a file back as it was after a failed frame.
 int32_t SetFileLength(HFILE file, int32_t length);
+// _lwrite may hold a handle's latest bytes in memory; this writes them out.
+// 1 when all of them reached the file (or none were held), 0 when they did
+// not, as on a full disk; they are given up either way, and a later read,
+// length change or close fails the same way when held bytes fail to go out.
+int32_t FlushFile(HFILE file);
 
 }  // namespace quorlan
 

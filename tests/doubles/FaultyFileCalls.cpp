@@ -20,7 +20,7 @@ struct Fault {
     int bytes;  // for kShorten
 };
 
-constexpr int kCallKinds = static_cast<int>(FileCall::kClose) + 1;
+constexpr int kCallKinds = static_cast<int>(FileCall::kFlush) + 1;
 
 struct FaultState {
     std::mutex mutex;
@@ -145,6 +145,11 @@ int32_t _llseek(HFILE file, int32_t offset, int32_t origin) {
 int32_t SetFileLength(HFILE file, int32_t length) {
     if (Count(FileCall::kSetLength).fail) return 0;
     return SetBufferedFileLength(file, length);
+}
+
+int32_t FlushFile(HFILE file) {
+    if (Count(FileCall::kFlush).fail) return 0;
+    return FlushBufferedFile(file);
 }
 
 HFILE _lclose(HFILE file) {

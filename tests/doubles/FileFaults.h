@@ -18,6 +18,7 @@ enum class FileCall {
     kSeek,       // _llseek
     kSetLength,  // SetFileLength
     kClose,      // _lclose
+    kFlush,      // FlushFile
 };
 
 // Disarms every fault and sets every call count to 0. Handles still open stay
@@ -26,8 +27,9 @@ void ResetFileFaults();
 
 // The n-th call of `kind` fails without touching the file: an open or create
 // returns -1 (a create neither makes nor empties the file), a read, write or
-// seek returns -1, SetFileLength returns 0. A failing close still closes the
-// handle and then returns -1.
+// seek returns -1, SetFileLength and FlushFile return 0 (the bytes the handle
+// holds stay held). A failing close still closes the handle and then returns
+// -1.
 void FailNth(FileCall kind, int n);
 
 // The n-th _lwrite writes only its first min(bytes, asked) bytes and reports

@@ -295,11 +295,30 @@ TEST(LzwEncoder, WritesTheSameImageDataAsGiflib) {
         int32_t minCodeSize;
         Rows rows;
     };
+    // Runs, long and short, with a few stray indices among them: rows that
+    // mostly repeat take the path that follows runs, the others the hash.
+    std::mt19937 strays(24u);
+    const Rows runs = MakeRows(700, 300, [&strays](int32_t x, int32_t y) {
+        const uint32_t stray = strays();
+        if (stray % (8 + y % 50) == 0) return static_cast<uint8_t>(stray >> 8);
+        return static_cast<uint8_t>(x / (1 + y % 37) + y / 5);
+    });
+    const Rows photograph = CorpusRows("wuffs/harvesters.gif");
+    const auto shifted = [&photograph](int32_t bits) {
+        Rows rows = photograph;
+        for (Bytes& row : rows)
+            for (uint8_t& index : row) index = static_cast<uint8_t>(index >> (8 - bits));
+        return rows;
+    };
     const Case cases[] = {
         {"random, 2 bits", 2, RandomRows(512, 256, 2, 21u)},
         {"random, 4 bits", 4, RandomRows(512, 256, 4, 22u)},
         {"random, 8 bits", 8, RandomRows(512, 256, 8, 23u)},
-        {"a photograph", 8, CorpusRows("wuffs/harvesters.gif")},
+        {"a photograph", 8, photograph},
+        {"a photograph, 4 bits", 4, shifted(4)},
+        {"a photograph, 2 bits", 2, shifted(2)},
+        {"runs with stray indices", 8, runs},
+        {"one index throughout", 8, MakeRows(1000, 100, [](int32_t, int32_t) { return uint8_t{9}; })},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.rows.empty()) << c.name;

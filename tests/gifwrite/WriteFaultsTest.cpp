@@ -188,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PutBackCase{"CuttingBackFails", FileCall::kSetLength, 1, 2, false},
                       PutBackCase{"SeekToTrailerFails", FileCall::kSeek, 3, 2, false},
                       PutBackCase{"TrailerWriteFails", FileCall::kWrite, 3, 2, false},
+                      PutBackCase{"FlushFails", FileCall::kFlush, 1, 0, true},
                       // A close that fails may have lost the frame: it is taken back through a new handle.
                       PutBackCase{"CloseFails", FileCall::kClose, 1, 0, true}),
     CaseName());

@@ -1,7 +1,7 @@
 // Every export call of a set of reading and writing sequences meets, in
 // turn, each fault the world can hand it: each of its allocations failing,
-// each of its opens, reads, seeks, writes and closes failing or coming up
-// short, and the host cancelling at each row. In every case the call answers
+// each of its opens, reads, seeks, writes, flushes and closes failing or
+// coming up short, and the host cancelling at each row. In every case the call answers
 // 0 where it cannot have done its work (where it may succeed, it does exactly
 // what it does without the fault; only a read that brings less than asked,
 // which looks like the end of the file, may change what it finds), leaves no
@@ -23,7 +23,7 @@
 namespace quorlan::testing {
 namespace {
 
-constexpr int kFileCallKinds = static_cast<int>(FileCall::kClose) + 1;
+constexpr int kFileCallKinds = static_cast<int>(FileCall::kFlush) + 1;
 
 // The call under test without faults: its result, what it produced and how
 // many calls of each kind it made.
@@ -64,6 +64,7 @@ const std::vector<Fault>& Faults() {
         {"write stores nothing", Calls(FileCall::kWrite), [](int n) { ShortWriteNth(n, 0); }, Outcome::kFailure},
         {"write stores one byte", Calls(FileCall::kWrite), [](int n) { ShortWriteNth(n, 1); }, Outcome::kFailureOrSame},
         {"close fails", Calls(FileCall::kClose), [](int n) { FailNth(FileCall::kClose, n); }, Outcome::kFailureOrSame},
+        {"flush fails", Calls(FileCall::kFlush), [](int n) { FailNth(FileCall::kFlush, n); }, Outcome::kFailure},
     };
     return faults;
 }

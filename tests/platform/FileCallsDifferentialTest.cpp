@@ -164,11 +164,14 @@ TEST_P(FileCallsDifferential, RandomCallsMatchDirectCalls) {
             ASSERT_EQ(SetFileLength(ours_, length), ::ftruncate(theirs_, length) == 0 ? 1 : 0)
                 << "length " << length;
         }
+        // The handle may hold its latest writes until a flush.
         if (step % 1000 == 0) {
+            ASSERT_EQ(FlushFile(ours_), 1);
             ASSERT_EQ(testing::ReadBytes(oursPath_), testing::ReadBytes(theirsPath_));
         }
     }
     EXPECT_EQ(_llseek(ours_, 0, kSeekFromCurrent), TheirSeek(0, kSeekFromCurrent));
+    ASSERT_EQ(FlushFile(ours_), 1);
     EXPECT_EQ(testing::ReadBytes(oursPath_), testing::ReadBytes(theirsPath_));
 }
 

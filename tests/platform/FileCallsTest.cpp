@@ -202,6 +202,38 @@ TEST(FileCallsBuffering, WritesAndLengthChangesShowInLaterReads) {
     EXPECT_EQ(_lclose(file), 0);
 }
 
+// Small writes wait in the handle until a flush, a read, a length change or
+// the close, and the handle's own reads and length see them meanwhile.
+TEST(FileCallsBuffering, HeldWritesReachTheFileAtFlushLengthChangeAndClose) {
+    const std::string path = testing::TempPath("held.bin");
+    const HFILE file = _lcreat(path.c_str(), 0);
+    ASSERT_NE(file, kFileError);
+    const Bytes content = PatternBytes(300);
+    for (int i = 0; i < 300; i += 100) ASSERT_EQ(_lwrite(file, content.data() + i, 100), 100);
+    EXPECT_EQ(testing::ReadBytes(path), Bytes{});
+    EXPECT_EQ(_llseek(file, 0, kSeekFromEnd), 300);
+    ASSERT_EQ(FlushFile(file), 1);
+    EXPECT_EQ(testing::ReadBytes(path), content);
+
+    const uint8_t patch[2] = {0xB1, 0xB2};
+    ASSERT_EQ(_llseek(file, 5, kSeekFromStart), 5);
+    ASSERT_EQ(_lwrite(file, patch, 2), 2);
+    ASSERT_EQ(_llseek(file, 4, kSeekFromStart), 4);
+    EXPECT_EQ(ReadAll(file, 4), (Bytes{content[4], 0xB1, 0xB2, content[7]}));
+
+    // Held bytes from the new end on are dropped, the rest go out first.
+    ASSERT_EQ(_llseek(file, 8, kSeekFromStart), 8);
+    ASSERT_EQ(_lwrite(file, patch, 2), 2);
+    ASSERT_EQ(SetFileLength(file, 9), 1);
+    EXPECT_EQ(testing::ReadBytes(path), (Bytes{content[0], content[1], content[2], content[3], content[4], 0xB1, 0xB2,
+                                               content[7], 0xB1}));
+    EXPECT_EQ(_llseek(file, 0, kSeekFromEnd), 9);
+
+    ASSERT_EQ(_lwrite(file, patch, 2), 2);
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(testing::ReadBytes(path).size(), 11u);
+}
+
 TEST(FileCallsHandles, ClosedAndUnknownHandlesAreRefused) {
     const std::string path = MakeFile("closed.bin", PatternBytes(10));
     const HFILE file = _lcreat(path.c_str(), 0);
