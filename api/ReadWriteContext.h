@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "gifread/FrameControl.h"
+#include "gifread/FrameDirectory.h"
 #include "host/ColourReducer.h"
 
 enum : int32_t { kContextPaletteBytes = 1024 };
@@ -38,6 +39,8 @@ public:
     quorlan::FrameControl frameControl;
     bool frameSelected = false;
     int32_t frameDisposal = kDisposalRestoreToPrevious;
+    // Where the images of the file last counted begin; only a shortcut.
+    quorlan::FrameDirectory directory;
 };
 
 namespace quorlan {

@@ -62,10 +62,10 @@ Step SkipImage(HFILE file, int32_t* largestLocalTableBits) {
 }
 
 // Reads one graphic control extension's first sub-block (the label already
-// read) and reports its delay, transparent index, disposal method and
-// transparency flag. Its terminator is left for the scan, which passes over it
-// as a stray byte.
-Step ReadGraphicControl(HFILE file, int32_t* transparentIndex, uint16_t* delay, FrameControl* control) {
+// read), carries its delay and transparent index and reports its disposal
+// method and transparency flag. Its terminator is left for the scan, which
+// passes over it as a stray byte.
+Step ReadGraphicControl(HFILE file, CarriedControl* carried, FrameControl* control) {
     uint8_t size = 0;
     Step step = ReadOne(file, &size);
     if (step != Step::kDone) return step;
@@ -75,57 +75,144 @@ Step ReadGraphicControl(HFILE file, int32_t* transparentIndex, uint16_t* delay, 
     if (_lread(file, data, stored) < 0) return Step::kError;
     // Longer extensions than the buffer holds: their extra bytes are passed over.
     if (size > stored && Move(file, size - stored) != Step::kDone) return Step::kError;
-    *delay = static_cast<uint16_t>(gif::LittleEndian16(data + 1));
-    *transparentIndex = data[3];
+    carried->met = true;
+    carried->delay = static_cast<uint16_t>(gif::LittleEndian16(data + 1));
+    carried->transparentIndex = data[3];
     control->disposalMethod = (data[0] >> 2) & 7;
     control->transparencyFlag = data[0] & 1;
     control->hasControlExtension = 1;
     return Step::kDone;
 }
 
-// The result of a scan: the images passed over completely, the bits per entry
-// of the largest local colour table among the images passed over (0 without
-// one), whether the wanted image was reached, and whether a read or seek
-// failed on the way.
+// The count's pass over a graphic control extension: it carries the values
+// the locating walk would, and passes over the extension whole. inStep is
+// cleared when the first sub-block is not followed by the terminator: the
+// locating walk, which reads the sub-blocks after the first one as blocks,
+// then goes another way than the count.
+Step PassGraphicControl(HFILE file, CarriedControl* carried, FrameControl* control, bool* inStep) {
+    Step step = ReadGraphicControl(file, carried, control);
+    if (step != Step::kDone) return step;
+    uint8_t size = 0;
+    step = ReadOne(file, &size);
+    if (step != Step::kDone || size == 0) return step;
+    *inStep = false;
+    if (Move(file, size) != Step::kDone) return Step::kError;
+    return SkipBlocks(file);
+}
+
+// Where a scan begins: the image whose walk begins at the file's position
+// and what is carried into it.
+struct ScanStart {
+    int32_t image = 0;
+    CarriedControl carried;
+};
+
+// The result of a scan: the image reached (when found) or the images passed
+// over completely, the bits per entry of the largest local colour table among
+// the images passed over (0 without one), whether the wanted image was
+// reached, whether a read or seek failed on the way, what the walk carried,
+// and the frame control facts met since the last image passed over (they do
+// not carry over).
 struct ScanResult {
     int32_t images = 0;
     int32_t largestLocalTableBits = 0;
     bool found = false;
     bool failed = false;
+    CarriedControl carried;
+    FrameControl control;
 };
 
-// The scan after the global colour table. With wanted >= 0 it stops at that
-// image's separator, collecting graphic control values on the way (delay and
-// transparent index carry over from earlier images, the frame control facts
-// do not); otherwise it runs to the end of the file, counting complete images.
-ScanResult ScanBlocks(HFILE file, int32_t wanted, int32_t* transparentIndex, uint16_t* delay,
-                      FrameControl* control) {
-    bool locating = wanted >= 0;
+// The scan from a walk start (after the global colour table, or after an
+// image's data). With wanted >= 0 it stops at that image's separator; otherwise
+// it runs to the end of the file, counting complete images. With a directory,
+// each image's walk start is recorded while the walk is the locating one.
+ScanResult ScanBlocks(HFILE file, const ScanStart& start, int32_t wanted, FrameDirectory* directory) {
+    const bool locating = wanted >= 0;
+    bool recording = directory != nullptr;
+    bool atWalkStart = true;
+    Checkpoint walkStart;
     ScanResult result;
+    result.images = start.image;
+    result.carried = start.carried;
     Step step = Step::kDone;
     uint8_t byte = 0;
-    while ((step = ReadOne(file, &byte)) == Step::kDone) {
+    for (;;) {
+        const int32_t offset = atWalkStart && recording ? _llseek(file, 0, kSeekFromCurrent) : 0;
+        if (offset < 0) {
+            step = Step::kError;
+            break;
+        }
+        if ((step = ReadOne(file, &byte)) != Step::kDone) break;
+        if (atWalkStart) {
+            atWalkStart = false;
+            walkStart.offset = offset;
+            walkStart.firstByte = byte;
+            walkStart.carried = result.carried;
+            if (recording) RecordWalkStart(*directory, result.images, walkStart);
+        }
         if (byte == gif::kExtensionIntroducer) {
             uint8_t label = 0;
             step = ReadOne(file, &label);
             if (step != Step::kDone) break;
-            step = locating && label == gif::kGraphicControlLabel
-                       ? ReadGraphicControl(file, transparentIndex, delay, control)
-                       : SkipBlocks(file);
+            if (label != gif::kGraphicControlLabel)
+                step = SkipBlocks(file);
+            else if (locating)
+                step = ReadGraphicControl(file, &result.carried, &result.control);
+            else
+                step = PassGraphicControl(file, &result.carried, &result.control, &recording);
             if (step != Step::kDone) break;
         } else if (byte == gif::kImageSeparator) {
             if (result.images == wanted) {
                 result.found = true;
+                if (recording) RecordFound(*directory, wanted, walkStart);
                 return result;
             }
             step = SkipImage(file, &result.largestLocalTableBits);
             if (step != Step::kDone) break;
             ++result.images;
-            if (locating) *control = FrameControl();
+            result.control = FrameControl();
+            atWalkStart = true;
         }
     }
     result.failed = step == Step::kError;
     return result;
+}
+
+// Opens the walk from the start: moves past the screen descriptor and the
+// global colour table. False when the file ends or fails first.
+bool PassScreen(HFILE file) {
+    uint8_t packed = 0;
+    return _llseek(file, 0, kSeekFromStart) != -1 && Move(file, 10) == Step::kDone &&
+           ReadOne(file, &packed) == Step::kDone && SkipRestOfScreen(file, packed) == Step::kDone;
+}
+
+// What a walk to an image reports: the carried values in the variables (kept
+// as the caller set them when none was met) and the frame control facts.
+int32_t Report(const ScanResult& scan, int32_t index, int32_t* transparentIndex, uint16_t* delay,
+               FrameControl* control) {
+    if (scan.carried.met) {
+        *transparentIndex = scan.carried.transparentIndex;
+        *delay = scan.carried.delay;
+    }
+    *control = scan.control;
+    return scan.found ? index : -1;
+}
+
+// The walk from the start to image index.
+int32_t LocateFromStart(HFILE file, int32_t index, FrameDirectory* directory, int32_t* transparentIndex,
+                        uint16_t* delay, FrameControl* control) {
+    *control = FrameControl();
+    if (index < 0 || !PassScreen(file)) return -1;
+    return Report(ScanBlocks(file, ScanStart(), index, directory), index, transparentIndex, delay, control);
+}
+
+// Moves the file to the checkpoint's offset when that offset holds the byte
+// the scan read there.
+bool ReachCheckpoint(HFILE file, const Checkpoint& checkpoint) {
+    uint8_t byte = 0;
+    return _llseek(file, checkpoint.offset, kSeekFromStart) == checkpoint.offset &&
+           ReadOne(file, &byte) == Step::kDone && byte == checkpoint.firstByte &&
+           _llseek(file, checkpoint.offset, kSeekFromStart) == checkpoint.offset;
 }
 
 }  // namespace
@@ -135,10 +222,15 @@ int32_t SkipSubBlocks(HFILE file) {
     return step == Step::kDone ? 1 : step == Step::kEnd ? 0 : -1;
 }
 
-int32_t CountImages(const char* path, int32_t* largestLocalTableBits) {
+int32_t CountImages(const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory) {
     *largestLocalTableBits = 0;
+    if (directory != nullptr) ForgetDirectory(*directory);
     FileGuard file(_lopen(path, kOpenForReading));
     if (!file.isOpen()) return -1;
+    FileIdentity identity;
+    if (directory != nullptr &&
+        (IdentifyFile(file.get(), &identity) != 1 || !StartDirectory(*directory, path, identity)))
+        directory = nullptr;
     uint8_t signature[gif::kSignatureBytes];
     if (_lread(file.get(), signature, gif::kSignatureBytes) != gif::kSignatureBytes ||
         !gif::IsSignature(signature))
@@ -148,20 +240,33 @@ int32_t CountImages(const char* path, int32_t* largestLocalTableBits) {
     Step step = ReadOne(file.get(), &packed);
     if (step == Step::kEnd) return 0;
     if (step == Step::kError || SkipRestOfScreen(file.get(), packed) != Step::kDone) return -1;
-    ScanResult scan = ScanBlocks(file.get(), -1, nullptr, nullptr, nullptr);
+    ScanResult scan = ScanBlocks(file.get(), ScanStart(), -1, directory);
     *largestLocalTableBits = scan.largestLocalTableBits;
     return scan.failed ? -1 : scan.images;
 }
 
 int32_t LocateImage(HFILE file, int32_t index, int32_t* transparentIndex, uint16_t* delay,
                     FrameControl* control) {
-    *control = FrameControl();
-    if (index < 0) return -1;
-    uint8_t packed = 0;
-    if (_llseek(file, 0, kSeekFromStart) == -1 || Move(file, 10) != Step::kDone ||
-        ReadOne(file, &packed) != Step::kDone || SkipRestOfScreen(file, packed) != Step::kDone)
-        return -1;
-    return ScanBlocks(file, index, transparentIndex, delay, control).found ? index : -1;
+    return LocateFromStart(file, index, nullptr, transparentIndex, delay, control);
+}
+
+int32_t LocateImageFrom(FrameDirectory& directory, const char* path, HFILE file, int32_t index,
+                        int32_t* transparentIndex, uint16_t* delay, FrameControl* control) {
+    // Never found, and no reason to doubt the directory.
+    if (index < 0) return LocateImage(file, index, transparentIndex, delay, control);
+    FileIdentity identity;
+    const bool identified = IdentifyFile(file, &identity) == 1;
+    ScanStart start;
+    Checkpoint checkpoint;
+    if (identified && DirectoryAnswersFor(directory, path, identity) &&
+        NearestCheckpoint(directory, index, &start.image, &checkpoint) && ReachCheckpoint(file, checkpoint)) {
+        start.carried = checkpoint.carried;
+        return Report(ScanBlocks(file, start, index, &directory), index, transparentIndex, delay, control);
+    }
+    // Any doubt: the walk from the start, recording anew for this file.
+    const bool recording = identified && StartDirectory(directory, path, identity);
+    if (!recording) ForgetDirectory(directory);
+    return LocateFromStart(file, index, recording ? &directory : nullptr, transparentIndex, delay, control);
 }
 
 }  // namespace quorlan

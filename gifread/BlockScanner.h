@@ -1,11 +1,14 @@
-// Walking a GIF file's block structure from the start: counting its images,
-// finding one of them, and passing over data sub-blocks.
+// Walking a GIF file's block structure: counting its images, finding one of
+// them, and passing over data sub-blocks. The count and the walks record in a
+// frame directory where each image's walk begins, and later walks start from
+// there when the file is still the one scanned.
 #ifndef QUORLAN_GIFREAD_BLOCKSCANNER_H
 #define QUORLAN_GIFREAD_BLOCKSCANNER_H
 
 #include <stdint.h>
 
 #include "gifread/FrameControl.h"
+#include "gifread/FrameDirectory.h"
 #include "platform/FileCalls.h"
 
 namespace quorlan {
@@ -15,7 +18,9 @@ namespace quorlan {
 // counts the images completed before its end). largestLocalTableBits receives
 // the bits per entry (1 to 8) of the largest local colour table among the
 // images' descriptors, 0 when none has one. Opens and closes the file itself.
-int32_t CountImages(const char* path, int32_t* largestLocalTableBits);
+// With a directory, builds it anew for this path and file (or leaves it
+// answering for nothing when the file's identity cannot be told).
+int32_t CountImages(const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory);
 
 // Positions an open file just after the separator byte of image index (at the
 // descriptor's 9 remaining bytes) and returns index; -1 when the file ends
@@ -27,6 +32,13 @@ int32_t CountImages(const char* path, int32_t* largestLocalTableBits);
 // interlaced 0: the descriptor is not read here).
 int32_t LocateImage(HFILE file, int32_t index, int32_t* transparentIndex, uint16_t* delay,
                     FrameControl* control);
+
+// LocateImage for the file opened from path, with the same results, starting
+// from the directory's nearest checkpoint when the directory answers for this
+// path and the open file and the checkpoint's offset holds the byte the scan
+// read there. Otherwise walks from the start and builds the directory anew.
+int32_t LocateImageFrom(FrameDirectory& directory, const char* path, HFILE file, int32_t index,
+                        int32_t* transparentIndex, uint16_t* delay, FrameControl* control);
 
 // Passes over data sub-blocks up to and including the zero size byte; 1, 0
 // when the file ends first, -1 when a read or seek fails.

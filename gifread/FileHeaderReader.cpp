@@ -13,7 +13,7 @@ int32_t ReadFileHeader(const char* path, int32_t* width, int32_t* height, int32_
     ctx.paletteBytes = 0;
     ctx.frameSelected = false;
     int32_t largestLocalTableBits = 0;
-    *imageCount = CountImages(path, &largestLocalTableBits);
+    *imageCount = CountImages(path, &largestLocalTableBits, &ctx.directory);
     if (*imageCount == -1) return 0;
     uint8_t table[gif::kMaxColourTableBytes];
     int32_t tableBytes = 0;

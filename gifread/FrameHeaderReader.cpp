@@ -42,8 +42,8 @@ int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, 
     int32_t height = 0;
     int32_t tableBytes = 0;
     FrameControl control;
-    if (ReadImageHeader(path, frameIndex, &width, &height, tables->localTable, &tableBytes, left, top,
-                        transparentIndex, delay, &control) != 1)
+    if (ReadImageHeader(ctx.directory, path, frameIndex, &width, &height, tables->localTable, &tableBytes, left,
+                        top, transparentIndex, delay, &control) != 1)
         return 0;
     ctx.frameControl = control;
     ctx.frameSelected = true;

@@ -69,11 +69,12 @@ bool SkipExtensionsBeforeData(HFILE file) {
 // Finds the context's frame and leaves the file at its minimum code size
 // byte; the descriptor's packed byte goes to packed. False when the frame is
 // missing, cut short, or no longer of the context's size.
-bool ReachImageData(HFILE file, const ReadWriteContext& ctx, uint8_t* packed) {
+bool ReachImageData(HFILE file, const char* path, ReadWriteContext& ctx, uint8_t* packed) {
     int32_t transparentIndex = 0;
     uint16_t delay = 0;
     FrameControl control;
-    if (LocateImage(file, ctx.frameNumber, &transparentIndex, &delay, &control) < 0) return false;
+    if (LocateImageFrom(ctx.directory, path, file, ctx.frameNumber, &transparentIndex, &delay, &control) < 0)
+        return false;
     uint8_t descriptor[gif::kImageDescriptorBytes];
     if (_lread(file, descriptor, gif::kImageDescriptorBytes) != gif::kImageDescriptorBytes) return false;
     *packed = descriptor[8];
@@ -116,7 +117,7 @@ int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* p
     FileGuard file(_lopen(path, kOpenForReading));
     if (!file.isOpen()) return 0;
     uint8_t packed = 0;
-    if (!ReachImageData(file.get(), ctx, &packed)) return 0;
+    if (!ReachImageData(file.get(), path, ctx, &packed)) return 0;
 
     DecoderGuard decoderGuard;
     LzwDecoder* decoder = decoderGuard.get();

@@ -23,16 +23,17 @@ bool PassOverExtensionsBeforeData(HFILE file) {
 
 }  // namespace
 
-int32_t ReadImageHeader(const char* path, int32_t index, int32_t* width, int32_t* height, uint8_t* table,
-                        int32_t* tableBytes, int32_t* left, int32_t* top, int32_t* transparentIndex, int32_t* delay,
-                        FrameControl* control) {
+int32_t ReadImageHeader(FrameDirectory& directory, const char* path, int32_t index, int32_t* width, int32_t* height,
+                        uint8_t* table, int32_t* tableBytes, int32_t* left, int32_t* top, int32_t* transparentIndex,
+                        int32_t* delay, FrameControl* control) {
     FileGuard file(_lopen(path, kOpenForReading));
     if (!file.isOpen()) return 0;
     *transparentIndex = kDefaultTransparentIndex;
     *delay = kDefaultDelay;
     int32_t foundTransparentIndex = kDefaultTransparentIndex;
     uint16_t foundDelay = kDefaultDelay;
-    if (LocateImage(file.get(), index, &foundTransparentIndex, &foundDelay, control) < 0) return 0;
+    if (LocateImageFrom(directory, path, file.get(), index, &foundTransparentIndex, &foundDelay, control) < 0)
+        return 0;
     *delay = foundDelay;
     *transparentIndex = foundTransparentIndex;
 

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "gifread/FrameControl.h"
+#include "gifread/FrameDirectory.h"
 
 namespace quorlan {
 
@@ -13,17 +14,18 @@ namespace quorlan {
 constexpr int32_t kDefaultTransparentIndex = 0;
 constexpr int32_t kDefaultDelay = 5;
 
-// Finds image index from the start of the file and stores its size, its local
-// colour table as stored (table holds 768 bytes; tableBytes is 0 without one),
-// its position, the transparent index and delay of the last graphic control
-// extension before it (the defaults without one), and its frame control
-// facts (see LocateImage; interlaced from its descriptor). 1 when the byte
+// Finds image index (through the directory, which it keeps up to date) and
+// stores its size, its local colour table as stored (table holds 768 bytes;
+// tableBytes is 0 without one), its position, the transparent index and delay
+// of the last graphic control extension before it (the defaults without one),
+// and its frame control facts (see LocateImage; interlaced from its
+// descriptor). 1 when the byte
 // after the extensions that follow the local colour table is reached; 0 when
 // the file cannot be opened, the image is not found or the file ends first.
 // Opens and closes the file itself.
-int32_t ReadImageHeader(const char* path, int32_t index, int32_t* width, int32_t* height, uint8_t* table,
-                        int32_t* tableBytes, int32_t* left, int32_t* top, int32_t* transparentIndex, int32_t* delay,
-                        FrameControl* control);
+int32_t ReadImageHeader(FrameDirectory& directory, const char* path, int32_t index, int32_t* width, int32_t* height,
+                        uint8_t* table, int32_t* tableBytes, int32_t* left, int32_t* top, int32_t* transparentIndex,
+                        int32_t* delay, FrameControl* control);
 
 }  // namespace quorlan
 

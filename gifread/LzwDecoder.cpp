@@ -7,12 +7,12 @@
 namespace quorlan {
 namespace {
 
+// The eight-byte loads of FillBits put the file's first byte lowest.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a little-endian machine");
+
 constexpr int32_t kLargestCode = 4095;
 constexpr int32_t kWidestCode = 12;
 constexpr int32_t kLargestMinCodeSize = 8;
-// A string of a table built one entry per code is at most this many links
-// long; a longer walk means the table is not one.
-constexpr int32_t kLongestWalk = 4093;
 // From here on the entry a code would define lies past every code, so the
 // counter stops rising rather than run on towards overflow.
 constexpr int32_t kCodeCounterCeiling = kLargestCode + 3;
@@ -40,15 +40,12 @@ struct CodeStream {
     int32_t codeLimit;
     int32_t previousCode;
     int32_t bitCount;
-    uint32_t bitBuffer;
-    // The first pixel of previousCode's string once this request has met
-    // it, else -1; a code that names the entry it defines needs it.
-    int32_t previousFirstPixel;
+    uint64_t bitBuffer;
 };
 
 CodeStream Load(const LzwDecoder& decoder) {
     return {decoder.inputPos,  decoder.inputSize,    decoder.blockBytesLeft, decoder.codeCounter, decoder.codeWidth,
-            decoder.codeLimit, decoder.previousCode, decoder.bitCount,       decoder.bitBuffer,   -1};
+            decoder.codeLimit, decoder.previousCode, decoder.bitCount,       decoder.bitBuffer};
 }
 
 void Store(const CodeStream& stream, LzwDecoder& decoder) {
@@ -93,17 +90,20 @@ bool TakeInputByte(LzwDecoder& decoder, CodeStream& stream, uint8_t& byte) {
     return true;
 }
 
-// Two data bytes of the current sub-block already in inputBuffer make any
-// code whole, so they are taken at once; otherwise byte by byte, each sub-block
-// length and refill as it comes.
+// Eight bytes of the current sub-block already in inputBuffer are loaded at
+// once and as many whole bytes taken as the bit buffer has room for;
+// otherwise byte by byte, each sub-block length and refill as it comes.
 bool FillBits(LzwDecoder& decoder, CodeStream& stream) {
-    if (stream.blockBytesLeft >= 2 && stream.inputSize - stream.inputPos >= 2) {
-        const uint8_t* bytes = decoder.inputBuffer + stream.inputPos;
-        stream.bitBuffer |= (static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8)
-                            << stream.bitCount;
-        stream.bitCount += 16;
-        stream.inputPos += 2;
-        stream.blockBytesLeft -= 2;
+    if (stream.blockBytesLeft >= 8 && stream.inputSize - stream.inputPos >= 8) {
+        uint64_t bytes = 0;
+        memcpy(&bytes, decoder.inputBuffer + stream.inputPos, sizeof bytes);
+        const int32_t taken = (63 - stream.bitCount) / 8;
+        // The bytes past those taken are shifted out or masked off.
+        const uint64_t kept = bytes & ((uint64_t{1} << (8 * taken)) - 1);
+        stream.bitBuffer |= kept << stream.bitCount;
+        stream.bitCount += 8 * taken;
+        stream.inputPos += taken;
+        stream.blockBytesLeft -= taken;
         return true;
     }
     while (stream.bitCount < stream.codeWidth) {
@@ -115,7 +115,7 @@ bool FillBits(LzwDecoder& decoder, CodeStream& stream) {
         }
         if (!TakeInputByte(decoder, stream, byte)) return false;
         --stream.blockBytesLeft;
-        stream.bitBuffer |= static_cast<uint32_t>(byte) << stream.bitCount;
+        stream.bitBuffer |= static_cast<uint64_t>(byte) << stream.bitCount;
         stream.bitCount += 8;
     }
     return true;
@@ -137,88 +137,130 @@ int32_t ReadCode(LzwDecoder& decoder, CodeStream& stream) {
     return code;
 }
 
-// The first pixel of a defined code's string. Every defined entry links to a
-// smaller code, and kNoCode ends the walk, so it always stops.
-uint8_t FirstPixel(int32_t code, const LzwDecoder& decoder) {
-    while (code > decoder.clearCode && code <= kLargestCode) code = decoder.prefixTable[code];
-    return static_cast<uint8_t>(code);
-}
-
-// Puts the string of a code above endCode on pendingStack, its last pixel at
-// the bottom, and returns where its first pixel lies; null when the code names
-// no string. The stack is empty on entry and holds at most one pixel, the walk
-// and the first pixel afterwards: kDecoderPendingBytes.
-const uint8_t* StackString(LzwDecoder& decoder, const CodeStream& stream, int32_t code) {
-    uint8_t* top = decoder.pendingStack + kDecoderPendingBytes;
-    int32_t link = code;
-    if (decoder.prefixTable[code] == kNoCode) {
-        // Only the entry this very code defines may be named before it is
-        // defined: the previous string followed by its own first pixel.
-        if (code != stream.codeCounter - 2 || stream.previousCode == kNoCode) return nullptr;
-        const uint8_t first = stream.previousFirstPixel >= 0 ? static_cast<uint8_t>(stream.previousFirstPixel)
-                                                             : FirstPixel(stream.previousCode, decoder);
-        *--top = first;
-        decoder.suffixTable[code] = first;
-        link = stream.previousCode;
+// Writes the string of a code below clearCode or of a defined entry at to,
+// a chunk per store from its last one; the last store writes up to
+// kStringChunkBytes - 1 bytes past the string, which the caller has room
+// for. Every entry's chunk prefix holds a string shorter by whole chunks, so
+// the walk reaches the first chunk in length / kStringChunkBytes steps.
+void WriteString(uint8_t* to, int32_t code, int32_t length, const LzwDecoder& decoder) {
+    for (int32_t start = (length - 1) / kStringChunkBytes * kStringChunkBytes; start >= 0;
+         start -= kStringChunkBytes) {
+        memcpy(to + start, &decoder.chunkTable[code], kStringChunkBytes);
+        code = decoder.chunkPrefixTable[code];
     }
-    const int32_t clearCode = decoder.clearCode;
-    const uint8_t* const walkEnd = top - kLongestWalk;
-    while (link > clearCode && link <= kLargestCode) {
-        if (top == walkEnd) return nullptr;
-        *--top = decoder.suffixTable[link];
-        link = decoder.prefixTable[link];
-    }
-    if (link > kLargestCode) return nullptr;
-    *--top = static_cast<uint8_t>(link);
-    return top;
 }
 
 // Defines the entry the code just read stands for: the previous string
-// followed by the first pixel of this code's string. Definitions past
-// entry 4095 could never be named and are dropped.
+// followed by firstPixel, the first pixel of this code's string. Definitions
+// past entry 4095 could never be named and are dropped.
 void DefineEntry(LzwDecoder& decoder, CodeStream& stream, int32_t code, uint8_t firstPixel) {
     const int32_t entry = stream.codeCounter - 2;
-    if (stream.previousCode != kNoCode && entry <= kLargestCode) {
-        decoder.prefixTable[entry] = static_cast<uint16_t>(stream.previousCode);
-        decoder.suffixTable[entry] = firstPixel;
+    const int32_t previous = stream.previousCode;
+    if (previous != kNoCode && entry <= kLargestCode) {
+        decoder.prefixTable[entry] = static_cast<uint16_t>(previous);
+        const int32_t length = decoder.lengthTable[previous];
+        decoder.firstTable[entry] = decoder.firstTable[previous];
+        decoder.lengthTable[entry] = static_cast<uint16_t>(length + 1);
+        // The pixels in the previous string's last chunk; a full one starts a
+        // new chunk. Chosen without a branch, which strings of every length
+        // would make hard to predict.
+        const int32_t inLastChunk = length % kStringChunkBytes;
+        const bool startsChunk = inLastChunk == 0;
+        const uint64_t extended = decoder.chunkTable[previous] | uint64_t{firstPixel} << (8 * inLastChunk);
+        decoder.chunkTable[entry] = startsChunk ? uint64_t{firstPixel} : extended;
+        decoder.chunkPrefixTable[entry] = startsChunk ? static_cast<uint16_t>(previous)
+                                                      : decoder.chunkPrefixTable[previous];
     }
     stream.previousCode = code;
 }
 
+// What the bytes after the last string written straight into the request
+// held before any string was written, as far as its last store reaches. A
+// request cut short leaves the rest of it as it was, so those bytes go back.
+struct Overrun {
+    uint8_t* at = nullptr;
+    uint64_t bytes = 0;
+
+    // Before a string ending at `end` is written. Where the previous string's
+    // last store reached past `end`, the bytes there are that store's, and
+    // what they held before comes from the previous save.
+    void Save(uint8_t* end) {
+        uint64_t found = 0;
+        memcpy(&found, end, sizeof found);
+        if (at != nullptr && end < at + kStringChunkBytes) {
+            const int32_t shift = static_cast<int32_t>(end - at);  // 1 to 7: each string has a pixel
+            const uint64_t earlier = ~uint64_t{0} >> (8 * shift);
+            found = (bytes >> (8 * shift) & earlier) | (found & ~earlier);
+        }
+        at = end;
+        bytes = found;
+    }
+
+    void PutBackFrom(uint8_t* out) const {
+        if (at == nullptr || out >= at + kStringChunkBytes) return;
+        uint8_t saved[kStringChunkBytes];
+        memcpy(saved, &bytes, sizeof saved);
+        memcpy(out, saved + (out - at), static_cast<size_t>(at + kStringChunkBytes - out));
+    }
+};
+
 // Decodes codes into out until count pixels are written; 1, or 0 on a
-// failure.
+// failure. A string goes straight into out when the request has room for it
+// and for its last store; otherwise whole onto pendingStack, from which the
+// request takes its part and the next ones the rest.
 int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream& stream) {
     const int32_t clearCode = decoder.clearCode;
     const int32_t endCode = decoder.endCode;
+    Overrun overrun;
+    int32_t result = 1;
     while (count > 0) {
         const int32_t code = ReadCode(decoder, stream);
-        if (code < 0) return 0;
-        if (code == endCode) return 1;
+        if (code < 0) {
+            result = 0;
+            break;
+        }
+        if (code < clearCode) {
+            *out++ = static_cast<uint8_t>(code);
+            --count;
+            DefineEntry(decoder, stream, code, static_cast<uint8_t>(code));
+            continue;
+        }
+        if (code == endCode) break;
         if (code == clearCode) {
             ClearCodeSpace(decoder, stream);
             continue;
         }
-        uint8_t firstPixel = 0;
-        if (code < clearCode) {
-            firstPixel = static_cast<uint8_t>(code);
-            *out++ = firstPixel;
-            --count;
+        if (decoder.prefixTable[code] == kNoCode) {
+            // Only the entry this very code defines may be named before it is
+            // defined: the previous string followed by its own first pixel.
+            if (code != stream.codeCounter - 2 || stream.previousCode == kNoCode) {
+                result = 0;
+                break;
+            }
+            DefineEntry(decoder, stream, stream.previousCode, decoder.firstTable[stream.previousCode]);
+        }
+        const int32_t length = decoder.lengthTable[code];
+        if (length + kStringChunkBytes <= count) {
+            overrun.Save(out + length);
+            WriteString(out, code, length, decoder);
+            out += length;
+            count -= length;
         } else {
-            const uint8_t* first = StackString(decoder, stream, code);
-            if (first == nullptr) return 0;
-            firstPixel = *first;
+            uint8_t* const string = decoder.pendingStack + kDecoderPendingBytes - length;
+            WriteString(string, code, length, decoder);
             // The whole string when it fits the request, else as much as does.
-            const int32_t length = static_cast<int32_t>(decoder.pendingStack + kDecoderPendingBytes - first);
             const int32_t delivered = std::min(length, count);
-            CopyPixels(out, first, delivered);
+            CopyPixels(out, string, delivered);
             out += delivered;
             count -= delivered;
             decoder.pendingCount = length - delivered;
         }
-        DefineEntry(decoder, stream, code, firstPixel);
-        stream.previousFirstPixel = firstPixel;
+        DefineEntry(decoder, stream, code, decoder.firstTable[code]);
     }
-    return 1;
+    // A request cut short, by an end code or a failure, keeps the bytes it
+    // did not reach as they were.
+    if (count > 0) overrun.PutBackFrom(out);
+    return result;
 }
 
 // The part of a request that needs new codes, kept out of line so that a
@@ -240,6 +282,12 @@ int32_t StartDecoding(LzwDecoder& decoder) {
     decoder.clearCode = 1 << minCodeSize;
     decoder.endCode = decoder.clearCode + 1;
     std::fill(decoder.prefixTable, decoder.prefixTable + kDecoderTableEntries, kNoCode);
+    for (int32_t code = 0; code < decoder.clearCode; ++code) {
+        decoder.firstTable[code] = static_cast<uint8_t>(code);
+        decoder.lengthTable[code] = 1;
+        decoder.chunkTable[code] = static_cast<uint64_t>(code);
+        decoder.chunkPrefixTable[code] = kNoCode;
+    }
     CodeStream stream{};
     ResetCodes(decoder, stream);
     Store(stream, decoder);

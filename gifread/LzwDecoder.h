@@ -15,6 +15,7 @@ enum : int32_t {
     kDecoderInputBytes = 8192,    // one file read
     kDecoderPendingBytes = 4095,  // the longest string a code can name
     kDecoderTableEntries = 4097,  // entries 0 to 4096; codes name 0 to 4095
+    kStringChunkBytes = 8,        // a string is written eight pixels to a store
 };
 
 // Stands in prefixTable for an entry not defined and in previousCode for none.
@@ -40,13 +41,25 @@ struct LzwDecoder {
     int32_t previousCode;     // last code since the last clear, or kNoCode
     int32_t pendingCount;     // pixels waiting in pendingStack
     int32_t bitCount;         // valid bits in bitBuffer
-    uint32_t bitBuffer;       // oldest bit in bit 0
+    uint64_t bitBuffer;       // oldest bit in bit 0
     uint8_t inputBuffer[kDecoderInputBytes];
-    // Last pixel of a string at the bottom, the array's end; its first on top,
-    // so the pixels waiting lie in order at the array's last pendingCount bytes.
-    uint8_t pendingStack[kDecoderPendingBytes];
-    uint8_t suffixTable[kDecoderTableEntries];   // last pixel of each defined code's string
-    uint16_t prefixTable[kDecoderTableEntries];  // the code of that string less its last pixel, or kNoCode
+    // A string longer than the request still needs lies in order at the end
+    // of the first kDecoderPendingBytes, so the pixels waiting are the last
+    // pendingCount of them. A string's last store may reach
+    // kStringChunkBytes - 1 bytes past its end, which the array leaves room for.
+    uint8_t pendingStack[kDecoderPendingBytes + kStringChunkBytes - 1];
+    // For each defined entry, the code of its string less its last pixel;
+    // kNoCode for an entry not defined.
+    uint16_t prefixTable[kDecoderTableEntries];
+    // For each code below clearCode and each defined entry: its string's first
+    // pixel and length, and the string cut into chunks of kStringChunkBytes
+    // from its start: chunkTable holds the last chunk (its pixels from the
+    // lowest byte up), chunkPrefixTable the code whose string is the rest, or
+    // kNoCode. A string is written a chunk per store, from its end.
+    uint8_t firstTable[kDecoderTableEntries];
+    uint16_t lengthTable[kDecoderTableEntries];
+    uint16_t chunkPrefixTable[kDecoderTableEntries];
+    uint64_t chunkTable[kDecoderTableEntries];
 };
 
 // Reads the minimum code size byte (1 to 8) at the file position and sets up

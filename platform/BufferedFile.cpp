@@ -29,7 +29,8 @@ struct OpenFile {
     NativeFile native = kNoNativeFile;
     bool readable = false;
     bool writable = false;
-    bool wholeFile = false;      // buffer holds the file as it was at open
+    bool wholeFile = false;      // buffer holds the file as it was at its first read
+    FileIdentity identity;       // taken at open
     int32_t position = 0;        // the handle's position
     int32_t nativePosition = 0;  // the native file's position, or kUnknownPosition
     int32_t bufferStart = 0;
@@ -95,19 +96,6 @@ bool TakeWindow(OpenFile& file, int32_t bytes) {
     return file.buffer != nullptr;
 }
 
-// Reads the start of the file for a reading handle: a file that ends within
-// kFirstReadBytes is then held whole, a longer one goes on through the
-// buffer as a window. False when the read fails, as it does for a folder.
-bool ReadFileStart(OpenFile& file) {
-    const int32_t got = OsRead(file.native, file.buffer, kFirstReadBytes);
-    if (got < 0) return false;
-    file.nativePosition = got;
-    file.bufferBytes = got;
-    file.wholeFile = got < kFirstReadBytes;
-    file.refillBytes = 2 * kFirstReadBytes;
-    return true;
-}
-
 HFILE Open(const char* path, OsOpenMode mode) {
     if (path == nullptr) return kFileError;
     HFILE handle = kFileError;
@@ -117,11 +105,10 @@ HFILE Open(const char* path, OsOpenMode mode) {
     const bool reading = mode == OsOpenMode::kReadExisting;
     // The buffer comes first, so a handle that may create the file does not
     // touch it when memory is short.
-    if (TakeWindow(file, reading ? kReadBufferBytes : kFileBufferBytes)) file.native = OsOpen(path, mode);
-    if (file.native != kNoNativeFile && reading && !ReadFileStart(file)) {
-        OsClose(file.native);
-        file.native = kNoNativeFile;
-    }
+    // The identity comes before any byte is read, so that bytes read later
+    // are never older than it: a change after open shows in the next one.
+    if (TakeWindow(file, reading ? kReadBufferBytes : kFileBufferBytes))
+        file.native = OsOpen(path, mode, &file.identity);
     if (file.native == kNoNativeFile) {
         delete[] file.buffer;
         file = OpenFile{};
@@ -217,11 +204,15 @@ int32_t ReadThroughWindow(OpenFile& file, uint8_t* out, int32_t bytes) {
             }
         } else {
             file.bufferBytes = 0;
-            got = ReadNative(file, file.buffer, std::min(file.refillBytes, kMaxPosition - file.position));
+            const int32_t asked = std::min(file.refillBytes, kMaxPosition - file.position);
+            got = ReadNative(file, file.buffer, asked);
             if (got > 0) {
                 file.bufferStart = file.position;
                 file.bufferBytes = got;
             }
+            // A first read from the start that found the end holds the whole file.
+            file.wholeFile = got >= 0 && got < asked && file.position == 0 && file.refillBytes == kFirstReadBytes &&
+                             !file.writable;
             file.refillBytes = std::min(2 * file.refillBytes, file.windowBytes);
         }
         if (got < 0) return done > 0 ? done : kFileError;
@@ -330,6 +321,13 @@ int32_t SeekBufferedFile(HFILE handle, int32_t offset, int32_t origin) {
     if (target < 0 || target > kMaxPosition) return kFileError;
     file->position = static_cast<int32_t>(target);
     return file->position;
+}
+
+int32_t IdentifyBufferedFile(HFILE handle, FileIdentity* identity) {
+    OpenFile* file = Find(handle);
+    if (file == nullptr || file->writable || !file->identity.known) return 0;
+    *identity = file->identity;
+    return 1;
 }
 
 int32_t SetBufferedFileLength(HFILE handle, int32_t length) {

@@ -2,16 +2,19 @@
 //
 // Each handle serves reads from file bytes it holds in memory, so reading a
 // file byte by byte or skipping over short stretches costs memory accesses,
-// not a system call each. A handle open for reading only reads the first
-// kFirstReadBytes of the file at open. When the file ends within them, the
-// handle holds it whole, and reads and seeks make no system call again: the
-// file ends where it ended at open. A longer file, and any file open for
-// writing, is read through a buffer (kReadBufferBytes, or kFileBufferBytes
-// for a writing handle) taken at open and released at close; each refill
-// reads twice as many bytes as the one before, from kFirstReadBytes up to the
-// buffer's size, so a handle that reads only the start of a long file copies
-// little of it. Files are read, never mapped, so a file that another process
-// cuts short makes reads come up short rather than fault.
+// not a system call each. Opening reads nothing: a handle that goes straight
+// to an offset reads from there. The first read fills kFirstReadBytes from
+// the handle's position; when that read starts at 0 and finds the end of the
+// file, the handle holds the file whole, and reads and seeks make no system
+// call again: the file ends where it ended then. A longer file, and any file
+// open for writing, is read through a buffer (kReadBufferBytes, or
+// kFileBufferBytes for a writing handle) taken at open and released at
+// close; each refill reads twice as many bytes as the one before, from
+// kFirstReadBytes up to the buffer's size, so a handle that reads only a
+// little of a long file copies little of it. Files are read, never mapped,
+// so a file that another process cuts short makes reads come up short rather
+// than fault. A handle open for reading takes the file's identity at open,
+// before it reads a byte.
 //
 // Writes are gathered in the handle's buffer while each one follows the one
 // before and they fit, so a run of small writes costs one system call per
@@ -34,6 +37,7 @@
 #include <stdint.h>
 
 #include "platform/FileCalls.h"
+#include "platform/FileIdentity.h"
 
 namespace quorlan {
 
@@ -51,6 +55,7 @@ int32_t WriteBufferedFile(HFILE file, const void* buffer, int32_t bytes);
 int32_t SeekBufferedFile(HFILE file, int32_t offset, int32_t origin);
 int32_t SetBufferedFileLength(HFILE file, int32_t length);
 int32_t FlushBufferedFile(HFILE file);  // 1, or 0 when held bytes failed to go out
+int32_t IdentifyBufferedFile(HFILE file, FileIdentity* identity);  // as IdentifyFile
 HFILE CloseBufferedFile(HFILE file);
 
 }  // namespace quorlan

@@ -13,5 +13,6 @@ int32_t _llseek(HFILE file, int32_t offset, int32_t origin) { return SeekBuffere
 HFILE _lclose(HFILE file) { return CloseBufferedFile(file); }
 int32_t SetFileLength(HFILE file, int32_t length) { return SetBufferedFileLength(file, length); }
 int32_t FlushFile(HFILE file) { return FlushBufferedFile(file); }
+int32_t IdentifyFile(HFILE file, FileIdentity* identity) { return IdentifyBufferedFile(file, identity); }
 
 }  // namespace quorlan

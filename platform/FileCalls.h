@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "platform/FileIdentity.h"
+
 namespace quorlan {
 
 using HFILE = int32_t;
@@ -42,6 +44,11 @@ int32_t SetFileLength(HFILE file, int32_t length);
 // not, as on a full disk; they are given up either way, and a later read,
 // length change or close fails the same way when held bytes fail to go out.
 int32_t FlushFile(HFILE file);
+// The identity of a file open for reading as it was when the handle was
+// opened, before any of its bytes were read; 1 on success, 0 when the handle
+// is not open for reading or the system could not tell.
+// The readers use it to know the file they scanned before.
+int32_t IdentifyFile(HFILE file, FileIdentity* identity);
 
 }  // namespace quorlan
 

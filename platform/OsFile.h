@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include "platform/FileIdentity.h"
+
 namespace quorlan {
 
 // Wide enough for a POSIX descriptor and for a Win32 handle.
@@ -20,8 +22,9 @@ enum class OsOpenMode {
 };
 
 // A native file open at position 0, or kNoNativeFile. A folder is not a file:
-// opening one fails, or for reading may succeed with every read failing.
-NativeFile OsOpen(const char* path, OsOpenMode mode);
+// opening one fails. The file's identity goes to identity, taken before any
+// byte is read (known false when the system cannot tell).
+NativeFile OsOpen(const char* path, OsOpenMode mode, FileIdentity* identity);
 // Bytes read at the native position (0 at or beyond the end), or -1.
 int32_t OsRead(NativeFile file, void* buffer, int32_t bytes);
 // Bytes written at the native position (fewer when the disk is full), or -1.

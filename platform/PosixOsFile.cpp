@@ -15,7 +15,7 @@ int Descriptor(NativeFile file) { return static_cast<int>(file); }
 
 }  // namespace
 
-NativeFile OsOpen(const char* path, OsOpenMode mode) {
+NativeFile OsOpen(const char* path, OsOpenMode mode, FileIdentity* identity) {
     int flags = O_CLOEXEC;
     switch (mode) {
         case OsOpenMode::kReadExisting: flags |= O_RDONLY; break;
@@ -27,14 +27,18 @@ NativeFile OsOpen(const char* path, OsOpenMode mode) {
         fd = ::open(path, flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return kNoNativeFile;
-    // A folder opens for reading but cannot be read (EISDIR), which is where
-    // the file layer's first read, made at open, finds it.
-    if (mode == OsOpenMode::kReadExisting) return fd;
+    // A folder opens for reading but is not a file.
     struct stat status;
     if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
         ::close(fd);
         return kNoNativeFile;
     }
+    identity->known = true;
+    identity->volume = static_cast<uint64_t>(status.st_dev);
+    identity->file = static_cast<uint64_t>(status.st_ino);
+    identity->size = static_cast<int64_t>(status.st_size);
+    identity->modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    identity->changed = static_cast<int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
     return fd;
 }
 

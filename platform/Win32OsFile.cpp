@@ -34,9 +34,25 @@ bool MoveTo(NativeFile file, int32_t position) {
     return SetFilePointer(Handle(file), position, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER;
 }
 
+// The volume, index and size from the file's information; the times from its
+// basic information, which also has the change time.
+void Identify(NativeFile file, FileIdentity* identity) {
+    BY_HANDLE_FILE_INFORMATION information;
+    FILE_BASIC_INFO times;
+    if (!GetFileInformationByHandle(Handle(file), &information) ||
+        !GetFileInformationByHandleEx(Handle(file), FileBasicInfo, &times, sizeof times))
+        return;
+    identity->known = true;
+    identity->volume = information.dwVolumeSerialNumber;
+    identity->file = (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    identity->size = (static_cast<int64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    identity->modified = times.LastWriteTime.QuadPart;
+    identity->changed = times.ChangeTime.QuadPart;
+}
+
 }  // namespace
 
-NativeFile OsOpen(const char* path, OsOpenMode mode) {
+NativeFile OsOpen(const char* path, OsOpenMode mode, FileIdentity* identity) {
     DWORD access = GENERIC_READ;
     DWORD disposition = OPEN_EXISTING;
     switch (mode) {
@@ -52,7 +68,9 @@ NativeFile OsOpen(const char* path, OsOpenMode mode) {
     const HANDLE handle = CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return kNoNativeFile;
-    return reinterpret_cast<NativeFile>(handle);
+    const NativeFile file = reinterpret_cast<NativeFile>(handle);
+    Identify(file, identity);
+    return file;
 }
 
 int32_t OsRead(NativeFile file, void* buffer, int32_t bytes) {

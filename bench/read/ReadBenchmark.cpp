@@ -1,10 +1,12 @@
-// Reading speed: every frame of each corpus GIF, and of a generated
-// animation of many frames, read through the exports as a host reads them
-// (each frame found anew from the start of the file), against giflib's
-// DGifSlurp on the same file in the same run. Prints megapixels per second,
-// microseconds per read of the whole file and the ratio of our speed to
-// giflib's (above 1: faster), then the median ratio of each group of files.
-// An argument limits the run to the files whose names contain it.
+// Reading speed: every frame of each corpus GIF, and of generated animations
+// of many frames, read through the exports as a host reads them (file header,
+// then each frame's header and pixels), against giflib's DGifSlurp on the same
+// file in the same run. Prints megapixels per second, microseconds per read of
+// the whole file and the ratio of our speed to giflib's (above 1: faster),
+// then the median ratio of each group of files and how the time of the
+// animations with local palettes grows with their frame count (4x the
+// frames should take about 4x the time). An argument limits the run to the
+// files whose names contain it.
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -28,9 +30,6 @@ using Clock = std::chrono::steady_clock;
 constexpr double kSecondsPerTurn = 0.02;
 constexpr int kTurns = 9;
 constexpr uintmax_t kSmallFileBytes = 2048;
-constexpr int kAnimationFrames = 500;
-constexpr int kAnimationWidth = 200;
-constexpr int kAnimationHeight = 150;
 
 // Sums the bytes into a local, which the compiler keeps in a register.
 uint64_t Sum(const uint8_t* bytes, size_t count) {
@@ -143,34 +142,74 @@ void MeasureInTurns(const Read& theirs, const Read& ours, uint64_t* checksum, Ti
 
 double MegapixelsPerSecond(const Timing& timing) { return timing.pixels / timing.seconds / 1e6; }
 
+// A generated file: its frame count and size, whether each frame has a
+// colour table of its own, and whether the picture is a few flat colours
+// rather than a drifting pattern.
+struct Animation {
+    int frames;
+    int width;
+    int height;
+    bool localPalettes;
+    bool flat;
+};
+
+const Animation kAnimations[] = {{500, 200, 150, false, false}, {300, 200, 150, true, false},
+                                 {500, 200, 150, true, false},  {1200, 200, 150, true, false},
+                                 {2000, 200, 150, true, false}, {1, 3000, 2000, false, true}};
+
+std::string AnimationName(const Animation& animation) {
+    const std::string size = std::to_string(animation.width) + " x " + std::to_string(animation.height);
+    if (animation.flat) return "generated: " + size + ", a few flat colours";
+    return "generated: " + std::to_string(animation.frames) + " frames of " + size + ", " +
+           (animation.localPalettes ? "local palettes" : "global palette");
+}
+
+GifPixelType PixelAt(const Animation& animation, int frame, int x, int y) {
+    if (animation.flat) return static_cast<GifPixelType>((x / 700 + y / 450 * 3) % 5);
+    return static_cast<GifPixelType>(((x + frame) / 4 * 16 + (y + 2 * frame) / 6 * 4 + (x * y) % 3) & 0xFF);
+}
+
+// The 256 colours of a frame's table, turned by the frame number when each
+// frame has its own.
+ColorMapObject* MakeColourTable(int turn) {
+    GifColorType colours[256];
+    for (int i = 0; i < 256; ++i) {
+        const int c = (i + turn) & 0xFF;
+        colours[i] = {static_cast<GifByteType>(c), static_cast<GifByteType>(255 - c),
+                      static_cast<GifByteType>(c * 7)};
+    }
+    return GifMakeMapObject(256, colours);
+}
+
 // An animation written with giflib's encoder: a looping extension, then each
-// frame with a graphic control extension, all on one 256-colour table; the
-// picture drifts from frame to frame so each frame codes differently.
-bool WriteAnimation(const std::string& path) {
+// frame with a graphic control extension, on one 256-colour table or on one
+// of its own; the picture drifts from frame to frame so each frame codes
+// differently.
+bool WriteAnimation(const std::string& path, const Animation& animation) {
     int error = 0;
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
     if (gif == nullptr) return false;
     EGifSetGifVersion(gif, true);
-    GifColorType colours[256];
-    for (int i = 0; i < 256; ++i) colours[i] = {static_cast<GifByteType>(i), static_cast<GifByteType>(255 - i),
-                                                 static_cast<GifByteType>(i * 7)};
-    ColorMapObject* map = GifMakeMapObject(256, colours);
-    bool ok = map != nullptr && EGifPutScreenDesc(gif, kAnimationWidth, kAnimationHeight, 8, 0, map) == GIF_OK;
+    ColorMapObject* map = MakeColourTable(0);
+    bool ok = map != nullptr && EGifPutScreenDesc(gif, animation.width, animation.height, 8, 0,
+                                                  animation.localPalettes ? nullptr : map) == GIF_OK;
     GifByteType loop[3] = {1, 0, 0};
     ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
          EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK && EGifPutExtensionBlock(gif, 3, loop) == GIF_OK &&
          EGifPutExtensionTrailer(gif) == GIF_OK;
-    std::vector<GifPixelType> line(kAnimationWidth);
-    for (int frame = 0; ok && frame < kAnimationFrames; ++frame) {
+    std::vector<GifPixelType> line(animation.width);
+    for (int frame = 0; ok && frame < animation.frames; ++frame) {
         GraphicsControlBlock control = {DISPOSAL_UNSPECIFIED, false, 4, NO_TRANSPARENT_COLOR};
         GifByteType extension[4];
         EGifGCBToExtension(&control, extension);
-        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
-             EGifPutImageDesc(gif, 0, 0, kAnimationWidth, kAnimationHeight, false, nullptr) == GIF_OK;
-        for (int y = 0; ok && y < kAnimationHeight; ++y) {
-            for (int x = 0; x < kAnimationWidth; ++x)
-                line[x] = static_cast<GifPixelType>(((x + frame) / 4 * 16 + (y + 2 * frame) / 6 * 4 + (x * y) % 3) & 0xFF);
-            ok = EGifPutLine(gif, line.data(), kAnimationWidth) == GIF_OK;
+        ColorMapObject* local = animation.localPalettes ? MakeColourTable(frame) : nullptr;
+        ok = (local != nullptr || !animation.localPalettes) &&
+             EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
+             EGifPutImageDesc(gif, 0, 0, animation.width, animation.height, false, local) == GIF_OK;
+        GifFreeMapObject(local);
+        for (int y = 0; ok && y < animation.height; ++y) {
+            for (int x = 0; x < animation.width; ++x) line[x] = PixelAt(animation, frame, x, y);
+            ok = EGifPutLine(gif, line.data(), animation.width) == GIF_OK;
         }
     }
     if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
@@ -178,52 +217,97 @@ bool WriteAnimation(const std::string& path) {
     return ok;
 }
 
+
+// The seconds per read of each side for the animations with local palettes,
+// by frame count, for the growth figures.
+struct Growth {
+    int frames;
+    double ours;
+    double giflib;
+};
+
+void PrintGrowth(const std::vector<Growth>& times, int fewer, int more) {
+    const Growth* from = nullptr;
+    const Growth* to = nullptr;
+    for (const Growth& g : times) {
+        if (g.frames == fewer) from = &g;
+        if (g.frames == more) to = &g;
+    }
+    if (from == nullptr || to == nullptr) return;
+    std::printf("growth from %d to %d frames (local palettes): ours %.2fx the time, giflib %.2fx\n", fewer, more,
+                to->ours / from->ours, to->giflib / from->giflib);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string only = argc > 1 ? argv[1] : "";
-    std::vector<std::string> files;
+    // Each file to read, its name in the table, and the animation it is (null
+    // for a corpus file).
+    struct Input {
+        std::string path;
+        std::string name;
+        const Animation* animation;
+    };
+    std::vector<Input> inputs;
+    std::vector<std::string> corpus;
     for (const auto& entry : fs::recursive_directory_iterator(QUORLAN_CORPUS_DIR))
-        if (entry.is_regular_file() && entry.path().extension() == ".gif") files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    const std::string animation = (fs::temp_directory_path() / "quorlan-read-benchmark-animation.gif").string();
-    if (!WriteAnimation(animation)) {
-        std::fprintf(stderr, "cannot write %s\n", animation.c_str());
-        return 1;
+        if (entry.is_regular_file() && entry.path().extension() == ".gif") corpus.push_back(entry.path().string());
+    std::sort(corpus.begin(), corpus.end());
+    for (const std::string& path : corpus)
+        inputs.push_back({path, fs::relative(path, QUORLAN_CORPUS_DIR).string(), nullptr});
+    for (const Animation& animation : kAnimations) {
+        const std::string name = AnimationName(animation);
+        if (name.find(only) == std::string::npos) continue;
+        const std::string path = (fs::temp_directory_path() / ("quorlan-read-benchmark-" +
+                                                               std::to_string(animation.frames) + "-" +
+                                                               std::to_string(animation.width) +
+                                                               (animation.localPalettes ? "-local" : "-global") +
+                                                               ".gif")).string();
+        if (!WriteAnimation(path, animation)) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+        inputs.push_back({path, name, &animation});
     }
-    files.push_back(animation);
 
     uint64_t checksum = 0;
     std::vector<double> smallRatios, otherRatios;
-    std::printf("%-52s %10s %10s %10s %10s %10s %6s\n", "file", "megapixels", "ours MP/s", "giflib", "ours us",
+    std::vector<Growth> growth;
+    std::printf("%-60s %10s %10s %10s %10s %10s %6s\n", "file", "megapixels", "ours MP/s", "giflib", "ours us",
                 "giflib", "ratio");
-    for (const std::string& path : files) {
-        std::string name = path == animation ? "generated: 500 frames of 200 x 150"
-                                             : fs::relative(path, QUORLAN_CORPUS_DIR).string();
+    for (const Input& input : inputs) {
+        const std::string& path = input.path;
+        const std::string& name = input.name;
         if (name.find(only) == std::string::npos) continue;
         Timing giflib, ours;
         MeasureInTurns([&](uint64_t* sum) { return ReadWithGiflib(path, sum); },
                        [&](uint64_t* sum) { return ReadWithExports(path, sum); }, &checksum, &giflib, &ours);
         if (giflib.pixels < 0) {
-            std::printf("%-52s rejected by giflib\n", name.c_str());
+            std::printf("%-60s rejected by giflib\n", name.c_str());
             continue;
         }
         if (ours.pixels < 0) {
-            std::printf("%-52s %10.4f %10s\n", name.c_str(), giflib.pixels / 1e6, "failed");
+            std::printf("%-60s %10.4f %10s\n", name.c_str(), giflib.pixels / 1e6, "failed");
             continue;
         }
         const double ratio = giflib.seconds / ours.seconds;
         (fs::file_size(path) < kSmallFileBytes ? smallRatios : otherRatios).push_back(ratio);
-        std::printf("%-52s %10.4f %10.1f %10.1f %10.1f %10.1f %6.2f\n", name.c_str(), ours.pixels / 1e6,
+        if (input.animation != nullptr && input.animation->localPalettes)
+            growth.push_back({input.animation->frames, ours.seconds, giflib.seconds});
+        std::printf("%-60s %10.4f %10.1f %10.1f %10.1f %10.1f %6.2f\n", name.c_str(), ours.pixels / 1e6,
                     MegapixelsPerSecond(ours), MegapixelsPerSecond(giflib), ours.seconds * 1e6, giflib.seconds * 1e6,
                     ratio);
     }
-    fs::remove(animation);
+    for (const Input& input : inputs)
+        if (input.animation != nullptr) fs::remove(input.path);
     if (!smallRatios.empty())
         std::printf("median ratio, %zu files under %ju bytes: %.2f\n", smallRatios.size(), kSmallFileBytes,
                     Median(smallRatios));
     if (!otherRatios.empty())
         std::printf("median ratio, %zu larger files: %.2f\n", otherRatios.size(), Median(otherRatios));
+    PrintGrowth(growth, 300, 1200);
+    PrintGrowth(growth, 500, 2000);
     std::printf("(checksum %llu)\n", static_cast<unsigned long long>(checksum));
     return 0;
 }

@@ -20,7 +20,7 @@ struct Fault {
     int bytes;  // for kShorten
 };
 
-constexpr int kCallKinds = static_cast<int>(FileCall::kFlush) + 1;
+constexpr int kCallKinds = static_cast<int>(FileCall::kIdentify) + 1;
 
 struct FaultState {
     std::mutex mutex;
@@ -150,6 +150,11 @@ int32_t SetFileLength(HFILE file, int32_t length) {
 int32_t FlushFile(HFILE file) {
     if (Count(FileCall::kFlush).fail) return 0;
     return FlushBufferedFile(file);
+}
+
+int32_t IdentifyFile(HFILE file, FileIdentity* identity) {
+    if (Count(FileCall::kIdentify).fail) return 0;
+    return IdentifyBufferedFile(file, identity);
 }
 
 HFILE _lclose(HFILE file) {

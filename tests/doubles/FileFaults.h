@@ -19,6 +19,7 @@ enum class FileCall {
     kSetLength,  // SetFileLength
     kClose,      // _lclose
     kFlush,      // FlushFile
+    kIdentify,   // IdentifyFile
 };
 
 // Disarms every fault and sets every call count to 0. Handles still open stay

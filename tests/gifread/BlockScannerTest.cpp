@@ -67,14 +67,15 @@ TEST(CountImages, CountsCompleteImagesOfEveryShape) {
     };
     for (const CountCase& c : cases) {
         int32_t largestLocalTableBits = -1;
-        EXPECT_EQ(CountImages(WriteTemp("count.gif", c.file).c_str(), &largestLocalTableBits), c.expected) << c.name;
+        EXPECT_EQ(CountImages(WriteTemp("count.gif", c.file).c_str(), &largestLocalTableBits, nullptr), c.expected)
+            << c.name;
         EXPECT_EQ(OpenHandleCount(), 0) << c.name;
     }
 }
 
 TEST(CountImages, MissingFileGivesMinusOne) {
     int32_t largestLocalTableBits = -1;
-    EXPECT_EQ(CountImages(TempPath("absent.gif").c_str(), &largestLocalTableBits), -1);
+    EXPECT_EQ(CountImages(TempPath("absent.gif").c_str(), &largestLocalTableBits, nullptr), -1);
     EXPECT_EQ(largestLocalTableBits, 0);
 }
 
@@ -104,7 +105,7 @@ TEST(CountImages, ReportsTheLargestLocalColourTable) {
     };
     for (const LocalTableCase& c : cases) {
         int32_t largestLocalTableBits = -1;
-        CountImages(WriteTemp("count.gif", c.file).c_str(), &largestLocalTableBits);
+        CountImages(WriteTemp("count.gif", c.file).c_str(), &largestLocalTableBits, nullptr);
         EXPECT_EQ(largestLocalTableBits, c.largestLocalTableBits) << c.name;
     }
 }

@@ -59,18 +59,20 @@ DeliveredFile ReadThroughExports(const std::string& path, const FrameChoice& cho
 DeliveredFile ReadOnContext(ReadWriteContext* ctx, const std::string& path, const FrameChoice& choose) {
     DeliveredFile file;
     file.result = ReadFileHeader(path.c_str(), &file.width, &file.height, &file.imageCount, &file.loopCount, ctx);
-    for (int32_t index : choose(file.imageCount)) {
-        DeliveredFrame frame;
-        KeepingSink sink(frame);
-        frame.index = index;
-        frame.headerResult = ReadFrameHeader(path.c_str(), index, &sink, &frame.left, &frame.top,
-                                             &frame.transparentIndex, &frame.delay, ctx);
-        frame.controlResult = GetFrameControl(&frame.disposalMethod, &frame.transparencyFlag,
-                                              &frame.hasControlExtension, &frame.interlaced, ctx);
-        frame.pixelResult = ReadAnimGIFframe(path.c_str(), &sink, nullptr, ctx);
-        file.frames.push_back(std::move(frame));
-    }
+    for (int32_t index : choose(file.imageCount)) file.frames.push_back(ReadFrameOnContext(ctx, path, index));
     return file;
+}
+
+DeliveredFrame ReadFrameOnContext(ReadWriteContext* ctx, const std::string& path, int32_t index) {
+    DeliveredFrame frame;
+    KeepingSink sink(frame);
+    frame.index = index;
+    frame.headerResult = ReadFrameHeader(path.c_str(), index, &sink, &frame.left, &frame.top,
+                                         &frame.transparentIndex, &frame.delay, ctx);
+    frame.controlResult = GetFrameControl(&frame.disposalMethod, &frame.transparencyFlag, &frame.hasControlExtension,
+                                          &frame.interlaced, ctx);
+    frame.pixelResult = ReadAnimGIFframe(path.c_str(), &sink, nullptr, ctx);
+    return frame;
 }
 
 int BitsPerPixelOfType(int32_t type) {

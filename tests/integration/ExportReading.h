@@ -56,6 +56,10 @@ DeliveredFile ReadThroughExports(const std::string& path, const FrameChoice& cho
 // The same on the host's context.
 DeliveredFile ReadOnContext(ReadWriteContext* ctx, const std::string& path, const FrameChoice& choose);
 
+// ReadFrameHeader, GetFrameControl and ReadAnimGIFframe for one frame on the
+// host's context, with no ReadFileHeader before them.
+DeliveredFrame ReadFrameOnContext(ReadWriteContext* ctx, const std::string& path, int32_t index);
+
 // 1, 4 or 8 for the type codes 1, 2 and 4 or 8.
 int BitsPerPixelOfType(int32_t type);
 

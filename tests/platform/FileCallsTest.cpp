@@ -353,3 +353,33 @@ TEST(FileCallsHandles, ThreadsOpenUseAndCloseConcurrently) {
 
 }  // namespace
 }  // namespace quorlan
+
+namespace quorlan {
+namespace {
+
+FileIdentity IdentityOf(const std::string& path) {
+    FileIdentity identity;
+    const HFILE file = _lopen(path.c_str(), kOpenForReading);
+    EXPECT_EQ(IdentifyFile(file, &identity), 1);
+    _lclose(file);
+    return identity;
+}
+
+TEST(FileCallsIdentity, TellsFilesApartAndAFileFromItselfChanged) {
+    const std::string path = MakeFile("identity.gif", PatternBytes(100));
+    const std::string other = MakeFile("other.gif", PatternBytes(100));
+    const FileIdentity first = IdentityOf(path);
+    EXPECT_TRUE(SameIdentity(first, IdentityOf(path)));
+    EXPECT_FALSE(SameIdentity(first, IdentityOf(other)));
+    testing::WriteBytes(path, PatternBytes(101));
+    EXPECT_FALSE(SameIdentity(first, IdentityOf(path)));
+    // Only reading handles tell it: a writing handle's file changes under it.
+    FileIdentity identity;
+    const HFILE writing = _lopen(path.c_str(), kOpenForWriting);
+    EXPECT_EQ(IdentifyFile(writing, &identity), 0);
+    _lclose(writing);
+    EXPECT_EQ(IdentifyFile(writing, &identity), 0);
+}
+
+}  // namespace
+}  // namespace quorlan
