@@ -8,8 +8,8 @@ set(QUORLAN_FUZZ_TARGETS read lzw)
 set(QUORLAN_FUZZ_SOURCES_read ReadTarget.cpp CheckedReading.cpp ScratchFile.cpp)
 set(QUORLAN_FUZZ_SOURCES_lzw LzwTarget.cpp ScratchFile.cpp)
 # The write target reads what it writes back with giflib, which has no build
-# for the Windows cross target.
-if(NOT MINGW)
+# for the cross targets.
+if(NOT CMAKE_CROSSCOMPILING)
   find_package(GIF REQUIRED)
   list(APPEND QUORLAN_FUZZ_TARGETS write)
   set(QUORLAN_FUZZ_SOURCES_write WriteTarget.cpp CheckedReading.cpp ScratchFile.cpp

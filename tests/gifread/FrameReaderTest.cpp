@@ -1,7 +1,6 @@
 // The frame reader: row order and progress, packing at the context's depth,
 // the checks made before the first row, failures part way through, the
 // corpus frames, and every file closed whatever fails.
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,13 +11,12 @@
 #include "gifread/GifFormat.h"
 #include "tests/doubles/FileFaults.h"
 #include "tests/doubles/HostDoubles.h"
+#include "tests/gifread/IndexedGif.h"
 #include "tests/gifread/LzwStreams.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
 namespace {
-
-using Rows = std::vector<Bytes>;
 
 uint8_t Low(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
 uint8_t High(int32_t value) { return static_cast<uint8_t>(value >> 8 & 0xFF); }
@@ -29,34 +27,6 @@ size_t RowBytes(int32_t width) { return static_cast<size_t>((width + 31) / 32 * 
 Rows Padded(Rows rows, int32_t width) {
     for (Bytes& row : rows) row.resize(RowBytes(width), 0);
     return rows;
-}
-
-// A one-frame GIF as giflib writes it: a global table of 2^colourBits
-// entries and, with localTable, a local one as large; the rows in the order
-// given, which for an interlaced frame is the file's order.
-Bytes GiflibGif(int32_t width, const Rows& rows, bool interlaced, int32_t colourBits, bool localTable = false) {
-    const std::string path = TempPath("giflib.gif");
-    int error = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
-    if (gif == nullptr) {
-        ADD_FAILURE() << "giflib cannot create: " << GifErrorString(error);
-        return {};
-    }
-    ColorMapObject* table = GifMakeMapObject(1 << colourBits, nullptr);
-    const int height = static_cast<int>(rows.size());
-    bool written = EGifPutScreenDesc(gif, width, height, colourBits, 0, table) == GIF_OK &&
-                   EGifPutImageDesc(gif, 0, 0, width, height, interlaced, localTable ? table : nullptr) == GIF_OK;
-    for (Bytes row : rows) written = written && EGifPutLine(gif, row.data(), width) == GIF_OK;
-    written = EGifCloseFile(gif, &error) == GIF_OK && written;
-    GifFreeMapObject(table);
-    if (!written) ADD_FAILURE() << "giflib cannot write: " << GifErrorString(error);
-    return ReadBytes(path);
-}
-
-// Where the minimum code size byte stands in a file GiflibGif wrote.
-size_t ImageDataOffset(int32_t colourBits, bool localTable) {
-    const size_t table = size_t{3} << colourBits;
-    return 13 + table + 10 + (localTable ? table : 0);
 }
 
 // A GIF89a with a 4-entry global table and one frame: the descriptor with
@@ -161,7 +131,7 @@ TEST_F(FrameReaderTest, RowsArriveInTheFilesOrderNumberedFromTheBottom) {
             for (int32_t gifRow : order) fileOrder.push_back(Bytes(3, static_cast<uint8_t>(gifRow)));
 
             FrameRead read(3, height, 8);
-            EXPECT_EQ(read.run(WriteGif(GiflibGif(3, fileOrder, interlaced, 4))), 1);
+            EXPECT_EQ(read.run(WriteGif(IndexedGif(3, fileOrder, interlaced, 4))), 1);
             EXPECT_EQ(Described(read.log), RowCalls(height, order))
                 << (interlaced ? "interlaced" : "in sequence") << ", height " << height;
             const Rows rows = read.topDown();
@@ -176,7 +146,7 @@ TEST_F(FrameReaderTest, RowsArriveInTheFilesOrderNumberedFromTheBottom) {
 
 TEST_F(FrameReaderTest, CancelledStepEndsTheFrame) {
     const Rows rows = {{0}, {1}, {2}, {3}, {0}, {1}};
-    const std::string path = WriteGif(GiflibGif(1, rows, false, 2));
+    const std::string path = WriteGif(IndexedGif(1, rows, false, 2));
     for (int32_t cancelAt : {0, 3, 5}) {
         FrameRead read(1, 6, 8, 0, cancelAt);
         EXPECT_EQ(read.run(path), 0);
@@ -190,7 +160,7 @@ TEST_F(FrameReaderTest, WithoutProgressEveryRowIsDelivered) {
     // Interlaced, height 3: the file holds rows 0, 2, 1.
     const Rows fileOrder = {{1, 2}, {3, 0}, {2, 2}};
     FrameRead read(2, 3, 8);
-    EXPECT_EQ(read.run(WriteGif(GiflibGif(2, fileOrder, true, 2)), false), 1);
+    EXPECT_EQ(read.run(WriteGif(IndexedGif(2, fileOrder, true, 2)), false), 1);
     EXPECT_EQ(Names(read.log), (std::vector<std::string>{"SetRow", "SetRow", "SetRow"}));
     EXPECT_EQ(read.topDown(), Padded({{1, 2}, {2, 2}, {3, 0}}, 2));
 }
@@ -198,7 +168,7 @@ TEST_F(FrameReaderTest, WithoutProgressEveryRowIsDelivered) {
 struct PackingCase {
     const char* name;
     int32_t bitsPerPixel;
-    int32_t colourBits;  // of the file, so that giflib keeps the indices
+    int32_t colourBits;  // of the file, wide enough for the indices
     Bytes indices;
     Bytes packed;  // then zeros to the end of the buffer
 };
@@ -218,7 +188,7 @@ TEST_F(FrameReaderTest, RowsArePackedAtTheContextsDepth) {
     for (const PackingCase& c : cases) {
         const int32_t width = static_cast<int32_t>(c.indices.size());
         FrameRead read(width, 1, c.bitsPerPixel);
-        EXPECT_EQ(read.run(WriteGif(GiflibGif(width, {c.indices}, false, c.colourBits))), 1) << c.name;
+        EXPECT_EQ(read.run(WriteGif(IndexedGif(width, {c.indices}, false, c.colourBits))), 1) << c.name;
         Bytes expected(RowBytes(width), 0);
         std::copy(c.packed.begin(), c.packed.end(), expected.begin());
         ASSERT_EQ(read.sink.rows.size(), 1u) << c.name;
@@ -254,7 +224,7 @@ TEST_F(FrameReaderTest, IndicesBeyondTheColourTableAreDelivered) {
 }
 
 TEST_F(FrameReaderTest, FrameOfAnotherSizeThanTheContextIsRefusedBeforeBegin) {
-    const std::string path = WriteGif(GiflibGif(3, {{0, 1, 2}, {2, 1, 0}}, false, 2));
+    const std::string path = WriteGif(IndexedGif(3, {{0, 1, 2}, {2, 1, 0}}, false, 2));
     for (auto [width, height] : {std::pair{4, 2}, {3, 3}, {2, 2}, {3, 1}}) {
         FrameRead read(width, height, 8);
         EXPECT_EQ(read.run(path), 0) << width << "x" << height;
@@ -274,7 +244,7 @@ TEST_F(FrameReaderTest, BlockTerminatorBeforeTheLastRowFailsAfterTheRowsBeforeIt
 
 TEST_F(FrameReaderTest, ExtensionsBeforeTheImageDataArePassedOver) {
     const Rows rows = {{1, 2, 3}, {3, 2, 1}};
-    const Bytes gif = GiflibGif(3, rows, false, 2, true);
+    const Bytes gif = IndexedGif(3, rows, false, 2, true);
     const auto withExtensions = [&](const Bytes& extensions) {
         Bytes spliced = gif;
         spliced.insert(spliced.begin() + ImageDataOffset(2, true), extensions.begin(), extensions.end());
@@ -419,7 +389,7 @@ TEST_F(FrameReaderTest, CorpusCornerCases) {
 // a read that still succeeds delivers the clean rows.
 TEST_F(FrameReaderTest, EveryFailingFileCallClosesTheFile) {
     const Rows rows = {{1, 2, 3, 0}, {0, 1, 2, 3}, {3, 3, 3, 3}};
-    const std::string path = WriteGif(GiflibGif(4, rows, true, 2, true));
+    const std::string path = WriteGif(IndexedGif(4, rows, true, 2, true));
     FrameRead clean(4, 3, 8);
     ASSERT_EQ(clean.run(path), 1);
     const struct {

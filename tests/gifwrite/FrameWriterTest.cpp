@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "tests/doubles/FileFaults.h"
-#include "tests/gifwrite/GiflibReadBack.h"
+#include "tests/gifwrite/ReadBack.h"
 #include "tests/gifwrite/WriterFixture.h"
 
 namespace quorlan::testing {
@@ -113,7 +113,7 @@ TEST_F(WriterTest, DisposalSetOnTheContextGoesIntoTheFramesWrittenAfter) {
         EXPECT_EQ(Slice(file, control, 4), (Bytes{0x21, 0xF9, 0x04, c.packed})) << c.disposal;
         start = file.size();
     }
-    const DecodedGif gif = ReadWithGiflib(path);
+    const DecodedGif gif = ReadBack(path);
     ASSERT_TRUE(gif.ok) << gif.error;
     ASSERT_EQ(gif.frames.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -167,7 +167,7 @@ TEST_F(WriterTest, FirstFrameAppendsAndLaterFramesReplaceTheTrailer) {
         EXPECT_EQ(Slice(after, 0, kept), Slice(before, 0, kept));
         EXPECT_EQ(after.at(kept), 0x21);
         EXPECT_EQ(Slice(after, after.size() - 2, 2), (Bytes{0x00, 0x3B}));
-        const DecodedGif gif = ReadWithGiflib(path);
+        const DecodedGif gif = ReadBack(path);
         ASSERT_TRUE(gif.ok) << gif.error;
         EXPECT_EQ(gif.frames.size(), static_cast<size_t>(frame + 1));
         before = after;
@@ -186,14 +186,14 @@ void PrintTo(const UnpackCase& c, std::ostream* os) { *os << c.name; }
 
 class RowUnpacking : public WriterTest, public ::testing::WithParamInterface<UnpackCase> {};
 
-// Giflib sees exactly the indices the host rows held, in top-down order.
+// The read-back sees exactly the indices the host rows held, in top-down order.
 TEST_P(RowUnpacking, IndicesComeBackExactly) {
     const UnpackCase& c = GetParam();
     const std::vector<uint8_t> indices = RandomIndices(c.width, c.height, c.colours, 7);
     ShowIndices(source, c.type, c.width, c.height, indices);
     ASSERT_EQ(WriteHeader(source), 1);
     ASSERT_EQ(WriteFrame(source), 1);
-    const DecodedGif gif = ReadWithGiflib(path);
+    const DecodedGif gif = ReadBack(path);
     ASSERT_TRUE(gif.ok) << gif.error;
     ASSERT_EQ(gif.frames.size(), 1u);
     EXPECT_EQ(gif.frames[0].indices, indices);
@@ -213,7 +213,7 @@ TEST_F(WriterTest, OddFourBitWidthTakesLastPixelFromHighNibble) {
     source.rowBytes = [](int32_t) { return Bytes{0x12, 0x3F}; };  // the low nibble 0xF is not a pixel
     ASSERT_EQ(WriteHeader(source), 1);
     ASSERT_EQ(WriteFrame(source), 1);
-    const DecodedGif gif = ReadWithGiflib(path);
+    const DecodedGif gif = ReadBack(path);
     ASSERT_TRUE(gif.ok) << gif.error;
     EXPECT_EQ(gif.frames.at(0).indices, (std::vector<uint8_t>{1, 2, 3}));
 }
@@ -227,7 +227,7 @@ TEST_F(WriterTest, NarrowerFrameOnWiderScreenCodesOnlyItsOwnWidth) {
     args.left = 5;
     args.top = 1;
     ASSERT_EQ(WriteFrame(source, args), 1);
-    const DecodedGif gif = ReadWithGiflib(path);
+    const DecodedGif gif = ReadBack(path);
     ASSERT_TRUE(gif.ok) << gif.error;
     const DecodedFrame& frame = gif.frames.at(0);
     EXPECT_EQ(frame.left, 5);
@@ -313,7 +313,7 @@ TEST_F(WriterTest, TrueColourLocalTableMakesAndReleasesItsOwnMap) {
     EXPECT_EQ(LiveWorkspaces(), 1);
 
     // The double maps each pixel to its red byte modulo the 40 derived colours.
-    const DecodedGif gif = ReadWithGiflib(path);
+    const DecodedGif gif = ReadBack(path);
     ASSERT_TRUE(gif.ok) << gif.error;
     EXPECT_EQ(gif.frames.at(0).indices, red);
     ASSERT_EQ(gif.frames[0].localTable.size(), 768u);
@@ -332,7 +332,7 @@ TEST_F(WriterTest, TrueColourOnGlobalTableUsesTheHeadersMap) {
     ASSERT_EQ(Ops(calls), (std::vector<int32_t>{1, 2, 11, 11, 4, 3}));
     EXPECT_EQ(calls[2].args[2], static_cast<int64_t>(ctx->colourMap));
     EXPECT_EQ(calls[3].args[2], static_cast<int64_t>(ctx->colourMap));
-    const DecodedGif gif = ReadWithGiflib(path);
+    const DecodedGif gif = ReadBack(path);
     ASSERT_TRUE(gif.ok) << gif.error;
     EXPECT_EQ(gif.frames.at(0).indices, (std::vector<uint8_t>{0, 100, 215, 0, 34, 7}));
 }
@@ -354,7 +354,7 @@ TEST_F(WriterTest, NoProgressObserverCodesEveryRow) {
     ShowIndices(source, kImageTwoColours, 5, 4, indices);
     ASSERT_EQ(WriteHeader(source), 1);
     ASSERT_EQ(WriteFrame(source), 1);
-    const DecodedGif gif = ReadWithGiflib(path);
+    const DecodedGif gif = ReadBack(path);
     ASSERT_TRUE(gif.ok) << gif.error;
     EXPECT_EQ(gif.frames.at(0).indices, indices);
 }
@@ -396,11 +396,11 @@ TEST_P(CancelAtRow, StopsCleansUpAndRestoresTheFile) {
     EXPECT_EQ(LiveWorkspaces(), 1);
     EXPECT_EQ(ctx->frameNumber, 2);
     EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_EQ(ReadWithGiflib(path).frames.size(), 2u);
+    EXPECT_EQ(ReadBack(path).frames.size(), 2u);
 
     // The file is still open for more frames.
     ASSERT_EQ(WriteFrame(source), 1);
-    EXPECT_EQ(ReadWithGiflib(path).frames.size(), 3u);
+    EXPECT_EQ(ReadBack(path).frames.size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CancelAtRow, ::testing::Values(0, 1, 3));
@@ -497,7 +497,7 @@ TEST_F(WriterTest, FrameOf65535RowsIsAccepted) {
     source.height = 65535;
     source.rowBytes = [](int32_t) { return Bytes{0x80}; };
     ASSERT_EQ(WriteFrame(source), 1);
-    const DecodedGif gif = ReadWithGiflib(path);
+    const DecodedGif gif = ReadBack(path);
     ASSERT_TRUE(gif.ok) << gif.error;
     EXPECT_EQ(gif.frames.at(0).indices, std::vector<uint8_t>(65535, 1));
 }

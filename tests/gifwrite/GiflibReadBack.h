@@ -3,35 +3,11 @@
 #ifndef QUORLAN_TESTS_GIFWRITE_GIFLIBREADBACK_H
 #define QUORLAN_TESTS_GIFWRITE_GIFLIBREADBACK_H
 
-#include <cstdint>
 #include <string>
-#include <vector>
+
+#include "tests/gifwrite/DecodedGif.h"
 
 namespace quorlan::testing {
-
-struct DecodedFrame {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool interlaced = false;
-    std::vector<uint8_t> localTable;  // red, green, blue triples; empty without one
-    std::vector<uint8_t> indices;     // width * height, top row first
-    bool hasControl = false;          // a graphic control extension precedes the frame
-    int delay = 0;
-    int transparentIndex = -1;
-    int disposal = 0;
-};
-
-struct DecodedGif {
-    bool ok = false;  // giflib opened and read the whole file
-    int error = 0;    // giflib's error code when not ok
-    int screenWidth = 0;
-    int screenHeight = 0;
-    std::vector<uint8_t> globalTable;  // red, green, blue triples
-    int loopCount = -1;                // -1 without a looping extension
-    std::vector<DecodedFrame> frames;
-};
 
 DecodedGif ReadWithGiflib(const std::string& path);
 

@@ -1,6 +1,9 @@
 // The LZW encoder's image data: exact bytes for small inputs, sub-block
-// cutting, clear codes, short writes, and giflib decoding what it writes.
+// cutting, clear codes, short writes, and the read-back decoding what it
+// writes; natively giflib also lists its codes and encodes the same rows.
+#if defined(QUORLAN_TESTS_WITH_GIFLIB)
 #include <gif_lib.h>
+#endif
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +14,7 @@
 #include "gifwrite/LzwEncoder.h"
 #include "platform/FileCalls.h"
 #include "tests/doubles/FileFaults.h"
+#include "tests/gifwrite/ReadBack.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -58,6 +62,20 @@ Bytes Concatenate(const Rows& rows) {
     return all;
 }
 
+// Every index of the first image as the read-back decodes it.
+Bytes DecodeBack(const Bytes& gif) {
+    const std::string path = TempPath("wrapped.gif");
+    WriteBytes(path, gif);
+    const DecodedGif decoded = ReadBack(path);
+    if (!decoded.ok || decoded.frames.size() != 1) {
+        ADD_FAILURE() << "the read-back cannot decode: " << decoded.error;
+        return {};
+    }
+    return decoded.frames[0].indices;
+}
+
+// giflib checks the codes themselves and the bytes its own encoder writes.
+#if defined(QUORLAN_TESTS_WITH_GIFLIB)
 // giflib's reader of the GIF, written to a file of this test; null (and a
 // failure) when giflib refuses it.
 GifFileType* OpenWithGiflib(const Bytes& gif) {
@@ -72,21 +90,6 @@ GifFileType* OpenWithGiflib(const Bytes& gif) {
 void CloseWithGiflib(GifFileType* file) {
     int error = 0;
     DGifCloseFile(file, &error);
-}
-
-// Every index of the first image as giflib decodes it.
-Bytes DecodeWithGiflib(const Bytes& gif) {
-    GifFileType* file = OpenWithGiflib(gif);
-    if (file == nullptr) return {};
-    Bytes indices;
-    if (DGifSlurp(file) != GIF_OK || file->ImageCount != 1) {
-        ADD_FAILURE() << "giflib cannot decode: " << GifErrorString(file->Error);
-    } else {
-        const SavedImage& image = file->SavedImages[0];
-        indices.assign(image.RasterBits, image.RasterBits + image.ImageDesc.Width * image.ImageDesc.Height);
-    }
-    CloseWithGiflib(file);
-    return indices;
 }
 
 // The LZW codes of the first image as giflib reads them, clear codes
@@ -112,6 +115,7 @@ std::vector<int> CodesWithGiflib(const Bytes& gif) {
     CloseWithGiflib(file);
     return codes;
 }
+#endif
 
 Rows MakeRows(int32_t width, int32_t height, const std::function<uint8_t(int32_t x, int32_t y)>& pixel) {
     Rows rows(static_cast<size_t>(height), Bytes(static_cast<size_t>(width)));
@@ -155,12 +159,14 @@ TEST(LzwEncoder, WritesExactImageData) {
     for (const ExactCase& c : cases) EXPECT_EQ(Encode(c.minCodeSize, c.rows), c.expected) << c.name;
 }
 
+#if defined(QUORLAN_TESTS_WITH_GIFLIB)
 TEST(LzwEncoder, EmptyImageDecodesWithGiflib) {
     for (int32_t minCodeSize : {2, 4, 8}) {
         const Bytes gif = WrapInGif(0, 0, minCodeSize, Encode(minCodeSize, {}));
         EXPECT_EQ(CodesWithGiflib(gif), (std::vector<int>{1 << minCodeSize})) << minCodeSize;
     }
 }
+#endif
 
 TEST(LzwEncoder, CutsDataIntoSubBlocksOfAtMost255Bytes) {
     // 224 indices give exactly 255 bytes of codes, 225 give 256.
@@ -177,7 +183,7 @@ TEST(LzwEncoder, CutsDataIntoSubBlocksOfAtMost255Bytes) {
     EXPECT_EQ(oneOver[258], 0x00);
     EXPECT_EQ(oneOver[259], 0x3B);
 
-    EXPECT_EQ(DecodeWithGiflib(WrapInGif(225, 1, 8, oneOver)), Ascending(225));
+    EXPECT_EQ(DecodeBack(WrapInGif(225, 1, 8, oneOver)), Ascending(225));
 }
 
 // Walks the sub-blocks and checks each holds 1 to 255 bytes, with the
@@ -189,6 +195,7 @@ void ExpectWellFormedSubBlocks(const Bytes& data) {
     EXPECT_EQ(data[at + 1], 0x3B);
 }
 
+#if defined(QUORLAN_TESTS_WITH_GIFLIB)
 TEST(LzwEncoder, ClearsAfterCode4094AndStartsAssigningAgain) {
     struct Case {
         int32_t minCodeSize;
@@ -214,9 +221,10 @@ TEST(LzwEncoder, ClearsAfterCode4094AndStartsAssigningAgain) {
         EXPECT_EQ(clears[0], 0u);
         for (size_t k = 1; k < clears.size(); ++k)
             EXPECT_EQ(clears[k] - clears[k - 1] - 1, static_cast<size_t>(4094 - clearCode)) << c.minCodeSize;
-        EXPECT_EQ(DecodeWithGiflib(gif), Concatenate(rows)) << c.minCodeSize;
+        EXPECT_EQ(DecodeBack(gif), Concatenate(rows)) << c.minCodeSize;
     }
 }
+#endif
 
 TEST(LzwEncoder, RowBoundariesDoNotShowInTheOutput) {
     const Rows rows = RandomRows(37, 60, 4, 3u);
@@ -224,6 +232,7 @@ TEST(LzwEncoder, RowBoundariesDoNotShowInTheOutput) {
     EXPECT_EQ(Encode(4, rows), whole);
 }
 
+#if defined(QUORLAN_TESTS_WITH_GIFLIB)
 // The image data giflib's encoder writes for the same rows, behind the
 // minimum code size byte: its file, less the header, the colour table of
 // 1 << minCodeSize entries and the image descriptor in front.
@@ -316,6 +325,7 @@ TEST(LzwEncoder, WritesTheSameImageDataAsGiflib) {
         EXPECT_EQ(Encode(c.minCodeSize, c.rows), EncodeWithGiflib(c.minCodeSize, c.rows)) << c.name;
     }
 }
+#endif
 
 struct RoundTrip {
     const char* name;
@@ -325,7 +335,7 @@ struct RoundTrip {
     std::function<uint8_t(int32_t x, int32_t y)> pixel;
 };
 
-TEST(LzwEncoder, GiflibDecodesEveryIndex) {
+TEST(LzwEncoder, ReadBackDecodesEveryIndex) {
     std::mt19937 random(99u);
     const auto randomBelow = [&random](int limit) {
         return [&random, limit](int32_t, int32_t) { return static_cast<uint8_t>(random() % limit); };
@@ -347,7 +357,7 @@ TEST(LzwEncoder, GiflibDecodesEveryIndex) {
         const Rows rows = MakeRows(c.width, c.height, c.pixel);
         const Bytes data = Encode(c.minCodeSize, rows);
         ExpectWellFormedSubBlocks(data);
-        EXPECT_EQ(DecodeWithGiflib(WrapInGif(c.width, c.height, c.minCodeSize, data)), Concatenate(rows)) << c.name;
+        EXPECT_EQ(DecodeBack(WrapInGif(c.width, c.height, c.minCodeSize, data)), Concatenate(rows)) << c.name;
     }
 }
 
@@ -374,7 +384,7 @@ TEST(LzwEncoder, WritesWholeSubBlocksThenTheLastOneThenTerminatorAndTrailer) {
         _lclose(file);
         const Bytes data = ReadBytes(path);
         ExpectWellFormedSubBlocks(data);
-        EXPECT_EQ(DecodeWithGiflib(WrapInGif(c.indices, 1, 8, data)), row) << c.indices;
+        EXPECT_EQ(DecodeBack(WrapInGif(c.indices, 1, 8, data)), row) << c.indices;
     }
 }
 

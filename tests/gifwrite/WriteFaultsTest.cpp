@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "tests/doubles/FileFaults.h"
-#include "tests/gifwrite/GiflibReadBack.h"
+#include "tests/gifwrite/ReadBack.h"
 #include "tests/gifwrite/WriterFixture.h"
 
 namespace quorlan::testing {
@@ -64,9 +64,9 @@ protected:
         return WriteFrame(source, frame.args);
     }
 
-    // Giflib finds exactly the first count frames of the sequence.
+    // The read-back finds exactly the first count frames of the sequence.
     void ExpectFramesOnDisk(int count) {
-        const DecodedGif gif = ReadWithGiflib(path);
+        const DecodedGif gif = ReadBack(path);
         ASSERT_TRUE(gif.ok) << gif.error;
         ASSERT_EQ(gif.frames.size(), static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "api/ReadWriteContext.h"
-#include "tests/gifwrite/GiflibReadBack.h"
+#include "tests/gifwrite/ReadBack.h"
 
 namespace quorlan::testing {
 namespace {
@@ -141,8 +141,8 @@ public:
         if (frame_ == 0) return;
         EXPECT_TRUE(ReadBytes(path_) == before_) << "the file changed";
         if (frame_ == 1) return;
-        const DecodedGif gif = ReadWithGiflib(path_);
-        EXPECT_TRUE(gif.ok) << "giflib error " << gif.error;
+        const DecodedGif gif = ReadBack(path_);
+        EXPECT_TRUE(gif.ok) << "read-back error " << gif.error;
         EXPECT_EQ(gif.frames.size(), static_cast<size_t>(frame_ - 1));
     }
 

@@ -1,5 +1,5 @@
 // Files written through the exported functions with the real file layer and
-// colour reducer, read back by giflib and by our own reading exports.
+// colour reducer, read back (by giflib natively) and by our own reading exports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api/Quorlan.h"
-#include "tests/gifwrite/GiflibReadBack.h"
+#include "tests/gifwrite/ReadBack.h"
 #include "tests/gifwrite/PictureRows.h"
 #include "tests/integration/ExportReading.h"
 #include "tests/integration/HostPictures.h"
@@ -79,11 +79,11 @@ protected:
     std::vector<IndexedPicture> pictures;
 };
 
-TEST_P(PaletteSequence, GiflibReadsBackWhatWasWritten) {
+TEST_P(PaletteSequence, ReadBackShowsWhatWasWritten) {
     const SequenceCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(WriteSequence());
 
-    const DecodedGif gif = ReadWithGiflib(path);
+    const DecodedGif gif = ReadBack(path);
     ASSERT_TRUE(gif.ok) << gif.error;
     EXPECT_EQ(gif.screenWidth, kScreenWidth);
     EXPECT_EQ(gif.screenHeight, kScreenHeight);
@@ -180,7 +180,7 @@ std::vector<uint8_t> TriplesOf(const std::vector<uint8_t>& entries) {
     return triples;
 }
 
-// The colours giflib shows for a frame: its indices looked up in its table.
+// The colours the read-back shows for a frame: its indices looked up in its table.
 std::vector<uint8_t> ShownColours(const DecodedGif& gif, const DecodedFrame& frame) {
     const std::vector<uint8_t>& table = frame.localTable.empty() ? gif.globalTable : frame.localTable;
     std::vector<uint8_t> pixels;
@@ -237,7 +237,7 @@ TEST_P(TrueColourSequence, ColoursComeBackExactly) {
                                 supplied.data(), nullptr, ctx.get()),
               1);
 
-    const DecodedGif gif = ReadWithGiflib(path);
+    const DecodedGif gif = ReadBack(path);
     ASSERT_TRUE(gif.ok) << gif.error;
     EXPECT_EQ(gif.globalTable.size(), 768u);
     EXPECT_EQ(gif.loopCount, 2);
@@ -287,13 +287,13 @@ TEST(WriteRoundTrip, CancelledFrameLeavesTheEarlierFramesOnDisk) {
     StopAtRow stop(100);  // well past the first sub-blocks of the frame
     EXPECT_EQ(WriteAnimGIFframe(path.c_str(), &picture, 0, 0, 0, 0, -1, 0, nullptr, &stop, ctx.get()), 0);
     EXPECT_EQ(ReadBytes(path), before);
-    const DecodedGif gif = ReadWithGiflib(path);
+    const DecodedGif gif = ReadBack(path);
     ASSERT_TRUE(gif.ok) << gif.error;
     ASSERT_EQ(gif.frames.size(), 2u);
     EXPECT_EQ(gif.frames[1].indices, picture.Indices());
 
     ASSERT_EQ(WriteAnimGIFframe(path.c_str(), &picture, 0, 0, 0, 0, -1, 0, nullptr, nullptr, ctx.get()), 1);
-    EXPECT_EQ(ReadWithGiflib(path).frames.size(), 3u);
+    EXPECT_EQ(ReadBack(path).frames.size(), 3u);
 }
 
 }  // namespace
