@@ -7,8 +7,23 @@
 namespace quorlan {
 namespace {
 
-// The eight-byte loads of FillBits put the file's first byte lowest.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a little-endian machine");
+// Eight bytes as a number whose lowest byte is the first, as the bit
+// buffer and the string chunks hold them, whatever the machine's byte order.
+uint64_t LoadLowByteFirst(const uint8_t* from) {
+    uint64_t value;
+    memcpy(&value, from, sizeof value);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    value = __builtin_bswap64(value);
+#endif
+    return value;
+}
+
+void StoreLowByteFirst(uint8_t* to, uint64_t value) {
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    value = __builtin_bswap64(value);
+#endif
+    memcpy(to, &value, sizeof value);
+}
 
 constexpr int32_t kLargestCode = 4095;
 constexpr int32_t kWidestCode = 12;
@@ -95,8 +110,7 @@ bool TakeInputByte(LzwDecoder& decoder, CodeStream& stream, uint8_t& byte) {
 // otherwise byte by byte, each sub-block length and refill as it comes.
 bool FillBits(LzwDecoder& decoder, CodeStream& stream) {
     if (stream.blockBytesLeft >= 8 && stream.inputSize - stream.inputPos >= 8) {
-        uint64_t bytes = 0;
-        memcpy(&bytes, decoder.inputBuffer + stream.inputPos, sizeof bytes);
+        const uint64_t bytes = LoadLowByteFirst(decoder.inputBuffer + stream.inputPos);
         const int32_t taken = (63 - stream.bitCount) / 8;
         // The bytes past those taken are shifted out or masked off.
         const uint64_t kept = bytes & ((uint64_t{1} << (8 * taken)) - 1);
@@ -145,7 +159,7 @@ int32_t ReadCode(LzwDecoder& decoder, CodeStream& stream) {
 void WriteString(uint8_t* to, int32_t code, int32_t length, const LzwDecoder& decoder) {
     for (int32_t start = (length - 1) / kStringChunkBytes * kStringChunkBytes; start >= 0;
          start -= kStringChunkBytes) {
-        memcpy(to + start, &decoder.chunkTable[code], kStringChunkBytes);
+        StoreLowByteFirst(to + start, decoder.chunkTable[code]);
         code = decoder.chunkPrefixTable[code];
     }
 }
@@ -185,8 +199,7 @@ struct Overrun {
     // last store reached past `end`, the bytes there are that store's, and
     // what they held before comes from the previous save.
     void Save(uint8_t* end) {
-        uint64_t found = 0;
-        memcpy(&found, end, sizeof found);
+        uint64_t found = LoadLowByteFirst(end);
         if (at != nullptr && end < at + kStringChunkBytes) {
             const int32_t shift = static_cast<int32_t>(end - at);  // 1 to 7: each string has a pixel
             const uint64_t earlier = ~uint64_t{0} >> (8 * shift);
@@ -199,7 +212,7 @@ struct Overrun {
     void PutBackFrom(uint8_t* out) const {
         if (at == nullptr || out >= at + kStringChunkBytes) return;
         uint8_t saved[kStringChunkBytes];
-        memcpy(saved, &bytes, sizeof saved);
+        StoreLowByteFirst(saved, bytes);
         memcpy(out, saved + (out - at), static_cast<size_t>(at + kStringChunkBytes - out));
     }
 };
