@@ -39,14 +39,7 @@ std::vector<std::string> ExtractCompositeFrames(GifReader& reader, const std::ve
             StopIfInterrupted();
         }
         progress.Finish();
-        // Only now, with every new frame ready, do the earlier run's frames go.
-        for (const std::filesystem::path& old : earlier) std::filesystem::remove(old);
-        std::vector<std::string> written;
-        for (TemporaryFile& output : outputs) {
-            output.Commit();
-            written.push_back(output.Destination());
-        }
-        return written;
+        return ReplaceEarlierFrames(earlier, outputs);
     } catch (...) {
         // The temporaries are gone by now; a folder made for them goes too.
         std::error_code ignored;

@@ -108,6 +108,17 @@ void HoldAndWriteFrame(GifReader& reader, int32_t frame, std::optional<uint8_t> 
 
 }  // namespace
 
+std::vector<std::string> ReplaceEarlierFrames(const std::vector<std::filesystem::path>& earlier,
+                                              std::vector<TemporaryFile>& outputs) {
+    for (const std::filesystem::path& old : earlier) std::filesystem::remove(old);
+    std::vector<std::string> written;
+    for (TemporaryFile& output : outputs) {
+        output.Commit();
+        written.push_back(output.Destination());
+    }
+    return written;
+}
+
 std::vector<std::string> ExtractFrames(GifReader& reader, const std::vector<int32_t>& frames,
                                        const std::string& folder, const ExtractSettings& settings,
                                        ProgressBar& progress) {
@@ -137,14 +148,7 @@ std::vector<std::string> ExtractFrames(GifReader& reader, const std::vector<int3
             StopIfInterrupted();
         }
         progress.Finish();
-        // Only now, with every new frame ready, do the earlier run's frames go.
-        for (const std::filesystem::path& old : earlier) std::filesystem::remove(old);
-        std::vector<std::string> written;
-        for (TemporaryFile& output : outputs) {
-            output.Commit();
-            written.push_back(output.Destination());
-        }
-        return written;
+        return ReplaceEarlierFrames(earlier, outputs);
     } catch (...) {
         // The temporaries are gone by now; a folder made for them goes too.
         std::error_code ignored;

@@ -12,6 +12,7 @@
 #include "cli/FrameSizeCheck.h"
 #include "cli/GifReader.h"
 #include "cli/ProgressBar.h"
+#include "cli/TemporaryFile.h"
 
 namespace quorlan::cli {
 
@@ -38,6 +39,11 @@ std::string FrameFileName(int32_t index);
 // Files named as extract names its frames, left in the folder by an earlier
 // run; unless forced, any such file is refused with a CliError.
 std::vector<std::filesystem::path> EarlierFrames(const std::string& folder, bool force);
+
+// Once every new frame is ready: removes the earlier run's frames, then puts
+// the new ones in place. Gives the files written.
+std::vector<std::string> ReplaceEarlierFrames(const std::vector<std::filesystem::path>& earlier,
+                                              std::vector<TemporaryFile>& outputs);
 
 // Writes frame-NNN.png into the folder for each frame given. All files
 // appear only once every frame has been read and written; on a failure none

@@ -9,21 +9,9 @@
 
 #include "cli/CliError.h"
 #include "cli/PngErrors.h"
+#include "cli/PngOutput.h"
 
 namespace quorlan::cli {
-
-// Errors come back as PngErrors.h says.
-struct PngOutput {
-    std::FILE* file = nullptr;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    PngErrorMessage error;
-
-    ~PngOutput() {
-        if (png != nullptr) png_destroy_write_struct(&png, &info);
-        if (file != nullptr) std::fclose(file);
-    }
-};
 
 namespace {
 

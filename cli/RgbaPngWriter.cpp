@@ -8,22 +8,10 @@
 
 #include "cli/CliError.h"
 #include "cli/PngErrors.h"
+#include "cli/PngOutput.h"
 
 namespace quorlan::cli {
 namespace {
-
-// Errors come back as PngErrors.h says.
-struct PngOutput {
-    std::FILE* file = nullptr;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    PngErrorMessage error;
-
-    ~PngOutput() {
-        if (png != nullptr) png_destroy_write_struct(&png, &info);
-        if (file != nullptr) std::fclose(file);
-    }
-};
 
 bool Write(PngOutput& out, png_uint_32 width, png_uint_32 height, png_bytepp rows) {
     if (setjmp(png_jmpbuf(out.png))) return false;
