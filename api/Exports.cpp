@@ -3,7 +3,7 @@
 // and hands the call to the reader or writer that does the work; the two
 // after the seven only set or report what the context holds.
 #include "api/Quorlan.h"
-#include "api/ReadWriteContext.h"
+#include "context/ReadWriteContext.h"
 #include "gifread/FileHeaderReader.h"
 #include "gifread/FrameHeaderReader.h"
 #include "gifread/FrameReader.h"

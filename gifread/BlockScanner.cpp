@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "gifread/GifFormat.h"
+#include "gifformat/GifLayout.h"
 #include "platform/FileGuard.h"
 
 namespace quorlan {

@@ -7,8 +7,8 @@
 
 #include <stdint.h>
 
-#include "gifread/FrameControl.h"
-#include "gifread/FrameDirectory.h"
+#include "context/FrameControl.h"
+#include "context/FrameDirectory.h"
 #include "platform/FileCalls.h"
 
 namespace quorlan {

@@ -1,7 +1,7 @@
 #include "gifread/FileHeaderReader.h"
 
+#include "gifformat/GifLayout.h"
 #include "gifread/BlockScanner.h"
-#include "gifread/GifFormat.h"
 #include "gifread/ImageTypeForTable.h"
 #include "gifread/PaletteEntries.h"
 #include "gifread/ScreenHeaderReader.h"

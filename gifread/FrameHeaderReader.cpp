@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "gifread/GifFormat.h"
+#include "gifformat/GifLayout.h"
 #include "gifread/ImageHeaderReader.h"
 #include "gifread/PaletteEntries.h"
 

@@ -2,9 +2,10 @@
 
 #include <new>
 
+#include "gifformat/GifLayout.h"
+#include "gifformat/HostRowLayout.h"
 #include "gifread/BlockScanner.h"
 #include "gifread/FileBytes.h"
-#include "gifread/GifFormat.h"
 #include "gifread/LzwDecoder.h"
 #include "gifread/RowDecoder.h"
 #include "gifread/RowPacker.h"
@@ -12,9 +13,6 @@
 
 namespace quorlan {
 namespace {
-
-// Rows are handed over in buffers of a whole number of 32-byte units.
-int32_t RowBytes(int32_t width) { return (width + 31) / 32 * 32; }
 
 // The decoder of one frame, released when the scope ends; null when memory
 // ran out.
@@ -75,8 +73,8 @@ bool ReachImageData(HFILE file, const char* path, ReadWriteContext& ctx, uint8_t
     FrameControl control;
     if (LocateImageFrom(ctx.directory, path, file, ctx.frameNumber, &transparentIndex, &delay, &control) < 0)
         return false;
-    uint8_t descriptor[gif::kImageDescriptorBytes];
-    if (_lread(file, descriptor, gif::kImageDescriptorBytes) != gif::kImageDescriptorBytes) return false;
+    uint8_t descriptor[gif::kImageDescriptorFieldBytes];
+    if (_lread(file, descriptor, gif::kImageDescriptorFieldBytes) != gif::kImageDescriptorFieldBytes) return false;
     *packed = descriptor[8];
     if ((*packed & gif::kColourTableFlag) &&
         _llseek(file, gif::ColourTableBytes(*packed), kSeekFromCurrent) == -1)
@@ -130,7 +128,7 @@ int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* p
     decoder->pass = 0;
     if (!StartDecoding(*decoder)) return 0;
 
-    RowBuffers rows(RowBytes(ctx.width));
+    RowBuffers rows(static_cast<int32_t>(HostRowBytes(ctx.width)));
     if (!rows.taken()) return 0;
 
     if (progress != nullptr) progress->Begin();

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "api/ReadWriteContext.h"
+#include "context/ReadWriteContext.h"
 #include "host/HostInterfaces.h"
 
 namespace quorlan {

@@ -1,8 +1,8 @@
 #include "gifread/ImageHeaderReader.h"
 
+#include "gifformat/GifLayout.h"
 #include "gifread/BlockScanner.h"
 #include "gifread/FileBytes.h"
-#include "gifread/GifFormat.h"
 #include "platform/FileGuard.h"
 
 namespace quorlan {
@@ -37,8 +37,8 @@ int32_t ReadImageHeader(FrameDirectory& directory, const char* path, int32_t ind
     *delay = foundDelay;
     *transparentIndex = foundTransparentIndex;
 
-    uint8_t descriptor[gif::kImageDescriptorBytes];
-    if (!ReadExactly(file.get(), descriptor, gif::kImageDescriptorBytes)) return 0;
+    uint8_t descriptor[gif::kImageDescriptorFieldBytes];
+    if (!ReadExactly(file.get(), descriptor, gif::kImageDescriptorFieldBytes)) return 0;
     *left = gif::LittleEndian16(descriptor);
     *top = gif::LittleEndian16(descriptor + 2);
     *width = gif::LittleEndian16(descriptor + 4);

@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#include "gifread/FrameControl.h"
-#include "gifread/FrameDirectory.h"
+#include "context/FrameControl.h"
+#include "context/FrameDirectory.h"
 
 namespace quorlan {
 

@@ -1,18 +1,13 @@
 #include "gifread/ScreenHeaderReader.h"
 
+#include "gifformat/GifLayout.h"
 #include "gifread/BlockScanner.h"
 #include "gifread/FileBytes.h"
-#include "gifread/GifFormat.h"
 #include "gifread/ImageTypeForTable.h"
 #include "platform/FileGuard.h"
 
 namespace quorlan {
 namespace {
-
-// The looping extension's two sub-blocks: the application identifier with its
-// authentication code, then the sub-block number and the looping count.
-constexpr uint8_t kApplicationIdBytes = 11;
-constexpr uint8_t kLoopSubBlockBytes = 3;
 
 // An application extension after its label. The looping count is taken when
 // the sub-blocks have the looping extension's sizes; neither the identifier
@@ -21,9 +16,9 @@ constexpr uint8_t kLoopSubBlockBytes = 3;
 bool ReadApplicationExtension(HFILE file, int32_t* loopCount) {
     uint8_t size = 0;
     if (!ReadByte(file, &size)) return false;
-    if (size == kApplicationIdBytes) {
-        if (!MoveForward(file, kApplicationIdBytes) || !ReadByte(file, &size)) return false;
-        if (size == kLoopSubBlockBytes) {
+    if (size == gif::kApplicationIdBytes) {
+        if (!MoveForward(file, gif::kApplicationIdBytes) || !ReadByte(file, &size)) return false;
+        if (size == gif::kLoopSubBlockBytes) {
             uint8_t count[2];
             if (!MoveForward(file, 1) || !ReadExactly(file, count, 2)) return false;
             *loopCount = gif::LittleEndian16(count);

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "gifformat/GifLayout.h"
 #include "gifwrite/ByteOutput.h"
 #include "gifwrite/PalettePreparation.h"
 #include "gifwrite/WriteLimits.h"
@@ -11,8 +12,6 @@
 namespace quorlan {
 namespace {
 
-enum : int32_t { kScreenDescriptorBytes = 13, kLoopExtensionBytes = 19 };
-
 bool HeaderAccepted(int32_t imageType, int32_t width, int32_t height, int32_t paletteMode) {
     if (!FitsGifDimension(width) || !FitsGifDimension(height)) return false;
     return HasHostPalette(imageType) || IsKnownPaletteMode(paletteMode);
@@ -21,10 +20,10 @@ bool HeaderAccepted(int32_t imageType, int32_t width, int32_t height, int32_t pa
 // "GIF89a", the screen size, then the packed fields: global table present,
 // colour resolution and table size both bitsPerPixel; background 0, aspect 0.
 void AssembleScreenDescriptor(uint8_t* out, int32_t width, int32_t height, int32_t bitsPerPixel) {
-    memcpy(out, "GIF89a", 6);
-    StoreLittleEndian16(out + 6, width);
-    StoreLittleEndian16(out + 8, height);
-    out[10] = static_cast<uint8_t>(0x80 | (bitsPerPixel - 1) << 4 | (bitsPerPixel - 1));
+    memcpy(out, "GIF89a", gif::kSignatureBytes);
+    gif::StoreLittleEndian16(out + 6, width);
+    gif::StoreLittleEndian16(out + 8, height);
+    out[10] = static_cast<uint8_t>(gif::kColourTableFlag | (bitsPerPixel - 1) << 4 | (bitsPerPixel - 1));
     out[11] = 0;
     out[12] = 0;
 }
@@ -32,11 +31,12 @@ void AssembleScreenDescriptor(uint8_t* out, int32_t width, int32_t height, int32
 // The application extension that makes viewers repeat the animation
 // loopCount times (0: for ever).
 void AssembleLoopExtension(uint8_t* out, int32_t loopCount) {
-    static const uint8_t kLead[16] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C',
-                                      'A',  'P',  'E',  '2', '.', '0', 0x03, 0x01};
+    static const uint8_t kLead[16] = {gif::kExtensionIntroducer, gif::kApplicationLabel, gif::kApplicationIdBytes,
+                                      'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', gif::kLoopSubBlockBytes,
+                                      0x01};
     memcpy(out, kLead, sizeof kLead);
-    StoreLittleEndian16(out + 16, loopCount);
-    out[18] = 0x00;
+    gif::StoreLittleEndian16(out + 16, loopCount);
+    out[18] = gif::kBlockTerminator;
 }
 
 }  // namespace
@@ -59,14 +59,14 @@ int32_t WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount,
     FileGuard file(_lcreat(path, 0));
     if (!file.isOpen()) return 0;
 
-    uint8_t screen[kScreenDescriptorBytes];
+    uint8_t screen[gif::kSignatureAndScreenBytes];
     AssembleScreenDescriptor(screen, width, height, bitsPerPixel);
-    if (!WriteAll(file.get(), screen, kScreenDescriptorBytes)) return 0;
+    if (!WriteAll(file.get(), screen, gif::kSignatureAndScreenBytes)) return 0;
     if (!WriteAll(file.get(), ctx.palette, ctx.paletteBytes)) return 0;
     if (writeLoopExtension != 0) {
-        uint8_t extension[kLoopExtensionBytes];
+        uint8_t extension[gif::kLoopExtensionBytes];
         AssembleLoopExtension(extension, loopCount);
-        if (!WriteAll(file.get(), extension, kLoopExtensionBytes)) return 0;
+        if (!WriteAll(file.get(), extension, gif::kLoopExtensionBytes)) return 0;
     }
     // The file calls hold small writes back; a full disk shows here.
     if (FlushFile(file.get()) != 1) return 0;

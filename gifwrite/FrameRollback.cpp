@@ -1,5 +1,6 @@
 #include "gifwrite/FrameRollback.h"
 
+#include "gifformat/GifLayout.h"
 #include "gifwrite/ByteOutput.h"
 
 namespace quorlan {
@@ -16,8 +17,7 @@ FrameRollback::~FrameRollback() {
     if (!overwritesTrailer_) return;
     const int32_t trailerAt = lengthOnEntry_ - 1;
     if (_llseek(file_, trailerAt, kSeekFromStart) != trailerAt) return;
-    const uint8_t trailer = 0x3B;
-    WriteAll(file_, &trailer, 1);
+    WriteAll(file_, &gif::kTrailer, 1);
 }
 
 }  // namespace quorlan

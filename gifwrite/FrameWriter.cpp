@@ -3,6 +3,8 @@
 #include <memory>
 #include <new>
 
+#include "gifformat/GifLayout.h"
+#include "gifformat/HostRowLayout.h"
 #include "gifwrite/ByteOutput.h"
 #include "gifwrite/FrameRollback.h"
 #include "gifwrite/LzwEncoder.h"
@@ -15,8 +17,6 @@
 
 namespace quorlan {
 namespace {
-
-enum : int32_t { kControlExtensionBytes = 8, kImageDescriptorBytes = 10, kLocalTableBytes = 768 };
 
 // What the host calls a frame: its size and type as GetSize and GetType said.
 struct FrameShape {
@@ -48,32 +48,29 @@ bool FrameAccepted(const ReadWriteContext& ctx, const FrameShape& frame, int32_t
 // when transparentIndex is a colour index; its low byte is written either way.
 void AssembleControlExtension(uint8_t* out, int32_t disposal, int32_t delay, int32_t transparentIndex) {
     const bool transparent = transparentIndex >= 0 && transparentIndex <= 255;
-    out[0] = 0x21;
-    out[1] = 0xF9;
-    out[2] = 0x04;
+    out[0] = gif::kExtensionIntroducer;
+    out[1] = gif::kGraphicControlLabel;
+    out[2] = gif::kGraphicControlDataBytes;
     out[3] = static_cast<uint8_t>(disposal << 2 | (transparent ? 1 : 0));
-    StoreLittleEndian16(out + 4, delay);
+    gif::StoreLittleEndian16(out + 4, delay);
     out[6] = static_cast<uint8_t>(transparentIndex & 0xFF);
-    out[7] = 0x00;
+    out[7] = gif::kBlockTerminator;
 }
 
 // The low bits hold the file's table bits even when no local table follows;
 // never interlaced, never sorted.
 void AssembleImageDescriptor(uint8_t* out, int32_t left, int32_t top, const FrameShape& frame,
                              int32_t bitsPerPixel, bool localTable) {
-    out[0] = 0x2C;
-    StoreLittleEndian16(out + 1, left);
-    StoreLittleEndian16(out + 3, top);
-    StoreLittleEndian16(out + 5, frame.width);
-    StoreLittleEndian16(out + 7, frame.height);
-    out[9] = static_cast<uint8_t>(((bitsPerPixel - 1) & 0x07) | (localTable ? 0x80 : 0x00));
+    out[0] = gif::kImageSeparator;
+    gif::StoreLittleEndian16(out + 1, left);
+    gif::StoreLittleEndian16(out + 3, top);
+    gif::StoreLittleEndian16(out + 5, frame.width);
+    gif::StoreLittleEndian16(out + 7, frame.height);
+    out[9] = static_cast<uint8_t>(((bitsPerPixel - 1) & 0x07) | (localTable ? gif::kColourTableFlag : 0x00));
 }
 
 // GIF codes need at least 2 bits, so two-colour frames are coded as four.
 uint8_t MinimumCodeSize(int32_t bitsPerPixel) { return static_cast<uint8_t>(bitsPerPixel == 1 ? 2 : bitsPerPixel); }
-
-// Room for bytes, rounded up to a multiple of 32 as host rows are laid out.
-int32_t RowBufferBytes(int32_t bytes) { return (bytes + 31) / 32 * 32; }
 
 // Declared so that they are released in the order indexRow, sourceRow,
 // localTable, encoder.
@@ -143,14 +140,14 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
     FrameStorage storage;
     ScopedColourMap frameColourMap;
     ScopedWorkspace workspace;
-    storage.localTable.reset(new (std::nothrow) uint8_t[kLocalTableBytes]);
+    storage.localTable.reset(new (std::nothrow) uint8_t[gif::kMaxColourTableBytes]);
     if (!storage.localTable) return 0;
     if (!workspace.Make()) return 0;
 
     rollback.Arm(lengthOnEntry, overwritesTrailer);
-    uint8_t control[kControlExtensionBytes];
+    uint8_t control[gif::kGraphicControlBlockBytes];
     AssembleControlExtension(control, ctx.frameDisposal, delay, transparentIndex);
-    if (!WriteAll(file.get(), control, kControlExtensionBytes)) return 0;
+    if (!WriteAll(file.get(), control, gif::kGraphicControlBlockBytes)) return 0;
 
     const bool localTable = useGlobalPalette == 0;
     if (localTable) {
@@ -159,9 +156,9 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
         if (!PrepareLocalPalette(request, ctx, storage.localTable.get(), frameColourMap.Receiver())) return 0;
     }
 
-    uint8_t descriptor[kImageDescriptorBytes];
+    uint8_t descriptor[gif::kImageDescriptorBlockBytes];
     AssembleImageDescriptor(descriptor, left, top, frame, ctx.bitsPerPixel, localTable);
-    if (!WriteAll(file.get(), descriptor, kImageDescriptorBytes)) return 0;
+    if (!WriteAll(file.get(), descriptor, gif::kImageDescriptorBlockBytes)) return 0;
     if (localTable && !WriteAll(file.get(), storage.localTable.get(), ctx.paletteBytes)) return 0;
     const uint8_t minCodeSize = MinimumCodeSize(ctx.bitsPerPixel);
     if (!WriteAll(file.get(), &minCodeSize, 1)) return 0;
@@ -169,9 +166,9 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
     storage.encoder.reset(new (std::nothrow) LzwEncoder);
     if (!storage.encoder) return 0;
     StartImageData(*storage.encoder, file.get(), minCodeSize);
-    storage.sourceRow.reset(new (std::nothrow) uint8_t[RowBufferBytes(ctx.width * 3)]());
+    storage.sourceRow.reset(new (std::nothrow) uint8_t[HostRowBytes(ctx.width * 3)]());
     if (!storage.sourceRow) return 0;
-    storage.indexRow.reset(new (std::nothrow) uint8_t[RowBufferBytes(ctx.width)]());
+    storage.indexRow.reset(new (std::nothrow) uint8_t[HostRowBytes(ctx.width)]());
     if (!storage.indexRow) return 0;
 
     const ReducerHandle rowMap = localTable ? frameColourMap.Handle() : ctx.colourMap;

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <new>
 
+#include "gifformat/GifLayout.h"
+#include "gifformat/HostRowLayout.h"
 #include "gifwrite/WriteLimits.h"
 
 namespace quorlan {
 namespace {
 
-enum : int32_t { kWorkPaletteBytes = 1024, kTrueColourTableBytes = 768, kMinimumDerivedColours = 16 };
+enum : int32_t { kWorkPaletteBytes = 1024, kMinimumDerivedColours = 16 };
 
 // A zero-filled heap buffer owned for one scope; empty when memory ran out.
 class ScopedBuffer {
@@ -30,7 +32,7 @@ private:
 int32_t TableBytesOfHeader(int32_t imageType) {
     if (imageType == kImageTwoColours) return 6;
     if (imageType == kImageSixteenColours) return 48;
-    return kTrueColourTableBytes;
+    return gif::kMaxColourTableBytes;
 }
 
 int32_t BitsPerPixelOfHeader(int32_t imageType) {
@@ -60,7 +62,7 @@ int32_t DeriveOptimisedPalette(const PaletteRequest& request, LogicalPalette& pa
     if (request.workspace == nullptr) return 0;
     uint8_t groups[kReducerMaxGroups * kReducerGroupRecordBytes] = {};
     {
-        ScopedBuffer row(static_cast<size_t>((3 * static_cast<int64_t>(request.width) + 31) / 32 * 32));
+        ScopedBuffer row(static_cast<size_t>(HostRowBytes(3 * static_cast<int64_t>(request.width))));
         if (!row) return 0;
         for (int32_t hostRow = request.height - 1; hostRow >= 0; --hostRow) {
             request.image->GetRow(0, 0, hostRow, row.data());

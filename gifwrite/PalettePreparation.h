@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "api/ReadWriteContext.h"
+#include "context/ReadWriteContext.h"
 #include "host/ColourReducer.h"
 #include "host/HostInterfaces.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "api/Quorlan.h"
-#include "api/ReadWriteContext.h"
+#include "context/ReadWriteContext.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/doubles/RecordingReducer.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "api/ReadWriteContext.h"
+#include "context/ReadWriteContext.h"
 #include "tests/doubles/FileFaults.h"
 #include "tests/doubles/RecordingReducer.h"
 

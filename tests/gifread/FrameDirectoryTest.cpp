@@ -3,9 +3,9 @@
 // graphic control values and frame control facts.
 #include <gtest/gtest.h>
 
+#include "context/FrameDirectory.h"
+#include "gifformat/GifLayout.h"
 #include "gifread/BlockScanner.h"
-#include "gifread/FrameDirectory.h"
-#include "gifread/GifFormat.h"
 #include "platform/FileGuard.h"
 #include "tests/gifread/GifBuilder.h"
 
@@ -90,7 +90,7 @@ struct Located {
 
 Located Finish(HFILE file, int32_t result, int32_t transparentIndex, uint16_t delay, const FrameControl& control) {
     Located located{result, transparentIndex, delay, control, -1};
-    uint8_t descriptor[gif::kImageDescriptorBytes];
+    uint8_t descriptor[gif::kImageDescriptorFieldBytes];
     if (result >= 0 && _lread(file, descriptor, sizeof descriptor) == sizeof descriptor)
         located.left = gif::LittleEndian16(descriptor);
     return located;

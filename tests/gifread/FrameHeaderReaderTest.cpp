@@ -2,7 +2,7 @@
 // context keeps for the frame reader.
 #include <gtest/gtest.h>
 
-#include "api/ReadWriteContext.h"
+#include "context/ReadWriteContext.h"
 #include "gifread/FileHeaderReader.h"
 #include "gifread/FrameHeaderReader.h"
 #include "tests/doubles/FileFaults.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "api/ReadWriteContext.h"
+#include "context/ReadWriteContext.h"
 #include "gifread/FrameReader.h"
 #include "tests/doubles/AllocationFaults.h"
 #include "tests/doubles/FileFaults.h"

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <string>
 
-#include "api/ReadWriteContext.h"
+#include "context/ReadWriteContext.h"
+#include "gifformat/GifLayout.h"
 #include "gifread/FrameReader.h"
-#include "gifread/GifFormat.h"
 #include "tests/doubles/FileFaults.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/gifread/IndexedGif.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "api/ReadWriteContext.h"
+#include "context/ReadWriteContext.h"
 #include "gifwrite/PalettePreparation.h"
 #include "tests/doubles/AllocationFaults.h"
 #include "tests/doubles/HostDoubles.h"

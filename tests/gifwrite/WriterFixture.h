@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api/Quorlan.h"
-#include "api/ReadWriteContext.h"
+#include "context/ReadWriteContext.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/doubles/RecordingReducer.h"
 #include "tests/gifwrite/PictureRows.h"

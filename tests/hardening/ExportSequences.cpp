@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "api/ReadWriteContext.h"
+#include "context/ReadWriteContext.h"
 #include "tests/gifwrite/ReadBack.h"
 
 namespace quorlan::testing {

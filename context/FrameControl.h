@@ -1,8 +1,8 @@
 // What a host needs to composite a frame: the disposal method and the
 // transparency flag of the graphic control extension just before the image,
 // and whether the image is stored interlaced.
-#ifndef QUORLAN_GIFREAD_FRAMECONTROL_H
-#define QUORLAN_GIFREAD_FRAMECONTROL_H
+#ifndef QUORLAN_CONTEXT_FRAMECONTROL_H
+#define QUORLAN_CONTEXT_FRAMECONTROL_H
 
 #include <stdint.h>
 

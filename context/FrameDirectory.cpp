@@ -1,4 +1,4 @@
-#include "gifread/FrameDirectory.h"
+#include "context/FrameDirectory.h"
 
 #include <string.h>
 

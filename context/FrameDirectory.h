@@ -17,8 +17,8 @@
 // A directory answers only for the path and the file it was built from (the
 // identity its scanning handle took at open); whoever uses it checks that
 // before trusting an offset.
-#ifndef QUORLAN_GIFREAD_FRAMEDIRECTORY_H
-#define QUORLAN_GIFREAD_FRAMEDIRECTORY_H
+#ifndef QUORLAN_CONTEXT_FRAMEDIRECTORY_H
+#define QUORLAN_CONTEXT_FRAMEDIRECTORY_H
 
 #include <stdint.h>
 

@@ -1,4 +1,4 @@
-#include "api/ReadWriteContext.h"
+#include "context/ReadWriteContext.h"
 
 #include <new>
 

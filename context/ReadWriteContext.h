@@ -1,11 +1,11 @@
 // The record that carries what one export leaves for the next.
-#ifndef QUORLAN_API_READWRITECONTEXT_H
-#define QUORLAN_API_READWRITECONTEXT_H
+#ifndef QUORLAN_CONTEXT_READWRITECONTEXT_H
+#define QUORLAN_CONTEXT_READWRITECONTEXT_H
 
 #include <stdint.h>
 
-#include "gifread/FrameControl.h"
-#include "gifread/FrameDirectory.h"
+#include "context/FrameControl.h"
+#include "context/FrameDirectory.h"
 #include "host/ColourReducer.h"
 
 enum : int32_t { kContextPaletteBytes = 1024 };

@@ -1,0 +1,62 @@
+// Fixed facts of the GIF file layout, shared by reading and writing: block
+// sizes, labels, the trailer and the fields of the packed bytes.
+#ifndef QUORLAN_GIFFORMAT_GIFLAYOUT_H
+#define QUORLAN_GIFFORMAT_GIFLAYOUT_H
+
+#include <stdint.h>
+
+namespace quorlan::gif {
+
+constexpr uint8_t kExtensionIntroducer = 0x21;
+constexpr uint8_t kImageSeparator = 0x2C;
+constexpr uint8_t kTrailer = 0x3B;
+constexpr uint8_t kBlockTerminator = 0x00;  // the zero size byte that ends a run of data sub-blocks
+constexpr uint8_t kGraphicControlLabel = 0xF9;
+constexpr uint8_t kApplicationLabel = 0xFF;
+
+constexpr int32_t kSignatureBytes = 6;                                          // "GIF8" and two version bytes
+constexpr int32_t kScreenDescriptorBytes = 7;                                   // width, height, packed, background, aspect
+constexpr int32_t kSignatureAndScreenBytes = kSignatureBytes + kScreenDescriptorBytes;
+constexpr int32_t kImageDescriptorFieldBytes = 9;                               // after the separator: left, top, width, height, packed
+constexpr int32_t kImageDescriptorBlockBytes = 1 + kImageDescriptorFieldBytes;  // with the separator
+// Introducer, label, data size, packed, delay (2 bytes), transparent index, terminator.
+constexpr int32_t kGraphicControlDataBytes = 4;
+constexpr int32_t kGraphicControlBlockBytes = 3 + kGraphicControlDataBytes + 1;
+
+// The looping extension: an application extension whose first sub-block is
+// the identifier with its authentication code, the second the sub-block
+// number and the looping count, then the terminator.
+constexpr uint8_t kApplicationIdBytes = 11;
+constexpr uint8_t kLoopSubBlockBytes = 3;
+constexpr int32_t kLoopExtensionBytes = 3 + kApplicationIdBytes + 1 + kLoopSubBlockBytes + 1;
+
+constexpr int32_t kMaxColourTableBytes = 768;  // 256 triples of red, green, blue
+constexpr int32_t kMaxSubBlockBytes = 255;     // a data sub-block's size byte
+
+// LZW codes are at most 12 bits wide, so they name 0 to 4095.
+constexpr int32_t kMaxCodeWidth = 12;
+constexpr int32_t kLargestCode = (1 << kMaxCodeWidth) - 1;
+constexpr int32_t kLargestMinCodeSize = 8;
+
+constexpr uint8_t kColourTableFlag = 0x80;  // in the screen's and the image's packed byte
+constexpr uint8_t kInterlaceFlag = 0x40;    // in the image's packed byte
+
+inline bool IsSignature(const uint8_t* bytes) {
+    return bytes[0] == 'G' && bytes[1] == 'I' && bytes[2] == 'F' && bytes[3] == '8';
+}
+
+// A colour table of 2^(size field + 1) triples.
+inline int32_t ColourTableBits(uint8_t packed) { return (packed & 7) + 1; }
+inline int32_t ColourTableBytes(uint8_t packed) { return 3 << ColourTableBits(packed); }
+
+inline int32_t LittleEndian16(const uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); }
+
+// Stores the low 16 bits of value at out, least significant byte first.
+inline void StoreLittleEndian16(uint8_t* out, int32_t value) {
+    out[0] = static_cast<uint8_t>(value & 0xFF);
+    out[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+}  // namespace quorlan::gif
+
+#endif
