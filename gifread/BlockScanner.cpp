@@ -12,29 +12,6 @@ namespace {
 // transparent index, and the byte that would follow in a longer extension.
 constexpr int32_t kGraphicControlBufferBytes = 5;
 
-// What one step of the scan met. A failed read or seek is kept apart from the
-// end of the file, so an unreadable file never passes for a short one.
-enum class Step { kDone, kEnd, kError };
-
-Step ReadOne(HFILE file, uint8_t* byte) {
-    int32_t got = _lread(file, byte, 1);
-    return got == 1 ? Step::kDone : got == 0 ? Step::kEnd : Step::kError;
-}
-
-Step Move(HFILE file, int32_t bytes) {
-    return _llseek(file, bytes, kSeekFromCurrent) == -1 ? Step::kError : Step::kDone;
-}
-
-Step SkipBlocks(HFILE file) {
-    uint8_t size = 0;
-    do {
-        Step step = ReadOne(file, &size);
-        if (step != Step::kDone) return step;
-        if (Move(file, size) != Step::kDone) return Step::kError;
-    } while (size != 0);
-    return Step::kDone;
-}
-
 // From the screen descriptor's packed byte: passes over the background index,
 // the aspect ratio and the global colour table.
 Step SkipRestOfScreen(HFILE file, uint8_t packed) {
@@ -58,7 +35,7 @@ Step SkipImage(HFILE file, int32_t* largestLocalTableBits) {
             *largestLocalTableBits = gif::ColourTableBits(packed);
     }
     if (Move(file, tableBytes + 1) != Step::kDone) return Step::kError;
-    return SkipBlocks(file);
+    return SkipSubBlocks(file);
 }
 
 // Reads one graphic control extension's first sub-block (the label already
@@ -72,7 +49,8 @@ Step ReadGraphicControl(HFILE file, CarriedControl* carried, FrameControl* contr
     uint8_t data[kGraphicControlBufferBytes];
     memset(data, 0, sizeof data);
     int32_t stored = size < kGraphicControlBufferBytes ? size : kGraphicControlBufferBytes;
-    if (_lread(file, data, stored) < 0) return Step::kError;
+    // A short extension is taken as far as it goes: the rest stays zero.
+    if (ReadExactly(file, data, stored) == Step::kError) return Step::kError;
     // Longer extensions than the buffer holds: their extra bytes are passed over.
     if (size > stored && Move(file, size - stored) != Step::kDone) return Step::kError;
     carried->met = true;
@@ -97,7 +75,7 @@ Step PassGraphicControl(HFILE file, CarriedControl* carried, FrameControl* contr
     if (step != Step::kDone || size == 0) return step;
     *inStep = false;
     if (Move(file, size) != Step::kDone) return Step::kError;
-    return SkipBlocks(file);
+    return SkipSubBlocks(file);
 }
 
 // Where a scan begins: the image whose walk begins at the file's position
@@ -155,7 +133,7 @@ ScanResult ScanBlocks(HFILE file, const ScanStart& start, int32_t wanted, FrameD
             step = ReadOne(file, &label);
             if (step != Step::kDone) break;
             if (label != gif::kGraphicControlLabel)
-                step = SkipBlocks(file);
+                step = SkipSubBlocks(file);
             else if (locating)
                 step = ReadGraphicControl(file, &result.carried, &result.control);
             else
@@ -217,11 +195,6 @@ bool ReachCheckpoint(HFILE file, const Checkpoint& checkpoint) {
 
 }  // namespace
 
-int32_t SkipSubBlocks(HFILE file) {
-    Step step = SkipBlocks(file);
-    return step == Step::kDone ? 1 : step == Step::kEnd ? 0 : -1;
-}
-
 int32_t CountImages(const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory) {
     *largestLocalTableBits = 0;
     if (directory != nullptr) ForgetDirectory(*directory);
@@ -232,8 +205,7 @@ int32_t CountImages(const char* path, int32_t* largestLocalTableBits, FrameDirec
         (IdentifyFile(file.get(), &identity) != 1 || !StartDirectory(*directory, path, identity)))
         directory = nullptr;
     uint8_t signature[gif::kSignatureBytes];
-    if (_lread(file.get(), signature, gif::kSignatureBytes) != gif::kSignatureBytes ||
-        !gif::IsSignature(signature))
+    if (ReadExactly(file.get(), signature, gif::kSignatureBytes) != Step::kDone || !gif::IsSignature(signature))
         return -1;
     uint8_t packed = 0;
     if (Move(file.get(), 4) != Step::kDone) return -1;

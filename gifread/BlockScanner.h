@@ -1,7 +1,7 @@
-// Walking a GIF file's block structure: counting its images, finding one of
-// them, and passing over data sub-blocks. The count and the walks record in a
-// frame directory where each image's walk begins, and later walks start from
-// there when the file is still the one scanned.
+// Walking a GIF file's block structure: counting its images and finding one
+// of them. The count and the walks record in a frame directory where each
+// image's walk begins, and later walks start from there when the file is
+// still the one scanned.
 #ifndef QUORLAN_GIFREAD_BLOCKSCANNER_H
 #define QUORLAN_GIFREAD_BLOCKSCANNER_H
 
@@ -9,6 +9,7 @@
 
 #include "context/FrameControl.h"
 #include "context/FrameDirectory.h"
+#include "gifread/FileBytes.h"
 #include "platform/FileCalls.h"
 
 namespace quorlan {
@@ -39,10 +40,6 @@ int32_t LocateImage(HFILE file, int32_t index, int32_t* transparentIndex, uint16
 // read there. Otherwise walks from the start and builds the directory anew.
 int32_t LocateImageFrom(FrameDirectory& directory, const char* path, HFILE file, int32_t index,
                         int32_t* transparentIndex, uint16_t* delay, FrameControl* control);
-
-// Passes over data sub-blocks up to and including the zero size byte; 1, 0
-// when the file ends first, -1 when a read or seek fails.
-int32_t SkipSubBlocks(HFILE file);
 
 }  // namespace quorlan
 

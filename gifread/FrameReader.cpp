@@ -5,7 +5,9 @@
 #include "gifformat/GifLayout.h"
 #include "gifformat/HostRowLayout.h"
 #include "gifread/BlockScanner.h"
+#include "gifread/ExtensionPass.h"
 #include "gifread/FileBytes.h"
+#include "gifread/ImageDescriptor.h"
 #include "gifread/LzwDecoder.h"
 #include "gifread/RowDecoder.h"
 #include "gifread/RowPacker.h"
@@ -52,36 +54,22 @@ private:
     uint8_t* packedRow_;
 };
 
-// Passes over the extensions between the descriptor (and local colour
-// table) and the image data, leaving the file at the minimum code size byte.
-bool SkipExtensionsBeforeData(HFILE file) {
-    for (;;) {
-        uint8_t byte = 0;
-        if (!ReadByte(file, &byte)) return false;
-        if (byte != gif::kExtensionIntroducer) return _llseek(file, -1, kSeekFromCurrent) != -1;
-        uint8_t label = 0;
-        if (!ReadByte(file, &label) || SkipSubBlocks(file) != 1) return false;
-    }
-}
-
 // Finds the context's frame and leaves the file at its minimum code size
-// byte; the descriptor's packed byte goes to packed. False when the frame is
+// byte, the frame's descriptor in descriptor. False when the frame is
 // missing, cut short, or no longer of the context's size.
-bool ReachImageData(HFILE file, const char* path, ReadWriteContext& ctx, uint8_t* packed) {
+bool ReachImageData(HFILE file, const char* path, ReadWriteContext& ctx, ImageDescriptor* descriptor) {
     int32_t transparentIndex = 0;
     uint16_t delay = 0;
     FrameControl control;
     if (LocateImageFrom(ctx.directory, path, file, ctx.frameNumber, &transparentIndex, &delay, &control) < 0)
         return false;
-    uint8_t descriptor[gif::kImageDescriptorFieldBytes];
-    if (_lread(file, descriptor, gif::kImageDescriptorFieldBytes) != gif::kImageDescriptorFieldBytes) return false;
-    *packed = descriptor[8];
-    if ((*packed & gif::kColourTableFlag) &&
-        _llseek(file, gif::ColourTableBytes(*packed), kSeekFromCurrent) == -1)
-        return false;
-    if (gif::LittleEndian16(descriptor + 4) != ctx.width || gif::LittleEndian16(descriptor + 6) != ctx.height)
-        return false;
-    return SkipExtensionsBeforeData(file);
+    if (ReadImageDescriptor(file, descriptor) != Step::kDone) return false;
+    if (descriptor->localTableBytes > 0 && Move(file, descriptor->localTableBytes) != Step::kDone) return false;
+    if (descriptor->width != ctx.width || descriptor->height != ctx.height) return false;
+    // The byte after the extensions is the minimum code size, which the
+    // decoder reads itself.
+    uint8_t next = 0;
+    return PassOverExtensions(file, &next, nullptr) == Step::kDone && Move(file, -1) == Step::kDone;
 }
 
 // Decodes, packs and hands over every row in the file's order, asking
@@ -114,8 +102,8 @@ int32_t DeliverRows(LzwDecoder& decoder, const RowBuffers& rows, ImageSink* imag
 int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* progress, ReadWriteContext& ctx) {
     FileGuard file(_lopen(path, kOpenForReading));
     if (!file.isOpen()) return 0;
-    uint8_t packed = 0;
-    if (!ReachImageData(file.get(), path, ctx, &packed)) return 0;
+    ImageDescriptor descriptor;
+    if (!ReachImageData(file.get(), path, ctx, &descriptor)) return 0;
 
     DecoderGuard decoderGuard;
     LzwDecoder* decoder = decoderGuard.get();
@@ -123,7 +111,7 @@ int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* p
     decoder->file = file.get();
     decoder->width = ctx.width;
     decoder->height = ctx.height;
-    decoder->interlaced = packed & gif::kInterlaceFlag;
+    decoder->interlaced = descriptor.interlaced ? gif::kInterlaceFlag : 0;
     decoder->currentRow = 0;
     decoder->pass = 0;
     if (!StartDecoding(*decoder)) return 0;

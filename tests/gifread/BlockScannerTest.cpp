@@ -248,31 +248,31 @@ TEST(LocateImage, ReportsTheControlFactsOfTheExtensionSinceThePreviousImage) {
 struct SkipCase {
     const char* name;
     Bytes bytes;
-    int32_t expected;
+    Step expected;
 };
 
 TEST(SkipSubBlocks, PassesOverUpToAndIncludingTheTerminator) {
     constexpr uint8_t kAfter = 0xEE;
     const SkipCase cases[] = {
-        {"several sub-blocks", {3, 0, 0, 0, 1, 0, 0, kAfter}, 1},
-        {"terminator only", {0, kAfter}, 1},
+        {"several sub-blocks", {3, 0, 0, 0, 1, 0, 0, kAfter}, Step::kDone},
+        {"terminator only", {0, kAfter}, Step::kDone},
         {"longest sub-block", [] {
              Bytes b{255};
              b.resize(256, 0x21);
              b.insert(b.end(), {0, kAfter});
              return b;
          }(),
-         1},
-        {"ends before the terminator", {3, 1, 2, 3}, 0},
-        {"size past the end", {255, 1}, 0},
-        {"empty", {}, 0},
+         Step::kDone},
+        {"ends before the terminator", {3, 1, 2, 3}, Step::kEnd},
+        {"size past the end", {255, 1}, Step::kEnd},
+        {"empty", {}, Step::kEnd},
     };
     for (const SkipCase& c : cases) {
         std::string path = WriteTemp("blocks.bin", c.bytes);
         FileGuard file(_lopen(path.c_str(), kOpenForReading));
         ASSERT_TRUE(file.isOpen());
         EXPECT_EQ(SkipSubBlocks(file.get()), c.expected) << c.name;
-        if (c.expected != 1) continue;
+        if (c.expected != Step::kDone) continue;
         uint8_t next = 0;
         ASSERT_EQ(_lread(file.get(), &next, 1), 1) << c.name;
         EXPECT_EQ(next, kAfter) << c.name;
