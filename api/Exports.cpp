@@ -68,9 +68,9 @@ QUORLAN_API int32_t QUORLAN_CALL GetFrameControl(int32_t* disposalMethod, int32_
         interlaced == nullptr)
         return 0;
     *disposalMethod = ctx->frameControl.disposalMethod;
-    *transparencyFlag = ctx->frameControl.transparencyFlag;
-    *hasControlExtension = ctx->frameControl.hasControlExtension;
-    *interlaced = ctx->frameControl.interlaced;
+    *transparencyFlag = ctx->frameControl.transparencyFlag ? 1 : 0;
+    *hasControlExtension = ctx->frameControl.hasControlExtension ? 1 : 0;
+    *interlaced = ctx->frameControl.interlaced ? 1 : 0;
     return 1;
 }
 }

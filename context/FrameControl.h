@@ -8,12 +8,12 @@
 
 namespace quorlan {
 
-// All 0 for an image without a graphic control extension of its own.
+// All 0 or false for an image without a graphic control extension of its own.
 struct FrameControl {
     int32_t disposalMethod = 0;  // the packed byte's 3-bit field, 0 to 7
-    int32_t transparencyFlag = 0;
-    int32_t hasControlExtension = 0;
-    int32_t interlaced = 0;
+    bool transparencyFlag = false;
+    bool hasControlExtension = false;
+    bool interlaced = false;
 };
 
 }  // namespace quorlan

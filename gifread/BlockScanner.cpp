@@ -57,8 +57,8 @@ Step ReadGraphicControl(HFILE file, CarriedControl* carried, FrameControl* contr
     carried->delay = static_cast<uint16_t>(gif::LittleEndian16(data + 1));
     carried->transparentIndex = data[3];
     control->disposalMethod = (data[0] >> 2) & 7;
-    control->transparencyFlag = data[0] & 1;
-    control->hasControlExtension = 1;
+    control->transparencyFlag = (data[0] & 1) != 0;
+    control->hasControlExtension = true;
     return Step::kDone;
 }
 

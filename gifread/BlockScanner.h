@@ -29,8 +29,8 @@ int32_t CountImages(const char* path, int32_t* largestLocalTableBits, FrameDirec
 // met on the way are stored, so the values left are those of the last one
 // before the image; without one the variables keep what the caller put there.
 // control receives the disposal method and transparency flag of the last
-// graphic control extension after the previous image (all 0 without one, and
-// interlaced 0: the descriptor is not read here).
+// graphic control extension after the previous image (all 0 or false without
+// one, and interlaced false: the descriptor is not read here).
 int32_t LocateImage(HFILE file, int32_t index, int32_t* transparentIndex, uint16_t* delay,
                     FrameControl* control);
 

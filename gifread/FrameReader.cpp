@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "gifformat/GifLayout.h"
 #include "gifformat/HostRowLayout.h"
 #include "gifread/BlockScanner.h"
 #include "gifread/ExtensionPass.h"
@@ -92,7 +91,6 @@ int32_t DeliverRows(LzwDecoder& decoder, const RowBuffers& rows, ImageSink* imag
         if (!DecodeNextRow(decoder, decoded)) return 0;
         if (decoded == indexRow) PackRow(indexRow, width, bitsPerPixel, packedRow);
         image->SetRow(0, 0, height - 1 - gifRow, packedRow);
-        if (!decoder.interlaced) ++decoder.currentRow;
     }
     return 1;
 }
@@ -111,7 +109,7 @@ int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* p
     decoder->file = file.get();
     decoder->width = ctx.width;
     decoder->height = ctx.height;
-    decoder->interlaced = descriptor.interlaced ? gif::kInterlaceFlag : 0;
+    decoder->interlaced = descriptor.interlaced;
     decoder->currentRow = 0;
     decoder->pass = 0;
     if (!StartDecoding(*decoder)) return 0;

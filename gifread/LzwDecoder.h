@@ -26,7 +26,7 @@ struct LzwDecoder {
     HFILE file;               // the caller's; never closed here
     int32_t width;            // pixels per row
     int32_t height;           // rows in the frame
-    int32_t interlaced;       // the descriptor's interlace bit as it stands (0 or 64)
+    bool interlaced;          // rows stored in the four interlace passes
     int32_t currentRow;       // top-down row the next row decode delivers
     int32_t pass;             // interlace pass, 0 to 3
     int32_t inputPos;         // next byte of inputBuffer

@@ -5,9 +5,12 @@
 namespace quorlan {
 
 int32_t DecodeNextRow(LzwDecoder& decoder, uint8_t* indexRow) {
-    if (!decoder.interlaced) return DecodePixels(indexRow, decoder.width, decoder);
     if (decoder.currentRow >= decoder.height) return 0;
     if (!DecodePixels(indexRow, decoder.width, decoder)) return 0;
+    if (!decoder.interlaced) {
+        ++decoder.currentRow;
+        return 1;
+    }
     decoder.currentRow += kInterlacePasses[decoder.pass].step;
     // A pass without a row inside the frame is passed over; the last pass
     // only runs on.

@@ -8,10 +8,10 @@
 
 namespace quorlan {
 
-// Decodes the decoder's next width pixels into indexRow. An interlaced frame
-// then moves currentRow on to the next row of its pass order and fails once
-// every row is done; for a frame that is not interlaced the caller advances
-// currentRow. 1, or 0 when the data cannot supply the row.
+// Decodes the decoder's next width pixels into indexRow, the row currentRow
+// names, then moves currentRow on to the next row in the file's order (the
+// pass order of an interlaced frame). 1, or 0 once every row is done or when
+// the data cannot supply the row.
 int32_t DecodeNextRow(LzwDecoder& decoder, uint8_t* indexRow);
 
 }  // namespace quorlan
