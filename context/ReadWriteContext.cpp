@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "host/ReducerCalls.h"
+
 namespace quorlan {
 
 ReadWriteContext* CreateContext() {
@@ -14,8 +16,8 @@ ReadWriteContext* CreateContext() {
         delete ctx;
         return nullptr;
     }
-    ctx->histogramHandle = ColourReducerOp1();
-    ctx->histogram = ctx->histogramHandle != 0 ? ColourReducerOp2(ctx->histogramHandle) : nullptr;
+    ctx->histogramHandle = MakeWorkspace();
+    ctx->histogram = ctx->histogramHandle != 0 ? WorkspaceAddress(ctx->histogramHandle) : nullptr;
     if (ctx->histogram == nullptr) {
         // A context without its workspace could not write a true-colour file.
         DestroyContext(ctx);
@@ -27,11 +29,8 @@ ReadWriteContext* CreateContext() {
 void DestroyContext(ReadWriteContext* ctx) {
     if (ctx == nullptr) return;
     delete[] ctx->palette;
-    if (ctx->histogramHandle != 0) {
-        ColourReducerOp4(ctx->histogramHandle);
-        ColourReducerOp3(ctx->histogramHandle);
-    }
-    if (ctx->colourMap != 0) ColourReducerOp12(ctx->colourMap);
+    if (ctx->histogramHandle != 0) DestroyWorkspace(ctx->histogramHandle);
+    if (ctx->colourMap != 0) ReleaseColourMap(ctx->colourMap);
     delete ctx;
 }
 

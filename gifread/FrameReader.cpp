@@ -1,5 +1,6 @@
 #include "gifread/FrameReader.h"
 
+#include <memory>
 #include <new>
 
 #include "gifformat/HostRowLayout.h"
@@ -15,42 +16,11 @@
 namespace quorlan {
 namespace {
 
-// The decoder of one frame, released when the scope ends; null when memory
-// ran out.
-class DecoderGuard {
-public:
-    DecoderGuard() : decoder_(new (std::nothrow) LzwDecoder) {}
-    ~DecoderGuard() { delete decoder_; }
-    DecoderGuard(const DecoderGuard&) = delete;
-    DecoderGuard& operator=(const DecoderGuard&) = delete;
-
-    LzwDecoder* get() const { return decoder_; }
-
-private:
-    LzwDecoder* decoder_;
-};
-
-// The decoded and the packed row, zero-filled, released in that order when
-// the scope ends; both null unless both could be taken.
-class RowBuffers {
-public:
-    explicit RowBuffers(int32_t bytes)
-        : indexRow_(new (std::nothrow) uint8_t[bytes]()),
-          packedRow_(indexRow_ != nullptr ? new (std::nothrow) uint8_t[bytes]() : nullptr) {}
-    ~RowBuffers() {
-        delete[] indexRow_;
-        delete[] packedRow_;
-    }
-    RowBuffers(const RowBuffers&) = delete;
-    RowBuffers& operator=(const RowBuffers&) = delete;
-
-    bool taken() const { return packedRow_ != nullptr; }
-    uint8_t* indexRow() const { return indexRow_; }
-    uint8_t* packedRow() const { return packedRow_; }
-
-private:
-    uint8_t* indexRow_;
-    uint8_t* packedRow_;
+// The decoded and the packed row, zero-filled; declared so that they are
+// released in the order indexRow, packedRow.
+struct RowBuffers {
+    std::unique_ptr<uint8_t[]> packedRow;
+    std::unique_ptr<uint8_t[]> indexRow;
 };
 
 // Finds the context's frame and leaves the file at its minimum code size
@@ -82,8 +52,8 @@ int32_t DeliverRows(LzwDecoder& decoder, const RowBuffers& rows, ImageSink* imag
     const int32_t width = ctx.width;
     const int32_t height = ctx.height;
     const int32_t bitsPerPixel = ctx.bitsPerPixel;
-    uint8_t* const indexRow = rows.indexRow();
-    uint8_t* const packedRow = rows.packedRow();
+    uint8_t* const indexRow = rows.indexRow.get();
+    uint8_t* const packedRow = rows.packedRow.get();
     uint8_t* const decoded = bitsPerPixel == 8 ? packedRow : indexRow;
     for (int32_t i = 0; i < height; ++i) {
         const int32_t gifRow = decoder.currentRow;
@@ -103,9 +73,8 @@ int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* p
     ImageDescriptor descriptor;
     if (!ReachImageData(file.get(), path, ctx, &descriptor)) return 0;
 
-    DecoderGuard decoderGuard;
-    LzwDecoder* decoder = decoderGuard.get();
-    if (decoder == nullptr) return 0;
+    std::unique_ptr<LzwDecoder> decoder(new (std::nothrow) LzwDecoder);
+    if (!decoder) return 0;
     decoder->file = file.get();
     decoder->width = ctx.width;
     decoder->height = ctx.height;
@@ -114,8 +83,12 @@ int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* p
     decoder->pass = 0;
     if (!StartDecoding(*decoder)) return 0;
 
-    RowBuffers rows(static_cast<int32_t>(HostRowBytes(ctx.width)));
-    if (!rows.taken()) return 0;
+    const int64_t rowBytes = HostRowBytes(ctx.width);
+    RowBuffers rows;
+    rows.indexRow.reset(new (std::nothrow) uint8_t[rowBytes]());
+    if (!rows.indexRow) return 0;
+    rows.packedRow.reset(new (std::nothrow) uint8_t[rowBytes]());
+    if (!rows.packedRow) return 0;
 
     if (progress != nullptr) progress->Begin();
     const int32_t delivered = DeliverRows(*decoder, rows, image, progress, ctx);

@@ -12,6 +12,7 @@
 #include "gifwrite/RowUnpacking.h"
 #include "gifwrite/ScopedReducerObjects.h"
 #include "gifwrite/WriteLimits.h"
+#include "host/ReducerCalls.h"
 #include "platform/FileCalls.h"
 #include "platform/FileGuard.h"
 
@@ -98,7 +99,7 @@ bool CodeRows(const RowCoding& coding) {
     for (int32_t j = 0; j < frame.height; ++j) {
         coding.image->GetRow(0, 0, frame.height - 1 - j, sourceRow);
         if (frame.imageType == kImageTrueColour) {
-            if (ColourReducerOp11(sourceRow, indexRow, coding.colourMap) == 0) return false;
+            if (!MapRow(sourceRow, indexRow, coding.colourMap)) return false;
         } else {
             UnpackRow(frame.imageType, sourceRow, frame.width, indexRow);
         }

@@ -3,31 +3,18 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "gifformat/GifLayout.h"
 #include "gifformat/HostRowLayout.h"
 #include "gifwrite/WriteLimits.h"
+#include "host/ReducerCalls.h"
 
 namespace quorlan {
 namespace {
 
 enum : int32_t { kWorkPaletteBytes = 1024, kMinimumDerivedColours = 16 };
-
-// A zero-filled heap buffer owned for one scope; empty when memory ran out.
-class ScopedBuffer {
-public:
-    explicit ScopedBuffer(size_t bytes) : bytes_(new (std::nothrow) uint8_t[bytes]()) {}
-    ~ScopedBuffer() { delete[] bytes_; }
-    ScopedBuffer(const ScopedBuffer&) = delete;
-    ScopedBuffer& operator=(const ScopedBuffer&) = delete;
-
-    explicit operator bool() const { return bytes_ != nullptr; }
-    uint8_t* data() const { return bytes_; }
-
-private:
-    uint8_t* bytes_;
-};
 
 int32_t TableBytesOfHeader(int32_t imageType) {
     if (imageType == kImageTwoColours) return 6;
@@ -51,8 +38,7 @@ int32_t WorkspaceWord(const void* workspace) {
 // 0 when there is no workspace to take the word of, or the reducer made no map.
 ReducerHandle MapOntoPalette(const PaletteRequest& request, int32_t colourCount, LogicalPalette& palette) {
     if (request.workspace == nullptr) return 0;
-    return ColourReducerOp10(1, colourCount, kReducerMapOntoPalette, WorkspaceWord(request.workspace), &palette, 0,
-                             0, 0, request.width - 1, 0);
+    return MakeColourMap(colourCount, WorkspaceWord(request.workspace), &palette, request.width);
 }
 
 // Feeds every row, top to bottom, to the statistics and derives the palette
@@ -62,16 +48,17 @@ int32_t DeriveOptimisedPalette(const PaletteRequest& request, LogicalPalette& pa
     if (request.workspace == nullptr) return 0;
     uint8_t groups[kReducerMaxGroups * kReducerGroupRecordBytes] = {};
     {
-        ScopedBuffer row(static_cast<size_t>(HostRowBytes(3 * static_cast<int64_t>(request.width))));
+        std::unique_ptr<uint8_t[]> row(
+            new (std::nothrow) uint8_t[static_cast<size_t>(HostRowBytes(3 * static_cast<int64_t>(request.width)))]());
         if (!row) return 0;
         for (int32_t hostRow = request.height - 1; hostRow >= 0; --hostRow) {
-            request.image->GetRow(0, 0, hostRow, row.data());
-            if (ColourReducerOp5(row.data(), request.width, request.workspace) == 0) return 0;
+            request.image->GetRow(0, 0, hostRow, row.get());
+            if (!AddRowToStatistics(row.get(), request.width, request.workspace)) return 0;
         }
-        const int32_t groupCount = ColourReducerOp6(request.workspace, groups, kReducerMaxGroups);
+        const int32_t groupCount = CutIntoGroups(request.workspace, groups, kReducerMaxGroups);
         const bool picturedPixels = request.width > 0 && request.height > 0;
         if (groupCount <= 0 && picturedPixels) return 0;
-        if (ColourReducerOp7(request.workspace, &palette, groups, groupCount) == 0) return 0;
+        if (!DerivePalette(request.workspace, &palette, groups, groupCount)) return 0;
     }
     const int32_t colourCount = std::max<int32_t>(palette.count, kMinimumDerivedColours);
     *colourMap = MapOntoPalette(request, colourCount, palette);
@@ -85,8 +72,7 @@ int32_t ReduceTrueColour(const PaletteRequest& request, LogicalPalette& palette,
     case kPaletteOptimised:
         return DeriveOptimisedPalette(request, palette, colourMap);
     case kPaletteFixed:
-        *colourMap = ColourReducerOp10(1, kReducerFixedPaletteColours, kReducerMapOntoFixedPalette, 0, &palette, 0,
-                                       0, 0, request.width - 1, 0);
+        *colourMap = MakeFixedPaletteMap(&palette, request.width);
         return *colourMap != 0 ? 1 : 0;
     default:  // kPaletteSupplied
         std::memcpy(palette.entries, request.suppliedPalette, sizeof palette.entries);
@@ -114,18 +100,18 @@ int32_t PrepareTable(const PaletteRequest& request, bool trueColour, int32_t tab
                      ReducerHandle* colourMap) {
     // The exports refuse any other palette mode for a true-colour picture.
     if (trueColour && !IsKnownPaletteMode(request.paletteMode)) return 0;
-    ScopedBuffer workPalette(kWorkPaletteBytes);
+    std::unique_ptr<uint8_t[]> workPalette(new (std::nothrow) uint8_t[kWorkPaletteBytes]());
     if (!workPalette) return 0;
     if (trueColour) {
         LogicalPalette reduced{};
         ReducerHandle map = 0;
         if (!ReduceTrueColour(request, reduced, &map)) return 0;
         *colourMap = map;
-        std::memcpy(workPalette.data(), reduced.entries, sizeof reduced.entries);
+        std::memcpy(workPalette.get(), reduced.entries, sizeof reduced.entries);
     } else {
-        request.image->GetPalette(0, 0, workPalette.data());
+        request.image->GetPalette(0, 0, workPalette.get());
     }
-    PackTriples(workPalette.data(), tableBytes, triples);
+    PackTriples(workPalette.get(), tableBytes, triples);
     return 1;
 }
 
@@ -138,7 +124,7 @@ int32_t PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ct
     if (!PrepareTable(request, trueColour, tableBytes, ctx.palette, &newMap)) return 0;
     ctx.paletteBytes = tableBytes;
     if (trueColour) {
-        if (ctx.colourMap != 0) ColourReducerOp12(ctx.colourMap);
+        if (ctx.colourMap != 0) ReleaseColourMap(ctx.colourMap);
         ctx.colourMap = newMap;
     }
     *bitsPerPixel = BitsPerPixelOfHeader(request.imageType);

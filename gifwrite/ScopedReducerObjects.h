@@ -4,6 +4,7 @@
 #define QUORLAN_GIFWRITE_SCOPEDREDUCEROBJECTS_H
 
 #include "host/ColourReducer.h"
+#include "host/ReducerCalls.h"
 
 namespace quorlan {
 
@@ -15,15 +16,14 @@ public:
     ScopedWorkspace& operator=(const ScopedWorkspace&) = delete;
     ~ScopedWorkspace() {
         if (handle_ == 0) return;
-        ColourReducerOp4(handle_);
-        ColourReducerOp3(handle_);
+        DestroyWorkspace(handle_);
     }
 
     // False when the reducer made no workspace or gave no address for it.
     bool Make() {
-        handle_ = ColourReducerOp1();
+        handle_ = MakeWorkspace();
         if (handle_ == 0) return false;
-        address_ = ColourReducerOp2(handle_);
+        address_ = WorkspaceAddress(handle_);
         return address_ != nullptr;
     }
     void* Address() const { return address_; }
@@ -40,7 +40,7 @@ public:
     ScopedColourMap(const ScopedColourMap&) = delete;
     ScopedColourMap& operator=(const ScopedColourMap&) = delete;
     ~ScopedColourMap() {
-        if (map_ != 0) ColourReducerOp12(map_);
+        if (map_ != 0) ReleaseColourMap(map_);
     }
 
     ReducerHandle* Receiver() { return &map_; }
