@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# leak checking on (build/asan), then the tests labelled concurrency under
-# ThreadSanitizer (build/tsan, which builds only their programs, listed in
-# concurrency_programs below). Any report fails the run: every sanitizer
-# aborts at its first finding.
+# leak checking on and the library's invariant checks armed (build/asan),
+# then the tests labelled concurrency under ThreadSanitizer (build/tsan, which
+# builds only their programs, listed in concurrency_programs below). Any
+# report fails the run: every sanitizer aborts at its first finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,7 +14,7 @@ concurrency_programs=(concurrency_tests)
 sanitize() {
   local build=$1 flags=$2 targets=$3
   shift 3
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLAN_BUILD_BENCHMARKS=OFF \
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLAN_BUILD_BENCHMARKS=OFF -DQUORLAN_INVARIANT_CHECKS=ON \
     -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" -DCMAKE_C_FLAGS="$flags -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" >/dev/null
   # shellcheck disable=SC2086
