@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "checks/InvariantCheck.h"
+#include "gifformat/GifLayout.h"
+
 namespace quorlan {
 namespace {
 
@@ -25,12 +28,9 @@ void StoreLowByteFirst(uint8_t* to, uint64_t value) {
     memcpy(to, &value, sizeof value);
 }
 
-constexpr int32_t kLargestCode = 4095;
-constexpr int32_t kWidestCode = 12;
-constexpr int32_t kLargestMinCodeSize = 8;
 // From here on the entry a code would define lies past every code, so the
 // counter stops rising rather than run on towards overflow.
-constexpr int32_t kCodeCounterCeiling = kLargestCode + 3;
+constexpr int32_t kCodeCounterCeiling = gif::kLargestCode + 3;
 
 // Copies pixels in order; the short runs most strings make go byte by byte
 // rather than through a call.
@@ -144,10 +144,11 @@ int32_t ReadCode(LzwDecoder& decoder, CodeStream& stream) {
     stream.bitBuffer >>= stream.codeWidth;
     stream.bitCount -= stream.codeWidth;
     if (stream.codeCounter < kCodeCounterCeiling) ++stream.codeCounter;
-    if (stream.codeCounter > stream.codeLimit && stream.codeWidth < kWidestCode) {
+    if (stream.codeCounter > stream.codeLimit && stream.codeWidth < gif::kMaxCodeWidth) {
         stream.codeLimit <<= 1;
         ++stream.codeWidth;
     }
+    QUORLAN_CHECK(stream.codeWidth <= gif::kMaxCodeWidth);
     return code;
 }
 
@@ -170,7 +171,9 @@ void WriteString(uint8_t* to, int32_t code, int32_t length, const LzwDecoder& de
 void DefineEntry(LzwDecoder& decoder, CodeStream& stream, int32_t code, uint8_t firstPixel) {
     const int32_t entry = stream.codeCounter - 2;
     const int32_t previous = stream.previousCode;
-    if (previous != kNoCode && entry <= kLargestCode) {
+    if (previous != kNoCode && entry <= gif::kLargestCode) {
+        // Strings are defined in order, so walking prefixes always ends.
+        QUORLAN_CHECK(previous < entry);
         decoder.prefixTable[entry] = static_cast<uint16_t>(previous);
         const int32_t length = decoder.lengthTable[previous];
         decoder.firstTable[entry] = decoder.firstTable[previous];
@@ -259,6 +262,7 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
             out += length;
             count -= length;
         } else {
+            QUORLAN_CHECK(length <= kDecoderPendingBytes);
             uint8_t* const string = decoder.pendingStack + kDecoderPendingBytes - length;
             WriteString(string, code, length, decoder);
             // The whole string when it fits the request, else as much as does.
@@ -290,7 +294,7 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
 int32_t StartDecoding(LzwDecoder& decoder) {
     uint8_t minCodeSize = 0;
     if (_lread(decoder.file, &minCodeSize, 1) != 1) return 0;
-    if (minCodeSize == 0 || minCodeSize > kLargestMinCodeSize) return 0;
+    if (minCodeSize == 0 || minCodeSize > gif::kLargestMinCodeSize) return 0;
     decoder.minCodeSize = minCodeSize;
     decoder.clearCode = 1 << minCodeSize;
     decoder.endCode = decoder.clearCode + 1;
@@ -311,6 +315,7 @@ int32_t StartDecoding(LzwDecoder& decoder) {
 int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
     // What the last string left over comes first; a narrow row often needs
     // nothing more.
+    QUORLAN_CHECK(decoder.pendingCount >= 0 && decoder.pendingCount <= kDecoderPendingBytes);
     const int32_t fromPending = std::max(0, std::min(decoder.pendingCount, count));
     const uint8_t* top = decoder.pendingStack + kDecoderPendingBytes - decoder.pendingCount;
     CopyPixels(destination, top, fromPending);

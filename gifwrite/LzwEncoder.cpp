@@ -7,14 +7,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "checks/InvariantCheck.h"
+#include "gifformat/GifLayout.h"
+
 namespace quorlan {
 namespace {
 
 constexpr uint32_t kNoPrefix = 4097;             // no index taken yet
-constexpr uint32_t kCodeSpaceEnd = 4095;         // never assigned: reaching it forces a clear
+constexpr uint32_t kCodeSpaceEnd = gif::kLargestCode;  // never assigned: reaching it forces a clear
 constexpr uint32_t kCodeMask = 0xFFFu;           // the code in the low 12 bits of an entry
 constexpr uint32_t kEmptyEntry = 0xFFFFFFFFu;    // the table is emptied by a fill of 0xFF bytes
-constexpr uint32_t kFullSubBlock = 255;
+constexpr uint32_t kFullSubBlock = gif::kMaxSubBlockBytes;
 
 // Multipliers for the prefix and the index of a string. The prefix's is a
 // multiple of 1 << 20, so only its low 12 bits count: a whole table entry
@@ -90,6 +93,8 @@ CodingState TakeState(const LzwEncoder& encoder) {
 }
 
 void PutBackState(LzwEncoder& encoder, const CodingState& state) {
+    QUORLAN_CHECK(state.blockCount <= kFullSubBlock);
+    QUORLAN_CHECK(state.bitCount < 8);
     encoder.prefix = static_cast<int32_t>(state.prefix);
     encoder.nextCode = static_cast<int32_t>(state.nextCode);
     encoder.codeWidth = static_cast<int32_t>(state.codeWidth);
@@ -246,6 +251,7 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
         if (kJumpRuns && state.prefix <= kIndexMask) {
             const uint32_t index = state.prefix;
             const uint32_t length = 1 + RunLength(next, end, index, encoder.runLengths[index] - 1u);
+            QUORLAN_CHECK(length <= kEncoderLongestPureRun);
             state.prefix = encoder.pureRuns[index][length];
             next += length - 1;
         }
@@ -319,6 +325,8 @@ int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t*
         const EndedString ended = EndString(encoder, state, codeSpaceTurn, state.prefix & kCodeMask, index);
         if (ended == EndedString::kShortWrite) return 0;
         if (ended == EndedString::kDropped) continue;
+        // Fewer strings than slots, so every probe meets an empty slot.
+        QUORLAN_CHECK(state.nextCode < kEncoderHashSlots);
         table[slot] = keyBits | state.nextCode;
         runs[repeats ? keyBits >> 20 : kUnusedRun] = keyBits | state.nextCode;
         runs[state.nextCode++] = 0;
@@ -378,7 +386,7 @@ int32_t FinishImageData(LzwEncoder& encoder) {
     encoder.bitCount = 0;
     const int32_t lastBlockBytes = encoder.block[0] + 1;
     if (encoder.block[0] > 0 && _lwrite(encoder.file, encoder.block, lastBlockBytes) != lastBlockBytes) return 0;
-    static constexpr uint8_t kTerminatorAndTrailer[2] = {0x00, 0x3B};
+    static constexpr uint8_t kTerminatorAndTrailer[2] = {gif::kBlockTerminator, gif::kTrailer};
     return _lwrite(encoder.file, kTerminatorAndTrailer, 2) == 2 ? 1 : 0;
 }
 
