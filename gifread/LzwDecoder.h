@@ -21,6 +21,17 @@ enum : int32_t {
 // Stands in prefixTable for an entry not defined and in previousCode for none.
 constexpr uint16_t kNoCode = 4098;
 
+// A string cut into chunks of kStringChunkBytes from its start: chunk holds
+// the last chunk (its pixels from the lowest byte up, the bytes past the
+// string 0), chunkPrefix the code whose string is the rest, or kNoCode. One
+// record, so the decoding of a code reads one cache line of the table.
+struct StringEntry {
+    uint64_t chunk;
+    uint16_t chunkPrefix;
+    uint16_t length;
+    uint8_t firstPixel;
+};
+
 // One record per frame being read, taken from the heap by the frame reader.
 struct LzwDecoder {
     HFILE file;               // the caller's; never closed here
@@ -51,15 +62,9 @@ struct LzwDecoder {
     // For each defined entry, the code of its string less its last pixel;
     // kNoCode for an entry not defined.
     uint16_t prefixTable[kDecoderTableEntries];
-    // For each code below clearCode and each defined entry: its string's first
-    // pixel and length, and the string cut into chunks of kStringChunkBytes
-    // from its start: chunkTable holds the last chunk (its pixels from the
-    // lowest byte up), chunkPrefixTable the code whose string is the rest, or
-    // kNoCode. A string is written a chunk per store, from its end.
-    uint8_t firstTable[kDecoderTableEntries];
-    uint16_t lengthTable[kDecoderTableEntries];
-    uint16_t chunkPrefixTable[kDecoderTableEntries];
-    uint64_t chunkTable[kDecoderTableEntries];
+    // For each code below clearCode and each defined entry, its string as
+    // stringTable holds it (see StringEntry).
+    StringEntry stringTable[kDecoderTableEntries];
 };
 
 // Reads the minimum code size byte (1 to 8) at the file position and sets up
