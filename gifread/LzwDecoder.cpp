@@ -198,45 +198,47 @@ int32_t ReadCode(LzwDecoder& decoder, CodeStream& stream) {
     return code;
 }
 
-// Writes the string of a code below clearCode or of a defined entry at to,
-// a chunk per store from its last one; the last store writes up to
-// kStringChunkBytes - 1 bytes past the string, which the caller has room
-// for. Every entry's chunk prefix holds a string shorter by whole chunks, so
-// the walk reaches the first chunk in length / kStringChunkBytes steps.
-void WriteString(uint8_t* to, int32_t code, int32_t length, const StringEntry* strings) {
-    for (int32_t start = (length - 1) / kStringChunkBytes * kStringChunkBytes; start >= 0;
-         start -= kStringChunkBytes) {
-        StoreLowByteFirst(to + start, strings[code].chunk);
+// Writes the whole chunks of a string before its last one at begin, bytes
+// of them, a store each from the last back to the first; code is the entry
+// whose string they make.
+void WriteWholeChunks(uint8_t* begin, int32_t code, const StringEntry* strings, int32_t bytes) {
+    for (int32_t start = bytes - kStringChunkBytes; start >= 0; start -= kStringChunkBytes) {
+        StoreLowByteFirst(begin + start, strings[code].lastChunk);
         code = strings[code].chunkPrefix;
     }
 }
 
-// The eight pixels ending with the last inLast (1 to 8) of chunk, the ones
-// before them the last of earlier; both hold pixels from the lowest byte up.
-uint64_t EightEndingWith(uint64_t earlier, uint64_t chunk, int32_t inLast) {
-    const int32_t bits = 8 * inLast;
-    // Two shifts, so that a whole chunk shifts earlier out without a shift by 64.
-    return earlier >> (bits - 8) >> 8 | chunk << (64 - bits);
+// Writes the string of a code below clearCode or of a defined entry, length
+// pixels, so that it ends at `end`: the eight bytes ending there in one
+// store, then each whole chunk before its last one. The first store reaches
+// up to kStringChunkBytes - 1 bytes in front of the string, which the caller
+// has room for and which a string longer than a chunk writes over.
+void WriteStringEndingAt(uint8_t* end, int32_t code, int32_t length, const StringEntry* strings) {
+    const StringEntry& entry = strings[code];
+    StoreLowByteFirst(end - kStringChunkBytes, entry.lastChunk);
+    WriteWholeChunks(end - length, entry.chunkPrefix, strings, (length - 1) & ~(kStringChunkBytes - 1));
 }
 
+// Eight pixels held from the lowest byte up with the first `pixels` of them,
+// 1 to 8, shifted out; two shifts, as one by 64 would be undefined.
+uint64_t ShiftOutPixels(uint64_t eight, int32_t pixels) { return eight >> 1 >> (8 * pixels - 1); }
+
 // Writes the string of a code below clearCode or of a defined entry at to,
-// and nothing past it: its last eight pixels in one store ending at its end,
-// the whole chunks before them a store each. recent holds the eight pixels
-// before to, which fill the store of a string shorter than eight; the caller
-// sees to it that they lie in the request. Returns the eight pixels ending at
-// the string's end.
+// and nothing past it nor in front of it: a string of up to eight pixels in
+// one store of the eight bytes ending at its end, which recent, the eight
+// pixels before to, fills in front (the caller sees to it that they lie in
+// the request); a longer one as WriteStringEndingAt writes it. Returns the
+// eight pixels ending at the string's end.
 uint64_t WriteStringToEnd(uint8_t* to, int32_t code, int32_t length, const StringEntry* strings, uint64_t recent) {
     const StringEntry& entry = strings[code];
-    const int32_t lastStart = (length - 1) & ~(kStringChunkBytes - 1);
-    int32_t chunkCode = entry.chunkPrefix;
-    const uint64_t earlier = lastStart > 0 ? strings[chunkCode].chunk : recent;
-    const uint64_t ending = EightEndingWith(earlier, entry.chunk, length - lastStart);
-    StoreLowByteFirst(to + length - kStringChunkBytes, ending);
-    for (int32_t start = lastStart - kStringChunkBytes; start >= 0; start -= kStringChunkBytes) {
-        StoreLowByteFirst(to + start, strings[chunkCode].chunk);
-        chunkCode = strings[chunkCode].chunkPrefix;
+    if (length <= kStringChunkBytes) {
+        const uint64_t ending = entry.lastChunk | ShiftOutPixels(recent, length);
+        StoreLowByteFirst(to + length - kStringChunkBytes, ending);
+        return ending;
     }
-    return ending;
+    WriteStringEndingAt(to + length, code, length, strings);
+    const int32_t inLast = length - ((length - 1) & ~(kStringChunkBytes - 1));
+    return entry.lastChunk | ShiftOutPixels(strings[entry.chunkPrefix].lastChunk, inLast);
 }
 
 // Defines the entry the code just read stands for: the previous string
@@ -249,16 +251,13 @@ void DefineEntry(LzwDecoder& decoder, CodeStream& stream, int32_t code, uint8_t 
         decoder.prefixTable[entry] = static_cast<uint16_t>(previous);
         const StringEntry& from = decoder.stringTable[previous];
         StringEntry& to = decoder.stringTable[entry];
-        const int32_t length = from.length;
-        // The pixels in the previous string's last chunk; a full one starts a
-        // new chunk. Chosen without a branch, which strings of every length
-        // would make hard to predict.
-        const int32_t inLastChunk = length % kStringChunkBytes;
-        const bool startsChunk = inLastChunk == 0;
-        const uint64_t extended = from.chunk | uint64_t{firstPixel} << (8 * inLastChunk);
-        to.chunk = startsChunk ? uint64_t{firstPixel} : extended;
+        // A full last chunk starts a new one. Chosen without a branch, which
+        // strings of every length would make hard to predict.
+        const bool startsChunk = from.length % kStringChunkBytes == 0;
+        const uint64_t kept = startsChunk ? 0 : from.lastChunk >> 8;
+        to.lastChunk = kept | uint64_t{firstPixel} << 56;
         to.chunkPrefix = startsChunk ? static_cast<uint16_t>(previous) : from.chunkPrefix;
-        to.length = static_cast<uint16_t>(length + 1);
+        to.length = static_cast<uint16_t>(from.length + 1);
         to.firstPixel = from.firstPixel;
     }
     stream.previousCode = code;
@@ -304,13 +303,14 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
         } else if (length <= count) {
             // Fewer than eight pixels into the request: the eight before the
             // string's end would reach in front of it, so byte by byte.
-            const uint64_t chunk = strings[code].chunk;
-            for (int32_t i = 0; i < length; ++i) out[written + i] = static_cast<uint8_t>(chunk >> (8 * i));
-            recent = EightEndingWith(recent, chunk, length);
+            const uint64_t chunk = strings[code].lastChunk;
+            for (int32_t i = 0; i < length; ++i)
+                out[written + i] = static_cast<uint8_t>(chunk >> (8 * (kStringChunkBytes - length + i)));
+            recent = chunk | ShiftOutPixels(recent, length);
         } else {
-            uint8_t* const string = decoder.pendingStack + kDecoderPendingBytes - length;
-            WriteString(string, code, length, strings);
-            CopyPixels(out + written, string, count);
+            uint8_t* const end = decoder.pendingStack + sizeof decoder.pendingStack;
+            WriteStringEndingAt(end, code, length, strings);
+            CopyPixels(out + written, end - length, count);
             decoder.pendingCount = length - count;
             DefineEntry(decoder, stream, code, strings[code].firstPixel);
             return 1;
@@ -343,7 +343,7 @@ int32_t StartDecoding(LzwDecoder& decoder) {
     std::fill(decoder.prefixTable, decoder.prefixTable + kDecoderTableEntries, kNoCode);
     for (int32_t code = 0; code < decoder.clearCode; ++code) {
         StringEntry& literal = decoder.stringTable[code];
-        literal.chunk = static_cast<uint64_t>(code);
+        literal.lastChunk = static_cast<uint64_t>(code) << 56;
         literal.chunkPrefix = kNoCode;
         literal.length = 1;
         literal.firstPixel = static_cast<uint8_t>(code);
@@ -361,7 +361,7 @@ int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
     // What the last string left over comes first; a narrow row often needs
     // nothing more.
     const int32_t fromPending = std::max(0, std::min(decoder.pendingCount, count));
-    const uint8_t* top = decoder.pendingStack + kDecoderPendingBytes - decoder.pendingCount;
+    const uint8_t* top = decoder.pendingStack + sizeof decoder.pendingStack - decoder.pendingCount;
     CopyPixels(destination, top, fromPending);
     decoder.pendingCount -= fromPending;
     if (fromPending == count) return 1;

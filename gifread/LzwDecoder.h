@@ -21,12 +21,14 @@ enum : int32_t {
 // Stands in prefixTable for an entry not defined and in previousCode for none.
 constexpr uint16_t kNoCode = 4098;
 
-// A string cut into chunks of kStringChunkBytes from its start: chunk holds
-// the last chunk (its pixels from the lowest byte up, the bytes past the
-// string 0), chunkPrefix the code whose string is the rest, or kNoCode. One
-// record, so the decoding of a code reads one cache line of the table.
+// A string cut into chunks of kStringChunkBytes from its start: lastChunk
+// holds the last chunk, its pixels in the highest bytes (the last pixel in
+// the highest, the bytes below the chunk 0), chunkPrefix the code whose
+// string is the rest, or kNoCode. A whole chunk holds its pixels from the
+// lowest byte up. One record, so the decoding of a code reads one cache line
+// of the table.
 struct StringEntry {
-    uint64_t chunk;
+    uint64_t lastChunk;
     uint16_t chunkPrefix;
     uint16_t length;
     uint8_t firstPixel;
@@ -55,9 +57,9 @@ struct LzwDecoder {
     uint64_t bitBuffer;       // oldest bit in bit 0
     uint8_t inputBuffer[kDecoderInputBytes];
     // A string longer than the request still needs lies in order at the end
-    // of the first kDecoderPendingBytes, so the pixels waiting are the last
-    // pendingCount of them. A string's last store may reach
-    // kStringChunkBytes - 1 bytes past its end, which the array leaves room for.
+    // of pendingStack, so the pixels waiting are its last pendingCount bytes.
+    // A string's first store may reach kStringChunkBytes - 1 bytes in front
+    // of it, which the array leaves room for.
     uint8_t pendingStack[kDecoderPendingBytes + kStringChunkBytes - 1];
     // For each defined entry, the code of its string less its last pixel;
     // kNoCode for an entry not defined.
