@@ -142,9 +142,16 @@ bool TakeInputByte(LzwDecoder& decoder, CodeStream& stream, uint8_t& byte) {
 }
 
 // Takes whole bytes until the next code is complete, each sub-block length
-// and refill as it comes; false when the input cannot complete it. Used
-// where eight bytes of the sub-block are not at hand in inputBuffer.
-[[gnu::noinline]] bool FillBitsByteByByte(LzwDecoder& decoder, CodeStream& stream) {
+// and refill as it comes; filled false when the input cannot complete it.
+// Used where eight bytes of the sub-block are not at hand in inputBuffer.
+// The stream goes in and out by value, so that the caller's stays in
+// registers.
+struct Filled {
+    CodeStream stream;
+    bool filled;
+};
+
+[[gnu::noinline]] Filled FillBitsByteByByte(LzwDecoder& decoder, CodeStream stream) {
     bool filled = true;
     while (stream.bitCount < stream.codeWidth) {
         uint8_t byte = 0;
@@ -167,7 +174,7 @@ bool TakeInputByte(LzwDecoder& decoder, CodeStream& stream, uint8_t& byte) {
         stream.bitCount += 8;
     }
     stream.fastEnd = FastEnd(stream.blockEnd, std::max(stream.inputSize, 0));
-    return filled;
+    return {stream, filled};
 }
 
 // Tops the bit buffer up for the next code: eight bytes of the current
@@ -175,7 +182,11 @@ bool TakeInputByte(LzwDecoder& decoder, CodeStream& stream, uint8_t& byte) {
 // bytes taken as the buffer has room for. False when the input cannot
 // complete the code.
 bool FillBits(LzwDecoder& decoder, CodeStream& stream) {
-    if (stream.inputPos > stream.fastEnd) return FillBitsByteByByte(decoder, stream);
+    if (stream.inputPos > stream.fastEnd) {
+        const Filled result = FillBitsByteByByte(decoder, stream);
+        stream = result.stream;
+        return result.filled;
+    }
     const uint64_t bytes = LoadLowByteFirst(decoder.inputBuffer + stream.inputPos);
     const int32_t taken = (63 - stream.bitCount) / 8;
     // The bytes past those taken are shifted out or masked off.
