@@ -4,7 +4,6 @@
 #include "gifread/FileBytes.h"
 #include "gifread/GifFormat.h"
 #include "gifread/ImageTypeForTable.h"
-#include "platform/FileGuard.h"
 
 namespace quorlan {
 namespace {
@@ -51,14 +50,12 @@ bool ReadLeadingExtensions(HFILE file, int32_t* loopCount) {
 
 }  // namespace
 
-int32_t ReadScreenHeader(const char* path, int32_t* width, int32_t* height, int32_t* type, uint8_t* table,
+int32_t ReadScreenHeader(HFILE file, int32_t* width, int32_t* height, int32_t* type, uint8_t* table,
                          int32_t* tableBytes, int32_t* loopCount) {
-    FileGuard file(_lopen(path, kOpenForReading));
-    if (!file.isOpen()) return 0;
     uint8_t signature[gif::kSignatureBytes];
-    if (!ReadExactly(file.get(), signature, gif::kSignatureBytes) || !gif::IsSignature(signature)) return 0;
+    if (!ReadExactly(file, signature, gif::kSignatureBytes) || !gif::IsSignature(signature)) return 0;
     uint8_t screen[gif::kScreenDescriptorBytes];
-    if (!ReadExactly(file.get(), screen, gif::kScreenDescriptorBytes)) return 0;
+    if (!ReadExactly(file, screen, gif::kScreenDescriptorBytes)) return 0;
     *width = gif::LittleEndian16(screen);
     *height = gif::LittleEndian16(screen + 2);
     uint8_t packed = screen[4];
@@ -66,10 +63,10 @@ int32_t ReadScreenHeader(const char* path, int32_t* width, int32_t* height, int3
     *tableBytes = 0;
     if (packed & gif::kColourTableFlag) {
         *tableBytes = gif::ColourTableBytes(packed);
-        if (!ReadExactly(file.get(), table, *tableBytes)) return 0;
+        if (!ReadExactly(file, table, *tableBytes)) return 0;
     }
     *loopCount = 1;
-    return ReadLeadingExtensions(file.get(), loopCount) ? 1 : 0;
+    return ReadLeadingExtensions(file, loopCount) ? 1 : 0;
 }
 
 }  // namespace quorlan
