@@ -143,9 +143,13 @@ bool TakeInputByte(LzwDecoder& decoder, CodeStream& stream, uint8_t& byte) {
 
 // Takes whole bytes until the next code is complete, each sub-block length
 // and refill as it comes; filled false when the input cannot complete it.
-// Used where eight bytes of the sub-block are not at hand in inputBuffer.
-// The stream goes in and out by value, so that the caller's stays in
-// registers.
+// Then, so that a sub-block's end costs one such call rather than one per
+// code, it goes on while inputBuffer holds further data bytes and the bit
+// buffer has room, over length bytes too, but never reads the file for them
+// nor takes a block terminator: those wait until a code needs them, as they
+// would have. Used where eight bytes of the sub-block are not at hand in
+// inputBuffer. The stream goes in and out by value, so that the caller's
+// stays in registers.
 struct Filled {
     CodeStream stream;
     bool filled;
@@ -171,6 +175,15 @@ struct Filled {
             break;
         }
         stream.bitBuffer |= static_cast<uint64_t>(byte) << stream.bitCount;
+        stream.bitCount += 8;
+    }
+    while (filled && stream.bitCount <= 56 && stream.inputPos < stream.inputSize) {
+        if (stream.inputPos == stream.blockEnd) {
+            const uint8_t length = decoder.inputBuffer[stream.inputPos];
+            if (length == 0 || stream.inputPos + 1 == stream.inputSize) break;
+            stream.blockEnd = ++stream.inputPos + length;
+        }
+        stream.bitBuffer |= static_cast<uint64_t>(decoder.inputBuffer[stream.inputPos++]) << stream.bitCount;
         stream.bitCount += 8;
     }
     stream.fastEnd = FastEnd(stream.blockEnd, std::max(stream.inputSize, 0));
