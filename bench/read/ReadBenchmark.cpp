@@ -290,7 +290,9 @@ int main(int argc, char** argv) {
     for (const Animation& animation : kAnimations) {
         const std::string name = AnimationName(animation);
         if (name.find(only) == std::string::npos) continue;
+        // The process id keeps runs side by side from writing one another's files.
         const std::string path = (fs::temp_directory_path() / ("quorlan-read-benchmark-" +
+                                                               std::to_string(::getpid()) + "-" +
                                                                std::to_string(animation.frames) + "-" +
                                                                std::to_string(animation.width) +
                                                                (animation.localPalettes ? "-local" : "-global") +
