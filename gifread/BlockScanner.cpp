@@ -196,23 +196,29 @@ bool ReachCheckpoint(HFILE file, const Checkpoint& checkpoint) {
 }  // namespace
 
 int32_t CountImages(const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory) {
+    FileGuard file(_lopen(path, kOpenForReading));
+    if (file.isOpen()) return CountImagesIn(file.get(), path, largestLocalTableBits, directory);
     *largestLocalTableBits = 0;
     if (directory != nullptr) ForgetDirectory(*directory);
-    FileGuard file(_lopen(path, kOpenForReading));
-    if (!file.isOpen()) return -1;
+    return -1;
+}
+
+int32_t CountImagesIn(HFILE file, const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory) {
+    *largestLocalTableBits = 0;
+    if (directory != nullptr) ForgetDirectory(*directory);
     FileIdentity identity;
     if (directory != nullptr &&
-        (IdentifyFile(file.get(), &identity) != 1 || !StartDirectory(*directory, path, identity)))
+        (IdentifyFile(file, &identity) != 1 || !StartDirectory(*directory, path, identity)))
         directory = nullptr;
     uint8_t signature[gif::kSignatureBytes];
-    if (ReadExactly(file.get(), signature, gif::kSignatureBytes) != Step::kDone || !gif::IsSignature(signature))
+    if (ReadExactly(file, signature, gif::kSignatureBytes) != Step::kDone || !gif::IsSignature(signature))
         return -1;
     uint8_t packed = 0;
-    if (Move(file.get(), 4) != Step::kDone) return -1;
-    Step step = ReadOne(file.get(), &packed);
+    if (Move(file, 4) != Step::kDone) return -1;
+    Step step = ReadOne(file, &packed);
     if (step == Step::kEnd) return 0;
-    if (step == Step::kError || SkipRestOfScreen(file.get(), packed) != Step::kDone) return -1;
-    ScanResult scan = ScanBlocks(file.get(), ScanStart(), -1, directory);
+    if (step == Step::kError || SkipRestOfScreen(file, packed) != Step::kDone) return -1;
+    ScanResult scan = ScanBlocks(file, ScanStart(), -1, directory);
     *largestLocalTableBits = scan.largestLocalTableBits;
     return scan.failed ? -1 : scan.images;
 }

@@ -22,6 +22,9 @@ namespace quorlan {
 // With a directory, builds it anew for this path and file (or leaves it
 // answering for nothing when the file's identity cannot be told).
 int32_t CountImages(const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory);
+// The same on a file the caller opened from path, read from its start; the
+// file stays open.
+int32_t CountImagesIn(HFILE file, const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory);
 
 // Positions an open file just after the separator byte of image index (at the
 // descriptor's 9 remaining bytes) and returns index; -1 when the file ends

@@ -5,6 +5,7 @@
 #include "gifread/ImageTypeForTable.h"
 #include "gifread/PaletteEntries.h"
 #include "gifread/ScreenHeaderReader.h"
+#include "platform/FileGuard.h"
 
 namespace quorlan {
 
@@ -13,11 +14,20 @@ int32_t ReadFileHeader(const char* path, int32_t* width, int32_t* height, int32_
     ctx.paletteBytes = 0;
     ctx.frameSelected = false;
     int32_t largestLocalTableBits = 0;
-    *imageCount = CountImages(path, &largestLocalTableBits, &ctx.directory);
+    // One open serves the count and the screen header.
+    FileGuard file(_lopen(path, kOpenForReading));
+    if (!file.isOpen()) {
+        ForgetDirectory(ctx.directory);
+        *imageCount = -1;
+        return 0;
+    }
+    *imageCount = CountImagesIn(file.get(), path, &largestLocalTableBits, &ctx.directory);
     if (*imageCount == -1) return 0;
     uint8_t table[gif::kMaxColourTableBytes];
     int32_t tableBytes = 0;
-    if (ReadScreenHeader(path, width, height, &ctx.imageType, table, &tableBytes, loopCount) != 1) return 0;
+    if (_llseek(file.get(), 0, kSeekFromStart) != 0 ||
+        ReadScreenHeader(file.get(), width, height, &ctx.imageType, table, &tableBytes, loopCount) != 1)
+        return 0;
     // Without a global colour table the screen's size field describes nothing:
     // the largest local table decides, so no frame loses index bits. A file
     // without any colour table keeps the size field's type.

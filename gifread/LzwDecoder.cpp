@@ -45,31 +45,54 @@ void CopyPixels(uint8_t* to, const uint8_t* from, int32_t count) {
 // The fields that change with every code, held in locals while a request is
 // decoded (the compiler keeps them in registers, which it cannot do for the
 // record's fields once pixels are written through a byte pointer) and
-// written back to the record when the request returns.
+// written back to the record when the request returns. The sub-block is
+// held as the position of its end in inputBuffer, and fastEnd is the last
+// position from which eight bytes of it lie in inputBuffer, so the common
+// refill tests one number. codeCounter may run past kCodeCounterCeiling
+// here: every count from there on decodes alike.
 struct CodeStream {
+    uint64_t bitBuffer;
+    int32_t bitCount;
+    int32_t codeWidth;
+    int32_t codeCounter;
+    int32_t widenAfter;  // the count past which codes widen, or kCountUnchecked at 12 bits
+    int32_t previousCode;
     int32_t inputPos;
     int32_t inputSize;
-    int32_t blockBytesLeft;
-    int32_t codeCounter;
-    int32_t codeWidth;
-    int32_t codeLimit;
-    int32_t previousCode;
-    int32_t bitCount;
-    uint64_t bitBuffer;
+    int32_t blockEnd;
+    int32_t fastEnd;
 };
 
+// At 12 bits the counter is only kept from running on towards overflow.
+constexpr int32_t kCountUnchecked = 1 << 30;
+
+int32_t WidenAfter(int32_t codeWidth) { return codeWidth < gif::kMaxCodeWidth ? 1 << codeWidth : kCountUnchecked; }
+
+int32_t FastEnd(int32_t blockEnd, int32_t inputSize) {
+    return std::min(blockEnd, inputSize) - static_cast<int32_t>(sizeof(uint64_t));
+}
+
 CodeStream Load(const LzwDecoder& decoder) {
-    return {decoder.inputPos,  decoder.inputSize,    decoder.blockBytesLeft, decoder.codeCounter, decoder.codeWidth,
-            decoder.codeLimit, decoder.previousCode, decoder.bitCount,       decoder.bitBuffer};
+    const int32_t blockEnd = decoder.inputPos + decoder.blockBytesLeft;
+    return {decoder.bitBuffer,
+            decoder.bitCount,
+            decoder.codeWidth,
+            decoder.codeCounter,
+            WidenAfter(decoder.codeWidth),
+            decoder.previousCode,
+            decoder.inputPos,
+            decoder.inputSize,
+            blockEnd,
+            FastEnd(blockEnd, decoder.inputSize)};
 }
 
 void Store(const CodeStream& stream, LzwDecoder& decoder) {
     decoder.inputPos = stream.inputPos;
     decoder.inputSize = stream.inputSize;
-    decoder.blockBytesLeft = static_cast<uint16_t>(stream.blockBytesLeft);
-    decoder.codeCounter = stream.codeCounter;
+    decoder.blockBytesLeft = static_cast<uint16_t>(stream.blockEnd - stream.inputPos);
+    decoder.codeCounter = std::min(stream.codeCounter, kCodeCounterCeiling);
     decoder.codeWidth = stream.codeWidth;
-    decoder.codeLimit = stream.codeLimit;
+    decoder.codeLimit = 1 << stream.codeWidth;
     decoder.previousCode = stream.previousCode;
     decoder.bitCount = stream.bitCount;
     decoder.bitBuffer = stream.bitBuffer;
@@ -79,13 +102,14 @@ void Store(const CodeStream& stream, LzwDecoder& decoder) {
 void ResetCodes(const LzwDecoder& decoder, CodeStream& stream) {
     stream.codeCounter = decoder.endCode + 1;
     stream.codeWidth = decoder.minCodeSize + 1;
-    stream.codeLimit = 1 << stream.codeWidth;
+    stream.widenAfter = WidenAfter(stream.codeWidth);
     stream.previousCode = kNoCode;
 }
 
 // A clear code. Entries are defined in order from endCode + 1 and never
 // beyond codeCounter - 2, so undefining those leaves all of prefixTable
-// kNoCode again, as the table stood at the start.
+// kNoCode again, as the table stood at the start. stringTable needs no
+// clearing: an entry is only read once the counter has passed it.
 void ClearCodeSpace(LzwDecoder& decoder, CodeStream& stream) {
     uint16_t* const first = decoder.prefixTable + decoder.endCode + 1;
     uint16_t* const last = decoder.prefixTable + std::min(stream.codeCounter - 2, kDecoderTableEntries - 1);
@@ -93,10 +117,23 @@ void ClearCodeSpace(LzwDecoder& decoder, CodeStream& stream) {
     ResetCodes(decoder, stream);
 }
 
+// The count passed the point where codes widen, or ran far at 12 bits.
+void PassWidening(CodeStream& stream) {
+    if (stream.codeWidth < gif::kMaxCodeWidth) {
+        ++stream.codeWidth;
+        stream.widenAfter = WidenAfter(stream.codeWidth);
+    } else {
+        stream.codeCounter = kCodeCounterCeiling;
+    }
+    QUORLAN_CHECK(stream.codeWidth <= gif::kMaxCodeWidth);
+}
+
 // The next byte of the file, refilling inputBuffer a block at a time; false
-// at the end of the file or on a read error.
+// at the end of the file or on a read error. A refill moves the sub-block's
+// end with the buffer's start.
 bool TakeInputByte(LzwDecoder& decoder, CodeStream& stream, uint8_t& byte) {
     if (stream.inputPos >= stream.inputSize) {
+        stream.blockEnd -= stream.inputPos;
         stream.inputPos = 0;
         stream.inputSize = _lread(decoder.file, decoder.inputBuffer, kDecoderInputBytes);
         if (stream.inputSize <= 0) return false;
@@ -105,33 +142,72 @@ bool TakeInputByte(LzwDecoder& decoder, CodeStream& stream, uint8_t& byte) {
     return true;
 }
 
-// Eight bytes of the current sub-block already in inputBuffer are loaded at
-// once and as many whole bytes taken as the bit buffer has room for;
-// otherwise byte by byte, each sub-block length and refill as it comes.
-bool FillBits(LzwDecoder& decoder, CodeStream& stream) {
-    if (stream.blockBytesLeft >= 8 && stream.inputSize - stream.inputPos >= 8) {
-        const uint64_t bytes = LoadLowByteFirst(decoder.inputBuffer + stream.inputPos);
-        const int32_t taken = (63 - stream.bitCount) / 8;
-        // The bytes past those taken are shifted out or masked off.
-        const uint64_t kept = bytes & ((uint64_t{1} << (8 * taken)) - 1);
-        stream.bitBuffer |= kept << stream.bitCount;
-        stream.bitCount += 8 * taken;
-        stream.inputPos += taken;
-        stream.blockBytesLeft -= taken;
-        return true;
-    }
+// Takes whole bytes until the next code is complete, each sub-block length
+// and refill as it comes; filled false when the input cannot complete it.
+// Then, so that a sub-block's end costs one such call rather than one per
+// code, it goes on while inputBuffer holds further data bytes and the bit
+// buffer has room, over length bytes too, but never reads the file for them
+// nor takes a block terminator: those wait until a code needs them, as they
+// would have. Used where eight bytes of the sub-block are not at hand in
+// inputBuffer. The stream goes in and out by value, so that the caller's
+// stays in registers.
+struct Filled {
+    CodeStream stream;
+    bool filled;
+};
+
+[[gnu::noinline]] Filled FillBitsByteByByte(LzwDecoder& decoder, CodeStream stream) {
+    bool filled = true;
     while (stream.bitCount < stream.codeWidth) {
         uint8_t byte = 0;
-        if (stream.blockBytesLeft == 0) {
-            if (!TakeInputByte(decoder, stream, byte)) return false;
-            stream.blockBytesLeft = byte;
-            if (byte == 0) return false;  // the block terminator, with the code incomplete
+        if (stream.inputPos == stream.blockEnd) {
+            if (!TakeInputByte(decoder, stream, byte)) {
+                filled = false;
+                break;
+            }
+            stream.blockEnd = stream.inputPos + byte;
+            if (byte == 0) {  // the block terminator, with the code incomplete
+                filled = false;
+                break;
+            }
         }
-        if (!TakeInputByte(decoder, stream, byte)) return false;
-        --stream.blockBytesLeft;
+        if (!TakeInputByte(decoder, stream, byte)) {
+            filled = false;
+            break;
+        }
         stream.bitBuffer |= static_cast<uint64_t>(byte) << stream.bitCount;
         stream.bitCount += 8;
     }
+    while (filled && stream.bitCount <= 56 && stream.inputPos < stream.inputSize) {
+        if (stream.inputPos == stream.blockEnd) {
+            const uint8_t length = decoder.inputBuffer[stream.inputPos];
+            if (length == 0 || stream.inputPos + 1 == stream.inputSize) break;
+            stream.blockEnd = ++stream.inputPos + length;
+        }
+        stream.bitBuffer |= static_cast<uint64_t>(decoder.inputBuffer[stream.inputPos++]) << stream.bitCount;
+        stream.bitCount += 8;
+    }
+    stream.fastEnd = FastEnd(stream.blockEnd, std::max(stream.inputSize, 0));
+    return {stream, filled};
+}
+
+// Tops the bit buffer up for the next code: eight bytes of the current
+// sub-block already in inputBuffer are loaded at once and as many whole
+// bytes taken as the buffer has room for. False when the input cannot
+// complete the code.
+bool FillBits(LzwDecoder& decoder, CodeStream& stream) {
+    if (stream.inputPos > stream.fastEnd) {
+        const Filled result = FillBitsByteByByte(decoder, stream);
+        stream = result.stream;
+        return result.filled;
+    }
+    const uint64_t bytes = LoadLowByteFirst(decoder.inputBuffer + stream.inputPos);
+    const int32_t taken = (63 - stream.bitCount) / 8;
+    // The bytes past those taken are shifted out or masked off.
+    const uint64_t kept = bytes & ((uint64_t{1} << (8 * taken)) - 1);
+    stream.bitBuffer |= kept << stream.bitCount;
+    stream.bitCount += 8 * taken;
+    stream.inputPos += taken;
     return true;
 }
 
@@ -143,26 +219,51 @@ int32_t ReadCode(LzwDecoder& decoder, CodeStream& stream) {
     const int32_t code = static_cast<int32_t>(stream.bitBuffer & ((1u << stream.codeWidth) - 1));
     stream.bitBuffer >>= stream.codeWidth;
     stream.bitCount -= stream.codeWidth;
-    if (stream.codeCounter < kCodeCounterCeiling) ++stream.codeCounter;
-    if (stream.codeCounter > stream.codeLimit && stream.codeWidth < gif::kMaxCodeWidth) {
-        stream.codeLimit <<= 1;
-        ++stream.codeWidth;
-    }
-    QUORLAN_CHECK(stream.codeWidth <= gif::kMaxCodeWidth);
+    if (++stream.codeCounter > stream.widenAfter) PassWidening(stream);
     return code;
 }
 
-// Writes the string of a code below clearCode or of a defined entry at to,
-// a chunk per store from its last one; the last store writes up to
-// kStringChunkBytes - 1 bytes past the string, which the caller has room
-// for. Every entry's chunk prefix holds a string shorter by whole chunks, so
-// the walk reaches the first chunk in length / kStringChunkBytes steps.
-void WriteString(uint8_t* to, int32_t code, int32_t length, const LzwDecoder& decoder) {
-    for (int32_t start = (length - 1) / kStringChunkBytes * kStringChunkBytes; start >= 0;
-         start -= kStringChunkBytes) {
-        StoreLowByteFirst(to + start, decoder.chunkTable[code]);
-        code = decoder.chunkPrefixTable[code];
+// Writes the whole chunks of a string before its last one at begin, bytes
+// of them, a store each from the last back to the first; code is the entry
+// whose string they make.
+void WriteWholeChunks(uint8_t* begin, int32_t code, const StringEntry* strings, int32_t bytes) {
+    for (int32_t start = bytes - kStringChunkBytes; start >= 0; start -= kStringChunkBytes) {
+        StoreLowByteFirst(begin + start, strings[code].lastChunk);
+        code = strings[code].chunkPrefix;
     }
+}
+
+// Writes the string of a code below clearCode or of a defined entry, length
+// pixels, so that it ends at `end`: the eight bytes ending there in one
+// store, then each whole chunk before its last one. The first store reaches
+// up to kStringChunkBytes - 1 bytes in front of the string, which the caller
+// has room for and which a string longer than a chunk writes over.
+void WriteStringEndingAt(uint8_t* end, int32_t code, int32_t length, const StringEntry* strings) {
+    const StringEntry& entry = strings[code];
+    StoreLowByteFirst(end - kStringChunkBytes, entry.lastChunk);
+    WriteWholeChunks(end - length, entry.chunkPrefix, strings, (length - 1) & ~(kStringChunkBytes - 1));
+}
+
+// Eight pixels held from the lowest byte up with the first `pixels` of them,
+// 1 to 8, shifted out; two shifts, as one by 64 would be undefined.
+uint64_t ShiftOutPixels(uint64_t eight, int32_t pixels) { return eight >> 1 >> (8 * pixels - 1); }
+
+// Writes the string of a code below clearCode or of a defined entry at to,
+// and nothing past it nor in front of it: a string of up to eight pixels in
+// one store of the eight bytes ending at its end, which recent, the eight
+// pixels before to, fills in front (the caller sees to it that they lie in
+// the request); a longer one as WriteStringEndingAt writes it. Returns the
+// eight pixels ending at the string's end.
+uint64_t WriteStringToEnd(uint8_t* to, int32_t code, int32_t length, const StringEntry* strings, uint64_t recent) {
+    const StringEntry& entry = strings[code];
+    if (length <= kStringChunkBytes) {
+        const uint64_t ending = entry.lastChunk | ShiftOutPixels(recent, length);
+        StoreLowByteFirst(to + length - kStringChunkBytes, ending);
+        return ending;
+    }
+    WriteStringEndingAt(to + length, code, length, strings);
+    const int32_t inLast = length - ((length - 1) & ~(kStringChunkBytes - 1));
+    return entry.lastChunk | ShiftOutPixels(strings[entry.chunkPrefix].lastChunk, inLast);
 }
 
 // Defines the entry the code just read stands for: the previous string
@@ -175,109 +276,78 @@ void DefineEntry(LzwDecoder& decoder, CodeStream& stream, int32_t code, uint8_t 
         // Strings are defined in order, so walking prefixes always ends.
         QUORLAN_CHECK(previous < entry);
         decoder.prefixTable[entry] = static_cast<uint16_t>(previous);
-        const int32_t length = decoder.lengthTable[previous];
-        decoder.firstTable[entry] = decoder.firstTable[previous];
-        decoder.lengthTable[entry] = static_cast<uint16_t>(length + 1);
-        // The pixels in the previous string's last chunk; a full one starts a
-        // new chunk. Chosen without a branch, which strings of every length
-        // would make hard to predict.
-        const int32_t inLastChunk = length % kStringChunkBytes;
-        const bool startsChunk = inLastChunk == 0;
-        const uint64_t extended = decoder.chunkTable[previous] | uint64_t{firstPixel} << (8 * inLastChunk);
-        decoder.chunkTable[entry] = startsChunk ? uint64_t{firstPixel} : extended;
-        decoder.chunkPrefixTable[entry] = startsChunk ? static_cast<uint16_t>(previous)
-                                                      : decoder.chunkPrefixTable[previous];
+        const StringEntry& from = decoder.stringTable[previous];
+        StringEntry& to = decoder.stringTable[entry];
+        // A full last chunk starts a new one. Chosen without a branch, which
+        // strings of every length would make hard to predict.
+        const bool startsChunk = from.length % kStringChunkBytes == 0;
+        const uint64_t kept = startsChunk ? 0 : from.lastChunk >> 8;
+        to.lastChunk = kept | uint64_t{firstPixel} << 56;
+        to.chunkPrefix = startsChunk ? static_cast<uint16_t>(previous) : from.chunkPrefix;
+        to.length = static_cast<uint16_t>(from.length + 1);
+        to.firstPixel = from.firstPixel;
     }
     stream.previousCode = code;
 }
 
-// What the bytes after the last string written straight into the request
-// held before any string was written, as far as its last store reaches. A
-// request cut short leaves the rest of it as it was, so those bytes go back.
-struct Overrun {
-    uint8_t* at = nullptr;
-    uint64_t bytes = 0;
-
-    // Before a string ending at `end` is written. Where the previous string's
-    // last store reached past `end`, the bytes there are that store's, and
-    // what they held before comes from the previous save.
-    void Save(uint8_t* end) {
-        uint64_t found = LoadLowByteFirst(end);
-        if (at != nullptr && end < at + kStringChunkBytes) {
-            const int32_t shift = static_cast<int32_t>(end - at);  // 1 to 7: each string has a pixel
-            const uint64_t earlier = ~uint64_t{0} >> (8 * shift);
-            found = (bytes >> (8 * shift) & earlier) | (found & ~earlier);
-        }
-        at = end;
-        bytes = found;
-    }
-
-    void PutBackFrom(uint8_t* out) const {
-        if (at == nullptr || out >= at + kStringChunkBytes) return;
-        uint8_t saved[kStringChunkBytes];
-        StoreLowByteFirst(saved, bytes);
-        memcpy(out, saved + (out - at), static_cast<size_t>(at + kStringChunkBytes - out));
-    }
-};
-
 // Decodes codes into out until count pixels are written; 1, or 0 on a
-// failure. A string goes straight into out when the request has room for it
-// and for its last store; otherwise whole onto pendingStack, from which the
-// request takes its part and the next ones the rest.
+// failure. A string the request has room for goes straight into out, and no
+// store reaches past it, so a request cut short by an end code or a failure
+// keeps the bytes it did not reach as they were. A longer one goes whole
+// onto pendingStack, from which the request takes its part and the next ones
+// the rest.
 int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream& stream) {
     const int32_t clearCode = decoder.clearCode;
     const int32_t endCode = decoder.endCode;
-    Overrun overrun;
-    int32_t result = 1;
+    const StringEntry* const strings = decoder.stringTable;
+    // The last eight pixels written to out, the oldest in the lowest byte.
+    uint64_t recent = 0;
+    int32_t written = 0;
     while (count > 0) {
         const int32_t code = ReadCode(decoder, stream);
-        if (code < 0) {
-            result = 0;
-            break;
-        }
-        if (code < clearCode) {
-            *out++ = static_cast<uint8_t>(code);
-            --count;
-            DefineEntry(decoder, stream, code, static_cast<uint8_t>(code));
-            continue;
-        }
-        if (code == endCode) break;
-        if (code == clearCode) {
-            ClearCodeSpace(decoder, stream);
-            continue;
-        }
-        if (decoder.prefixTable[code] == kNoCode) {
+        if (code < 0) return 0;
+        // Entries below codeCounter - 2 are literals, defined entries, or
+        // have length 0: the clear and end codes and entries an end code
+        // passed over. One test keeps the rare codes out of the way.
+        if (code >= stream.codeCounter - 2 || strings[code].length == 0) {
+            if (code == endCode) {
+                const int32_t passedOver = stream.codeCounter - 2;
+                if (passedOver <= gif::kLargestCode) decoder.stringTable[passedOver].length = 0;
+                return 1;
+            }
+            if (code == clearCode) {
+                ClearCodeSpace(decoder, stream);
+                continue;
+            }
             // Only the entry this very code defines may be named before it is
             // defined: the previous string followed by its own first pixel.
-            if (code != stream.codeCounter - 2 || stream.previousCode == kNoCode) {
-                result = 0;
-                break;
-            }
-            DefineEntry(decoder, stream, stream.previousCode, decoder.firstTable[stream.previousCode]);
+            if (code != stream.codeCounter - 2 || stream.previousCode == kNoCode) return 0;
+            DefineEntry(decoder, stream, stream.previousCode, strings[stream.previousCode].firstPixel);
         }
-        const int32_t length = decoder.lengthTable[code];
-        if (length + kStringChunkBytes <= count) {
-            overrun.Save(out + length);
-            WriteString(out, code, length, decoder);
-            out += length;
-            count -= length;
+        const int32_t length = strings[code].length;
+        if (length <= count && written + length >= kStringChunkBytes) {
+            recent = WriteStringToEnd(out + written, code, length, strings, recent);
+        } else if (length <= count) {
+            // Fewer than eight pixels into the request: the eight before the
+            // string's end would reach in front of it, so byte by byte.
+            const uint64_t chunk = strings[code].lastChunk;
+            for (int32_t i = 0; i < length; ++i)
+                out[written + i] = static_cast<uint8_t>(chunk >> (8 * (kStringChunkBytes - length + i)));
+            recent = chunk | ShiftOutPixels(recent, length);
         } else {
             QUORLAN_CHECK(length <= kDecoderPendingBytes);
-            uint8_t* const string = decoder.pendingStack + kDecoderPendingBytes - length;
-            WriteString(string, code, length, decoder);
-            // The whole string when it fits the request, else as much as does.
-            const int32_t delivered = std::min(length, count);
-            CopyPixels(out, string, delivered);
-            out += delivered;
-            count -= delivered;
-            decoder.pendingCount = length - delivered;
+            uint8_t* const end = decoder.pendingStack + sizeof decoder.pendingStack;
+            WriteStringEndingAt(end, code, length, strings);
+            CopyPixels(out + written, end - length, count);
+            decoder.pendingCount = length - count;
+            DefineEntry(decoder, stream, code, strings[code].firstPixel);
+            return 1;
         }
-        DefineEntry(decoder, stream, code, decoder.firstTable[code]);
+        written += length;
+        count -= length;
+        DefineEntry(decoder, stream, code, strings[code].firstPixel);
     }
-    // A request cut short, by an end code or a failure, keeps the bytes it
-    // did not reach as they were.
-    if (count > 0) overrun.PutBackFrom(out);
-    return result;
+    return 1;
 }
 
 // The part of a request that needs new codes, kept out of line so that a
@@ -300,11 +370,14 @@ int32_t StartDecoding(LzwDecoder& decoder) {
     decoder.endCode = decoder.clearCode + 1;
     std::fill(decoder.prefixTable, decoder.prefixTable + kDecoderTableEntries, kNoCode);
     for (int32_t code = 0; code < decoder.clearCode; ++code) {
-        decoder.firstTable[code] = static_cast<uint8_t>(code);
-        decoder.lengthTable[code] = 1;
-        decoder.chunkTable[code] = static_cast<uint64_t>(code);
-        decoder.chunkPrefixTable[code] = kNoCode;
+        StringEntry& literal = decoder.stringTable[code];
+        literal.lastChunk = static_cast<uint64_t>(code) << 56;
+        literal.chunkPrefix = kNoCode;
+        literal.length = 1;
+        literal.firstPixel = static_cast<uint8_t>(code);
     }
+    decoder.stringTable[decoder.clearCode].length = 0;
+    decoder.stringTable[decoder.endCode].length = 0;
     CodeStream stream{};
     ResetCodes(decoder, stream);
     Store(stream, decoder);
@@ -317,7 +390,7 @@ int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
     // nothing more.
     QUORLAN_CHECK(decoder.pendingCount >= 0 && decoder.pendingCount <= kDecoderPendingBytes);
     const int32_t fromPending = std::max(0, std::min(decoder.pendingCount, count));
-    const uint8_t* top = decoder.pendingStack + kDecoderPendingBytes - decoder.pendingCount;
+    const uint8_t* top = decoder.pendingStack + sizeof decoder.pendingStack - decoder.pendingCount;
     CopyPixels(destination, top, fromPending);
     decoder.pendingCount -= fromPending;
     if (fromPending == count) return 1;

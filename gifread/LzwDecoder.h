@@ -21,6 +21,19 @@ enum : int32_t {
 // Stands in prefixTable for an entry not defined and in previousCode for none.
 constexpr uint16_t kNoCode = 4098;
 
+// A string cut into chunks of kStringChunkBytes from its start: lastChunk
+// holds the last chunk, its pixels in the highest bytes (the last pixel in
+// the highest, the bytes below the chunk 0), chunkPrefix the code whose
+// string is the rest, or kNoCode. A whole chunk holds its pixels from the
+// lowest byte up. One record, so the decoding of a code reads one cache line
+// of the table.
+struct StringEntry {
+    uint64_t lastChunk;
+    uint16_t chunkPrefix;
+    uint16_t length;
+    uint8_t firstPixel;
+};
+
 // One record per frame being read, taken from the heap by the frame reader.
 struct LzwDecoder {
     HFILE file;               // the caller's; never closed here
@@ -44,22 +57,16 @@ struct LzwDecoder {
     uint64_t bitBuffer;       // oldest bit in bit 0
     uint8_t inputBuffer[kDecoderInputBytes];
     // A string longer than the request still needs lies in order at the end
-    // of the first kDecoderPendingBytes, so the pixels waiting are the last
-    // pendingCount of them. A string's last store may reach
-    // kStringChunkBytes - 1 bytes past its end, which the array leaves room for.
+    // of pendingStack, so the pixels waiting are its last pendingCount bytes.
+    // A string's first store may reach kStringChunkBytes - 1 bytes in front
+    // of it, which the array leaves room for.
     uint8_t pendingStack[kDecoderPendingBytes + kStringChunkBytes - 1];
     // For each defined entry, the code of its string less its last pixel;
     // kNoCode for an entry not defined.
     uint16_t prefixTable[kDecoderTableEntries];
-    // For each code below clearCode and each defined entry: its string's first
-    // pixel and length, and the string cut into chunks of kStringChunkBytes
-    // from its start: chunkTable holds the last chunk (its pixels from the
-    // lowest byte up), chunkPrefixTable the code whose string is the rest, or
-    // kNoCode. A string is written a chunk per store, from its end.
-    uint8_t firstTable[kDecoderTableEntries];
-    uint16_t lengthTable[kDecoderTableEntries];
-    uint16_t chunkPrefixTable[kDecoderTableEntries];
-    uint64_t chunkTable[kDecoderTableEntries];
+    // For each code below clearCode and each defined entry, its string as
+    // stringTable holds it (see StringEntry).
+    StringEntry stringTable[kDecoderTableEntries];
 };
 
 // Reads the minimum code size byte (1 to 8) at the file position and sets up

@@ -4,19 +4,16 @@
 #include "gifread/ExtensionPass.h"
 #include "gifread/FileBytes.h"
 #include "gifread/ImageTypeForTable.h"
-#include "platform/FileGuard.h"
 
 namespace quorlan {
 
-int32_t ReadScreenHeader(const char* path, int32_t* width, int32_t* height, int32_t* type, uint8_t* table,
+int32_t ReadScreenHeader(HFILE file, int32_t* width, int32_t* height, int32_t* type, uint8_t* table,
                          int32_t* tableBytes, int32_t* loopCount) {
-    FileGuard file(_lopen(path, kOpenForReading));
-    if (!file.isOpen()) return 0;
     uint8_t signature[gif::kSignatureBytes];
-    if (ReadExactly(file.get(), signature, gif::kSignatureBytes) != Step::kDone || !gif::IsSignature(signature))
+    if (ReadExactly(file, signature, gif::kSignatureBytes) != Step::kDone || !gif::IsSignature(signature))
         return 0;
     uint8_t screen[gif::kScreenDescriptorBytes];
-    if (ReadExactly(file.get(), screen, gif::kScreenDescriptorBytes) != Step::kDone) return 0;
+    if (ReadExactly(file, screen, gif::kScreenDescriptorBytes) != Step::kDone) return 0;
     *width = gif::LittleEndian16(screen);
     *height = gif::LittleEndian16(screen + 2);
     uint8_t packed = screen[4];
@@ -24,11 +21,11 @@ int32_t ReadScreenHeader(const char* path, int32_t* width, int32_t* height, int3
     *tableBytes = 0;
     if (packed & gif::kColourTableFlag) {
         *tableBytes = gif::ColourTableBytes(packed);
-        if (ReadExactly(file.get(), table, *tableBytes) != Step::kDone) return 0;
+        if (ReadExactly(file, table, *tableBytes) != Step::kDone) return 0;
     }
     *loopCount = 1;
     uint8_t next = 0;
-    return PassOverExtensions(file.get(), &next, loopCount) == Step::kDone ? 1 : 0;
+    return PassOverExtensions(file, &next, loopCount) == Step::kDone ? 1 : 0;
 }
 
 }  // namespace quorlan

@@ -29,10 +29,9 @@ struct OpenFile {
     NativeFile native = kNoNativeFile;
     bool readable = false;
     bool writable = false;
-    bool wholeFile = false;      // buffer holds the file as it was at its first read
-    FileIdentity identity;       // taken at open
-    int32_t position = 0;        // the handle's position
-    int32_t nativePosition = 0;  // the native file's position, or kUnknownPosition
+    bool heldToEnd = false;  // buffer holds the file from bufferStart to its end, as it was when read
+    FileIdentity identity;   // taken at open
+    int32_t position = 0;    // the handle's position
     int32_t bufferStart = 0;
     int32_t bufferBytes = 0;
     uint8_t* buffer = nullptr;  // owned, windowBytes of them
@@ -122,23 +121,15 @@ HFILE Open(const char* path, OsOpenMode mode) {
     return handle;
 }
 
-bool MoveNativeTo(OpenFile& file, int32_t position) {
-    if (file.nativePosition != position) file.nativePosition = OsSeek(file.native, position, kSeekFromStart);
-    return file.nativePosition == position;
-}
-
 // Reads at the handle's position into `into`, without moving the handle.
+// Positional reads make a seek before them one call with the read.
 int32_t ReadNative(OpenFile& file, uint8_t* into, int32_t bytes) {
-    if (!MoveNativeTo(file, file.position)) return kFileError;
-    const int32_t got = OsRead(file.native, into, bytes);
-    file.nativePosition = got >= 0 ? file.nativePosition + got : kUnknownPosition;
-    return got;
+    return OsReadAt(file.native, file.position, into, bytes);
 }
 
 // Writes bytes at start straight to the native file; how many reached it, or
 // -1 when none did. Positional writes save a seek before each one.
 int32_t WriteNative(OpenFile& file, int32_t start, const uint8_t* bytes, int32_t count) {
-    file.nativePosition = kUnknownPosition;
     int32_t done = 0;
     while (done < count) {
         const int32_t put = OsWriteAt(file.native, start + done, bytes + done, count - done);
@@ -167,11 +158,13 @@ void RefreshBuffer(OpenFile& file, int32_t start, const uint8_t* bytes, int32_t 
     if (from < to) std::memcpy(file.buffer + (from - file.bufferStart), bytes + (from - start), to - from);
 }
 
-// A read of a whole-file handle that reaches its end: what is left, if anything.
+// A read from within or past bytes held to the end of the file that reaches
+// that end: what is left, if anything.
 int32_t ReadToEnd(OpenFile& file, uint8_t* out, int32_t bytes) {
-    const int32_t count = std::max(0, std::min(bytes, file.bufferBytes - file.position));
+    const int32_t offset = file.position - file.bufferStart;
+    const int32_t count = std::max(0, std::min(bytes, file.bufferBytes - offset));
     if (count == 0) return 0;
-    std::memcpy(out, file.buffer + file.position, static_cast<size_t>(count));
+    std::memcpy(out, file.buffer + offset, static_cast<size_t>(count));
     file.position += count;
     return count;
 }
@@ -206,9 +199,10 @@ int32_t ReadThroughWindow(OpenFile& file, uint8_t* out, int32_t bytes) {
                 file.bufferStart = file.position;
                 file.bufferBytes = got;
             }
-            // A first read from the start that found the end holds the whole file.
-            file.wholeFile = got >= 0 && got < asked && file.position == 0 && file.refillBytes == kFirstReadBytes &&
-                             !file.writable;
+            // A refill that found the end holds the file to its end: reads
+            // past it find nothing more without asking the native file.
+            // (A read of nothing tells only that the end is not beyond.)
+            file.heldToEnd = got > 0 && got < asked && !file.writable;
             file.refillBytes = std::min(2 * file.refillBytes, file.windowBytes);
         }
         if (got < 0) return done > 0 ? done : kFileError;
@@ -221,7 +215,8 @@ int32_t ReadThroughWindow(OpenFile& file, uint8_t* out, int32_t bytes) {
 // read stays short.
 [[gnu::noinline]] int32_t ReadPastHeldBytes(OpenFile& file, uint8_t* out, int32_t bytes) {
     if (!Flush(file)) return kFileError;
-    return file.wholeFile ? ReadToEnd(file, out, bytes) : ReadThroughWindow(file, out, bytes);
+    const bool pastHeld = file.heldToEnd && file.position >= file.bufferStart;
+    return pastHeld ? ReadToEnd(file, out, bytes) : ReadThroughWindow(file, out, bytes);
 }
 
 // The native file's end, for a handle that does not hold the whole file. A
@@ -235,8 +230,7 @@ int32_t ReadThroughWindow(OpenFile& file, uint8_t* out, int32_t bytes) {
         file.length = std::max(native, file.pendingStart + file.pendingBytes);
         return file.length;
     }
-    file.nativePosition = OsSeek(file.native, 0, kSeekFromEnd);
-    return file.nativePosition;
+    return OsLength(file.native);
 }
 
 void Extend(OpenFile& file, int32_t end) {
@@ -314,7 +308,7 @@ int32_t SeekBufferedFile(HFILE handle, int32_t offset, int32_t origin) {
         case kSeekFromStart: base = 0; break;
         case kSeekFromCurrent: base = file->position; break;
         case kSeekFromEnd:
-            base = file->wholeFile ? file->bufferBytes : NativeEnd(*file);
+            base = file->heldToEnd ? file->bufferStart + file->bufferBytes : NativeEnd(*file);
             if (base < 0) return kFileError;
             break;
         default: return kFileError;
@@ -338,7 +332,6 @@ int32_t SetBufferedFileLength(HFILE handle, int32_t length) {
     // Pending bytes from the new end on would be cut off at once.
     file->pendingBytes = std::max(0, std::min(file->pendingBytes, length - file->pendingStart));
     if (!Flush(*file)) return 0;
-    file->nativePosition = kUnknownPosition;
     file->length = kUnknownPosition;
     if (!OsSetLength(file->native, length)) return 0;
     file->length = length;

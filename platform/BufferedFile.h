@@ -3,18 +3,19 @@
 // Each handle serves reads from file bytes it holds in memory, so reading a
 // file byte by byte or skipping over short stretches costs memory accesses,
 // not a system call each. Opening reads nothing: a handle that goes straight
-// to an offset reads from there. The first read fills kFirstReadBytes from
-// the handle's position; when that read starts at 0 and finds the end of the
-// file, the handle holds the file whole, and reads and seeks make no system
-// call again: the file ends where it ended then. A longer file, and any file
-// open for writing, is read through a buffer (kReadBufferBytes, or
-// kFileBufferBytes for a writing handle) taken at open and released at
-// close; each refill reads twice as many bytes as the one before, from
-// kFirstReadBytes up to the buffer's size, so a handle that reads only a
-// little of a long file copies little of it. Files are read, never mapped,
-// so a file that another process cuts short makes reads come up short rather
-// than fault. A handle open for reading takes the file's identity at open,
-// before it reads a byte.
+// to an offset reads from there. Files are read through a buffer
+// (kReadBufferBytes, or kFileBufferBytes for a writing handle) taken at open
+// and released at close; the first refill reads kFirstReadBytes from the
+// handle's position and each one after twice as many as the one before, up
+// to the buffer's size, so a handle that reads only a little of a long file
+// copies little of it. A reading handle's refill that finds the end of the
+// file holds the file from there to its end, and reads and seeks within or
+// past those bytes make no system call again: the file ends where it ended
+// then (a file read from its start that short is held whole). Each read
+// from the native file is one positional call, so a seek costs none. Files
+// are read, never mapped, so a file that another process cuts short makes
+// reads come up short rather than fault. A handle open for reading takes the
+// file's identity at open, before it reads a byte.
 //
 // Writes are gathered in the handle's buffer while each one follows the one
 // before and they fit, so a run of small writes costs one system call per

@@ -25,16 +25,13 @@ enum class OsOpenMode {
 // opening one fails. The file's identity goes to identity, taken before any
 // byte is read (known false when the system cannot tell).
 NativeFile OsOpen(const char* path, OsOpenMode mode, FileIdentity* identity);
-// Bytes read at the native position (0 at or beyond the end), or -1.
-int32_t OsRead(NativeFile file, void* buffer, int32_t bytes);
+// Bytes read at position (0 at or beyond the end), or -1, in one call that
+// needs no seek first. The native position afterwards is unspecified.
+int32_t OsReadAt(NativeFile file, int32_t position, void* buffer, int32_t bytes);
 // Bytes written at position (fewer when the disk is full), or -1, in one
 // call that needs no seek first. The native position afterwards is
 // unspecified.
 int32_t OsWriteAt(NativeFile file, int32_t position, const void* buffer, int32_t bytes);
-// Moves the native position (origin 0 start, 1 current, 2 end) and returns
-// it; -1, with the position unchanged, when it would be negative or beyond
-// 2 GiB.
-int32_t OsSeek(NativeFile file, int32_t offset, int32_t origin);
 // The file's length, or -1 when it cannot be told or is beyond 2 GiB; the
 // native position stays where it is.
 int32_t OsLength(NativeFile file);

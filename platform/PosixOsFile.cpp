@@ -44,10 +44,10 @@ NativeFile OsOpen(const char* path, OsOpenMode mode, FileIdentity* identity) {
     return fd;
 }
 
-int32_t OsRead(NativeFile file, void* buffer, int32_t bytes) {
+int32_t OsReadAt(NativeFile file, int32_t position, void* buffer, int32_t bytes) {
     ssize_t got;
     do {
-        got = ::read(Descriptor(file), buffer, static_cast<size_t>(bytes));
+        got = ::pread(Descriptor(file), buffer, static_cast<size_t>(bytes), static_cast<off_t>(position));
     } while (got < 0 && errno == EINTR);
     return static_cast<int32_t>(got);
 }
@@ -58,22 +58,6 @@ int32_t OsWriteAt(NativeFile file, int32_t position, const void* buffer, int32_t
         put = ::pwrite(Descriptor(file), buffer, static_cast<size_t>(bytes), static_cast<off_t>(position));
     } while (put < 0 && errno == EINTR);
     return static_cast<int32_t>(put);
-}
-
-int32_t OsSeek(NativeFile file, int32_t offset, int32_t origin) {
-    off_t base;
-    struct stat status;
-    switch (origin) {
-        case 0: base = 0; break;
-        case 1: base = ::lseek(Descriptor(file), 0, SEEK_CUR); break;
-        case 2: base = ::fstat(Descriptor(file), &status) == 0 ? status.st_size : -1; break;
-        default: return -1;
-    }
-    if (base < 0) return -1;
-    const int64_t target = static_cast<int64_t>(base) + offset;
-    if (target < 0 || target > std::numeric_limits<int32_t>::max()) return -1;
-    if (::lseek(Descriptor(file), static_cast<off_t>(target), SEEK_SET) < 0) return -1;
-    return static_cast<int32_t>(target);
 }
 
 int32_t OsLength(NativeFile file) {

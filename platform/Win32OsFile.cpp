@@ -21,14 +21,6 @@ bool FileSize(NativeFile file, int64_t& size) {
     return true;
 }
 
-bool CurrentPosition(NativeFile file, int64_t& position) {
-    LONG high = 0;
-    const DWORD low = SetFilePointer(Handle(file), 0, &high, FILE_CURRENT);
-    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return false;
-    position = (static_cast<int64_t>(high) << 32) | low;
-    return true;
-}
-
 // Positions up to 2 GiB fit the low word alone.
 bool MoveTo(NativeFile file, int32_t position) {
     return SetFilePointer(Handle(file), position, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER;
@@ -73,9 +65,14 @@ NativeFile OsOpen(const char* path, OsOpenMode mode, FileIdentity* identity) {
     return file;
 }
 
-int32_t OsRead(NativeFile file, void* buffer, int32_t bytes) {
+// As for OsWriteAt, the offset makes ReadFile read there; at or beyond the
+// end it fails with ERROR_HANDLE_EOF, which is a read of nothing.
+int32_t OsReadAt(NativeFile file, int32_t position, void* buffer, int32_t bytes) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(position);
     DWORD got = 0;
-    if (!ReadFile(Handle(file), buffer, static_cast<DWORD>(bytes), &got, nullptr)) return -1;
+    if (!ReadFile(Handle(file), buffer, static_cast<DWORD>(bytes), &got, &at))
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
     return static_cast<int32_t>(got);
 }
 
@@ -87,24 +84,6 @@ int32_t OsWriteAt(NativeFile file, int32_t position, const void* buffer, int32_t
     DWORD put = 0;
     if (!WriteFile(Handle(file), buffer, static_cast<DWORD>(bytes), &put, &at)) return -1;
     return static_cast<int32_t>(put);
-}
-
-int32_t OsSeek(NativeFile file, int32_t offset, int32_t origin) {
-    int64_t base = 0;
-    switch (origin) {
-        case 0: break;
-        case 1:
-            if (!CurrentPosition(file, base)) return -1;
-            break;
-        case 2:
-            if (!FileSize(file, base)) return -1;
-            break;
-        default: return -1;
-    }
-    const int64_t target = base + offset;
-    if (target < 0 || target > std::numeric_limits<int32_t>::max()) return -1;
-    if (!MoveTo(file, static_cast<int32_t>(target))) return -1;
-    return static_cast<int32_t>(target);
 }
 
 int32_t OsLength(NativeFile file) {

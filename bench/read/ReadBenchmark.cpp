@@ -5,9 +5,14 @@
 // the whole file and the ratio of our speed to giflib's (above 1: faster),
 // then the median ratio of each group of files and how the time of the
 // animations with local palettes grows with their frame count (4x the
-// frames should take about 4x the time). An argument limits the run to the
-// files whose names contain it.
+// frames should take about 4x the time), and the floor under every export
+// call: one open, identity query, read and close of the smallest corpus file
+// through the system's own calls. An argument limits the run to the files
+// whose names contain it.
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -142,6 +147,32 @@ void MeasureInTurns(const Read& theirs, const Read& ours, uint64_t* checksum, Ti
 
 double MegapixelsPerSecond(const Timing& timing) { return timing.pixels / timing.seconds / 1e6; }
 
+// The seconds of one cycle of the system calls every export makes at least
+// once on the file it reads (open, identity, read, close), median of turns;
+// -1 when a call fails.
+double OpenCycleSeconds(const std::string& path) {
+    uint8_t bytes[4096];
+    const Read cycle = [&](uint64_t* checksum) -> double {
+        const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0) return -1;
+        struct stat status;
+        const bool identified = ::fstat(file, &status) == 0;
+        const ssize_t got = ::pread(file, bytes, sizeof bytes, 0);
+        ::close(file);
+        if (!identified || got < 0) return -1;
+        *checksum += Sum(bytes, static_cast<size_t>(got));
+        return 1;
+    };
+    uint64_t checksum = 0;
+    double done = 0;
+    std::vector<double> turns;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        turns.push_back(Turn(cycle, &checksum, &done));
+        if (done < 0) return -1;
+    }
+    return Median(turns);
+}
+
 // A generated file: its frame count and size, whether each frame has a
 // colour table of its own, and whether the picture is a few flat colours
 // rather than a drifting pattern.
@@ -259,7 +290,9 @@ int main(int argc, char** argv) {
     for (const Animation& animation : kAnimations) {
         const std::string name = AnimationName(animation);
         if (name.find(only) == std::string::npos) continue;
+        // The process id keeps runs side by side from writing one another's files.
         const std::string path = (fs::temp_directory_path() / ("quorlan-read-benchmark-" +
+                                                               std::to_string(::getpid()) + "-" +
                                                                std::to_string(animation.frames) + "-" +
                                                                std::to_string(animation.width) +
                                                                (animation.localPalettes ? "-local" : "-global") +
@@ -308,6 +341,14 @@ int main(int argc, char** argv) {
         std::printf("median ratio, %zu larger files: %.2f\n", otherRatios.size(), Median(otherRatios));
     PrintGrowth(growth, 300, 1200);
     PrintGrowth(growth, 500, 2000);
+    if (only.empty() && !corpus.empty()) {
+        const std::string smallest = *std::min_element(corpus.begin(), corpus.end(), [](const auto& a, const auto& b) {
+            return fs::file_size(a) < fs::file_size(b);
+        });
+        std::printf("one open, identity, read and close of %s (%ju bytes) by system calls alone: %.2f us\n",
+                    fs::relative(smallest, QUORLAN_CORPUS_DIR).c_str(), fs::file_size(smallest),
+                    OpenCycleSeconds(smallest) * 1e6);
+    }
     std::printf("(checksum %llu)\n", static_cast<unsigned long long>(checksum));
     return 0;
 }

@@ -205,6 +205,19 @@ TEST_F(FileHeaderTest, EveryFailedFileCallFailsTheCallAndClosesTheFile) {
     }
 }
 
+// The count and the screen header come from one open of the file, which
+// is the open file's identity the directory is built for.
+TEST_F(FileHeaderTest, OneOpenServesTheCountAndTheScreenHeader) {
+    std::string path = Start(WithTable(16), 16).loop(3).image(0, 0, 1, 1).image(0, 0, 1, 1).trailer().write("o.gif");
+    ResetFileFaults();
+    FileHeader h = Read(path);
+    EXPECT_EQ(h.result, 1);
+    EXPECT_EQ(h.imageCount, 2);
+    EXPECT_EQ(h.loopCount, 3);
+    EXPECT_EQ(FileCallCount(FileCall::kOpen), 1);
+    EXPECT_EQ(FileCallCount(FileCall::kIdentify), 1);
+}
+
 struct CorpusCase {
     const char* file;
     int32_t width;
