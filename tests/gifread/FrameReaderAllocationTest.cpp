@@ -11,6 +11,7 @@
 #include "tests/doubles/FileFaults.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/gifread/LzwStreams.h"
+#include "tests/support/FaultSweep.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -49,22 +50,24 @@ TEST(FrameReaderAllocation, FailedAllocationReleasesWhatWasTakenBeforeBegin) {
     EXPECT_EQ(allocations, 4);
     EXPECT_FALSE(cleanLog.empty());
 
-    for (int32_t n = 1; n <= allocations; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        ResetFileFaults();
-        CallLog log;
-        const int32_t liveBefore = LiveAllocations();
-        const int32_t asked = AllocationsAsked();
-        FailNthAllocation(n);
-        const int32_t result = read(log);
-        FailNthAllocation(0);
+    SweepFaults(
+        [&](FaultAttempt& turn) {
+            const int n = turn.n;
+            ResetFileFaults();
+            CallLog log;
+            const int32_t liveBefore = LiveAllocations();
+            const int32_t asked = AllocationsAsked();
+            FailNthAllocation(n);
+            const int32_t result = read(log);
+            FailNthAllocation(0);
 
-        EXPECT_EQ(result, 0);
-        EXPECT_TRUE(log.empty());
-        EXPECT_GE(AllocationsAsked() - asked, n) << "the failing allocation was not asked for";
-        EXPECT_EQ(LiveAllocations(), liveBefore);
-        EXPECT_EQ(OpenHandleCount(), 0);
-    }
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(log.empty());
+            EXPECT_EQ(LiveAllocations(), liveBefore);
+            EXPECT_EQ(OpenHandleCount(), 0);
+            turn.reached = AllocationsAsked() - asked >= n;
+        },
+        allocations);
 }
 
 }  // namespace

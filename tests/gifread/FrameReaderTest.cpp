@@ -13,6 +13,7 @@
 #include "tests/doubles/HostDoubles.h"
 #include "tests/gifread/IndexedGif.h"
 #include "tests/gifread/LzwStreams.h"
+#include "tests/support/FaultSweep.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -404,21 +405,25 @@ TEST_F(FrameReaderTest, EveryFailingFileCallClosesTheFile) {
         {"failed seek", FileCall::kSeek, false, FileCallCount(FileCall::kSeek)},
     };
     for (const auto& fault : faults) {
-        for (int n = 1; n <= fault.calls; ++n) {
-            ResetFileFaults();
-            if (fault.empty)
-                ShortReadNth(n, 0);
-            else
-                FailNth(fault.kind, n);
-            FrameRead read(4, 3, 8);
-            const int32_t result = read.run(path);
-            EXPECT_EQ(OpenHandleCount(), 0) << fault.name << " " << n;
-            EXPECT_LE(CountOf(read.log, "Begin"), 1) << fault.name << " " << n;
-            EXPECT_EQ(CountOf(read.log, "End"), CountOf(read.log, "Begin")) << fault.name << " " << n;
-            if (result == 1) {
-                EXPECT_EQ(read.sink.rows, clean.sink.rows) << fault.name << " " << n;
-            }
-        }
+        SweepFaults(
+            [&](FaultAttempt& turn) {
+                const int n = turn.n;
+                ResetFileFaults();
+                if (fault.empty)
+                    ShortReadNth(n, 0);
+                else
+                    FailNth(fault.kind, n);
+                FrameRead read(4, 3, 8);
+                const int32_t result = read.run(path);
+                EXPECT_EQ(OpenHandleCount(), 0) << fault.name << " " << n;
+                EXPECT_LE(CountOf(read.log, "Begin"), 1) << fault.name << " " << n;
+                EXPECT_EQ(CountOf(read.log, "End"), CountOf(read.log, "Begin")) << fault.name << " " << n;
+                if (result == 1) {
+                    EXPECT_EQ(read.sink.rows, clean.sink.rows) << fault.name << " " << n;
+                }
+                turn.reached = FileCallCount(fault.kind) >= n;
+            },
+            fault.calls);
     }
 }
 
