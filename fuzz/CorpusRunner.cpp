@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/ScratchFile.h"
+#include "tests/support/ScratchFile.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         for (const fs::path& file : files) {
             std::printf("%s\n", file.string().c_str());
             std::fflush(stdout);
-            const std::vector<uint8_t> bytes = quorlan::fuzz::FileBytes(file.string());
+            const std::vector<uint8_t> bytes = quorlan::testing::FileBytes(file.string());
             LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
             ++run;
         }

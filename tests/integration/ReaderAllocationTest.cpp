@@ -6,8 +6,8 @@
 
 #include "api/Quorlan.h"
 
-#include "tests/integration/ExportReading.h"
 #include "tests/doubles/AllocationFaults.h"
+#include "tests/support/ExportReading.h"
 #include "tests/support/FaultSweep.h"
 #include "tests/support/TestFiles.h"
 

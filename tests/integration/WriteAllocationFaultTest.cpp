@@ -14,10 +14,10 @@
 
 #include "api/Quorlan.h"
 #include "tests/doubles/AllocationFaults.h"
-#include "tests/gifwrite/GiflibReadBack.h"
-#include "tests/integration/ExportReading.h"
 #include "tests/integration/HostPictures.h"
+#include "tests/support/ExportReading.h"
 #include "tests/support/FaultSweep.h"
+#include "tests/support/GiflibReadBack.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
