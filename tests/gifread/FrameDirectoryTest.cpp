@@ -7,7 +7,7 @@
 #include "gifread/FrameDirectory.h"
 #include "gifread/GifFormat.h"
 #include "platform/FileGuard.h"
-#include "tests/gifread/GifBuilder.h"
+#include "tests/support/GifBuilder.h"
 
 namespace quorlan::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include "tests/doubles/FileFaults.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/gifread/ContextTest.h"
-#include "tests/gifread/GifBuilder.h"
+#include "tests/support/GifBuilder.h"
 #include "tests/support/FaultSweep.h"
 
 namespace quorlan::testing {

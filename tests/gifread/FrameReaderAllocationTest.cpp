@@ -12,22 +12,21 @@
 #include "tests/doubles/HostDoubles.h"
 #include "tests/gifread/LzwStreams.h"
 #include "tests/support/FaultSweep.h"
+#include "tests/support/GifBuilder.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
 namespace {
 // A 2x1 frame of literals, 4-entry global table.
 std::string TwoPixelGif() {
-    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x81, 0, 0};
-    gif.resize(gif.size() + 12, 0);
-    const Bytes descriptor = {0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0};
-    gif.insert(gif.end(), descriptor.begin(), descriptor.end());
-    const Bytes data = FrameSubBlocks(PackCodes(2, {4, 1, 2, 5}), {255});
-    gif.insert(gif.end(), data.begin(), data.end());
-    gif.push_back(0x3B);
-    const std::string path = TempPath("two-pixels.gif");
-    WriteBytes(path, gif);
-    return path;
+    return GifBuilder()
+        .header()
+        .screen(2, 1, 0x81)
+        .raw(Bytes(12, 0))
+        .descriptor(0, 0, 2, 1)
+        .raw(FrameSubBlocks(PackCodes(2, {4, 1, 2, 5}), {255}))
+        .trailer()
+        .write("two-pixels.gif");
 }
 
 TEST(FrameReaderAllocation, FailedAllocationReleasesWhatWasTakenBeforeBegin) {

@@ -1,7 +1,7 @@
 // GIF files for tests, put together block by block so that each test shows
 // the structure it is about.
-#ifndef QUORLAN_TESTS_GIFREAD_GIFBUILDER_H
-#define QUORLAN_TESTS_GIFREAD_GIFBUILDER_H
+#ifndef QUORLAN_TESTS_SUPPORT_GIFBUILDER_H
+#define QUORLAN_TESTS_SUPPORT_GIFBUILDER_H
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "tests/gifread/GifBuilder.h"
+#include "tests/support/GifBuilder.h"
 
 namespace quorlan::testing {
 
