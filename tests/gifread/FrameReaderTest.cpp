@@ -252,7 +252,7 @@ TEST_F(FrameReaderTest, ExtensionsBeforeTheImageDataArePassedOver) {
         return spliced;
     };
     // A comment, then an application extension whose data bytes are zeros.
-    const Bytes extensions = {0x21, 0xFE, 3, 'a', 'b', 'c', 0, 0x21, 0xFF, 4, 0, 0, 0, 0, 0};
+    const Bytes extensions = GifBuilder().extension(0xFE, "abc").extension(0xFF, std::string(4, '\0')).bytes();
     FrameRead read(3, 2, 8);
     EXPECT_EQ(read.run(WriteGif(withExtensions(extensions))), 1);
     EXPECT_EQ(read.topDown(), Padded(rows, 3));
