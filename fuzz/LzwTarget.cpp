@@ -26,10 +26,10 @@
 
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Require.h"
-#include "fuzz/ScratchFile.h"
 #include "gifread/LzwDecoder.h"
 #include "platform/FileGuard.h"
 #include "tests/doubles/FileFaults.h"
+#include "tests/support/ScratchFile.h"
 
 namespace quorlan::fuzz {
 namespace {
@@ -142,13 +142,13 @@ Delivery Decode(const std::string& path, Sizes sizes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quorlan::fuzz;
-    static const std::string path = ScratchPath("image-data");
+    static const std::string path = quorlan::testing::ScratchPath("image-data");
     FuzzInput input(data, size);
     const uint8_t framing = input.Byte();
     const bool terminated = (input.Byte() & 1) == 0;
     uint32_t state = input.Word() | 0x10000u;
     const std::vector<uint8_t> file = Framed(input, framing, terminated);
-    if (!PutFile(path, file.data(), file.size())) Broken("the image data could not be stored at " + path);
+    if (!quorlan::testing::PutFile(path, file.data(), file.size())) Broken("the image data could not be stored at " + path);
 
     // Mostly short requests, now and then empty ones and ones longer than
     // any string.

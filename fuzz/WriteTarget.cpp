@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "api/Quorlan.h"
-#include "fuzz/CheckedReading.h"
-#include "fuzz/FrameCall.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Require.h"
-#include "fuzz/ScratchFile.h"
 #include "tests/doubles/FileFaults.h"
-#include "tests/gifwrite/GiflibReadBack.h"
-#include "tests/gifwrite/PictureRows.h"
+#include "tests/support/CheckedReading.h"
+#include "tests/support/FrameCall.h"
+#include "tests/support/GiflibReadBack.h"
+#include "tests/support/PictureRows.h"
+#include "tests/support/ScratchFile.h"
 
 namespace quorlan::fuzz {
 namespace {
@@ -195,7 +195,7 @@ struct CancellingProgress final : ProgressObserver {
 
 // A frame that was written, with what reading it back must give.
 struct WrittenFrame {
-    FrameCall call;
+    testing::FrameCall call;
     const FuzzedPicture* picture;
 };
 
@@ -222,7 +222,7 @@ bool HostPaletteTable(int32_t headerType, const WrittenFrame& frame) {
 
 void CheckOurReading(const std::string& path, const FuzzedPicture& header, const HeaderCall& headerCall,
                      const std::vector<WrittenFrame>& frames) {
-    const FileRead read = ReadThroughExports(path);
+    const testing::FileRead read = testing::CheckedRead(path);
     if (!read.fault.empty()) Broken(read.fault);
     Require(read.headerResult == 1, "a written file reads");
     Require(read.width == header.width && read.height == header.height, "the screen size reads back");
@@ -231,7 +231,7 @@ void CheckOurReading(const std::string& path, const FuzzedPicture& header, const
             "the looping count reads back");
     const int32_t entries = TableEntries(header.type);
     for (size_t i = 0; i < frames.size() && i < read.frames.size(); ++i) {
-        const FrameRead& got = read.frames[i];
+        const testing::FrameRead& got = read.frames[i];
         const WrittenFrame& frame = frames[i];
         const FrameCheck check{i, "our reader"};
         check(got.headerResult == 1 && got.pixelsResult == 1, "reads");
@@ -301,7 +301,7 @@ void WriteOneFile(FuzzInput& input, ReadWriteContext* ctx, const std::string& pa
         pictures.emplace_back(input, type, width, height);
         FuzzedPicture& picture = pictures.back();
         // Braced lists take their values in order.
-        const FrameCall call{input.Byte() % 2,
+        const testing::FrameCall call{input.Byte() % 2,
                              static_cast<int16_t>(input.Word()),
                              static_cast<int16_t>(input.Word()),
                              static_cast<int16_t>(input.Word()),
@@ -309,8 +309,8 @@ void WriteOneFile(FuzzInput& input, ReadWriteContext* ctx, const std::string& pa
                              input.Byte() % 4};
         CancellingProgress progress(input.Flag() ? input.UpTo(kLargestScreen) : -1);
         const bool observed = input.Flag();
-        const std::vector<uint8_t> before = FileBytes(path);
-        const int32_t result = AppendFrame(path, &picture, call, supplied.data(), observed ? &progress : nullptr, ctx);
+        const std::vector<uint8_t> before = testing::FileBytes(path);
+        const int32_t result = testing::AppendFrame(path, &picture, call, supplied.data(), observed ? &progress : nullptr, ctx);
         Require(quorlan::testing::OpenHandleCount() == 0, "the frame's file is closed");
         Require(progress.begun == progress.ended, "End after Begin, once");
         const bool reducedLocally = type == kImageTrueColour && call.useGlobalPalette == 0;
@@ -319,7 +319,7 @@ void WriteOneFile(FuzzInput& input, ReadWriteContext* ctx, const std::string& pa
                                 (!reducedLocally || IsKnownPaletteMode(call.paletteMode)) && !cancelled;
         Require(result == (acceptable ? 1 : 0), "WriteAnimGIFframe succeeds exactly on good calls");
         if (result != 1) {
-            Require(FileBytes(path) == before, "a failed frame leaves the file as it was");
+            Require(testing::FileBytes(path) == before, "a failed frame leaves the file as it was");
             continue;
         }
         written.push_back({call, &picture});
@@ -335,7 +335,7 @@ void WriteOneFile(FuzzInput& input, ReadWriteContext* ctx, const std::string& pa
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quorlan::fuzz;
-    static const std::string paths[2] = {ScratchPath("first.gif"), ScratchPath("second.gif")};
+    static const std::string paths[2] = {quorlan::testing::ScratchPath("first.gif"), quorlan::testing::ScratchPath("second.gif")};
     FuzzInput input(data, size);
     ReadWriteContext* ctx = initReadWrite();
     Require(ctx != nullptr, "a context is made");

@@ -10,7 +10,7 @@
 #include "tests/doubles/FileFaults.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/doubles/RecordingReducer.h"
-#include "tests/gifread/GifBuilder.h"
+#include "tests/support/GifBuilder.h"
 
 namespace quorlan::testing {
 namespace {

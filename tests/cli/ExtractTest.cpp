@@ -7,6 +7,7 @@
 #include "tests/cli/support/GifFiles.h"
 #include "tests/cli/support/PngFiles.h"
 #include "tests/cli/support/QuorlanProcess.h"
+#include "tests/support/GifBuilder.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -81,15 +82,15 @@ TEST(ExtractTest, MarksTheTransparentIndexOnlyWhenAsked) {
 // A 3 x 1 GIF with a global colour table of 4 colours whose pixels are the
 // indices 0, 1 and 5: the last names no colour.
 Bytes GifWithAnIndexPastItsPalette() {
-    Bytes gif{'G', 'I', 'F', '8', '9', 'a', 3, 0, 1, 0, 0x81, 0, 0};
-    const Bytes table{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
-    gif.insert(gif.end(), table.begin(), table.end());
-    const Bytes image{0x2C, 0, 0, 0, 0, 3, 0, 1, 0, 0,  // descriptor
-                      3,                               // minimum code size: 4-bit codes, clear 8, end 9
-                      3, 0x08, 0x51, 0x09, 0,          // clear, 0, 1, 5, end
-                      0x3B};
-    gif.insert(gif.end(), image.begin(), image.end());
-    return gif;
+    return GifBuilder()
+        .header()
+        .screen(3, 1, 0x81)
+        .raw({10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120})
+        .descriptor(0, 0, 3, 1)
+        .raw({3,                          // minimum code size: 4-bit codes, clear 8, end 9
+              3, 0x08, 0x51, 0x09, 0})    // clear, 0, 1, 5, end
+        .trailer()
+        .bytes();
 }
 
 TEST(ExtractTest, PadsThePaletteWithBlackForIndicesPastIt) {

@@ -5,7 +5,7 @@
 #include "gifread/BlockScanner.h"
 #include "platform/FileGuard.h"
 #include "tests/doubles/FileFaults.h"
-#include "tests/gifread/GifBuilder.h"
+#include "tests/support/GifBuilder.h"
 
 namespace quorlan::testing {
 namespace {

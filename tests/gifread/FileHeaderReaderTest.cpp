@@ -8,7 +8,8 @@
 #include "host/HostInterfaces.h"
 #include "tests/doubles/FileFaults.h"
 #include "tests/gifread/ContextTest.h"
-#include "tests/gifread/GifBuilder.h"
+#include "tests/support/GifBuilder.h"
+#include "tests/support/FaultSweep.h"
 
 namespace quorlan::testing {
 namespace {
@@ -191,17 +192,19 @@ TEST_F(FileHeaderTest, FailureLeavesNoPalette) {
 TEST_F(FileHeaderTest, EveryFailedFileCallFailsTheCallAndClosesTheFile) {
     std::string path = Start(WithTable(16), 16).graphicControl(1, 2).loop(3).image(0, 0, 1, 1).trailer().write("f.gif");
     for (FileCall kind : {FileCall::kOpen, FileCall::kRead, FileCall::kSeek}) {
-        for (int n = 1;; ++n) {
+        SweepFaults([&](FaultAttempt& turn) {
+            const int n = turn.n;
             ResetFileFaults();
             FailNth(kind, n);
             FileHeader h = Read(path);
             if (FileCallCount(kind) < n) {
                 EXPECT_EQ(h.result, 1) << n;
                 EXPECT_EQ(h.loopCount, 3) << n;
-                break;
+                turn.reached = false;
+                return;
             }
             EXPECT_EQ(h.result, 0) << n;
-        }
+        });
     }
 }
 

@@ -7,7 +7,7 @@
 #include "gifformat/GifLayout.h"
 #include "gifread/BlockScanner.h"
 #include "platform/FileGuard.h"
-#include "tests/gifread/GifBuilder.h"
+#include "tests/support/GifBuilder.h"
 
 namespace quorlan::testing {
 namespace {

@@ -8,7 +8,8 @@
 #include "tests/doubles/FileFaults.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/gifread/ContextTest.h"
-#include "tests/gifread/GifBuilder.h"
+#include "tests/support/GifBuilder.h"
+#include "tests/support/FaultSweep.h"
 
 namespace quorlan::testing {
 namespace {
@@ -225,7 +226,8 @@ TEST_F(FrameHeaderTest, EveryFailedFileCallClosesTheFile) {
     std::string path = Open(Start().graphicControl(7, 1).image(0, 0, 2, 2).extension(0xFE, "x").graphicControl(8, 2)
                                 .image(1, 1, 3, 3, WithTable(4)).extension(0xFE, "y").imageData().trailer());
     for (FileCall kind : {FileCall::kOpen, FileCall::kRead, FileCall::kSeek}) {
-        for (int n = 1;; ++n) {
+        SweepFaults([&](FaultAttempt& turn) {
+            const int n = turn.n;
             ResetFileFaults();
             FailNth(kind, n);
             log_.clear();
@@ -233,13 +235,14 @@ TEST_F(FrameHeaderTest, EveryFailedFileCallClosesTheFile) {
             if (FileCallCount(kind) < n) {
                 EXPECT_EQ(h.result, 1) << n;
                 EXPECT_EQ(h.delay, 8) << n;
-                break;
+                turn.reached = false;
+                return;
             }
             EXPECT_TRUE(h.result == 0 || h.result == 1) << n;
             if (h.result == 0) {
                 EXPECT_TRUE(log_.empty()) << n;
             }
-        }
+        });
     }
 }
 

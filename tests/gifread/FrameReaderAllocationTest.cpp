@@ -11,22 +11,22 @@
 #include "tests/doubles/FileFaults.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/gifread/LzwStreams.h"
+#include "tests/support/FaultSweep.h"
+#include "tests/support/GifBuilder.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
 namespace {
 // A 2x1 frame of literals, 4-entry global table.
 std::string TwoPixelGif() {
-    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x81, 0, 0};
-    gif.resize(gif.size() + 12, 0);
-    const Bytes descriptor = {0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0};
-    gif.insert(gif.end(), descriptor.begin(), descriptor.end());
-    const Bytes data = FrameSubBlocks(PackCodes(2, {4, 1, 2, 5}), {255});
-    gif.insert(gif.end(), data.begin(), data.end());
-    gif.push_back(0x3B);
-    const std::string path = TempPath("two-pixels.gif");
-    WriteBytes(path, gif);
-    return path;
+    return GifBuilder()
+        .header()
+        .screen(2, 1, 0x81)
+        .raw(Bytes(12, 0))
+        .descriptor(0, 0, 2, 1)
+        .raw(FrameSubBlocks(PackCodes(2, {4, 1, 2, 5}), {255}))
+        .trailer()
+        .write("two-pixels.gif");
 }
 
 TEST(FrameReaderAllocation, FailedAllocationReleasesWhatWasTakenBeforeBegin) {
@@ -49,22 +49,24 @@ TEST(FrameReaderAllocation, FailedAllocationReleasesWhatWasTakenBeforeBegin) {
     EXPECT_EQ(allocations, 4);
     EXPECT_FALSE(cleanLog.empty());
 
-    for (int32_t n = 1; n <= allocations; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        ResetFileFaults();
-        CallLog log;
-        const int32_t liveBefore = LiveAllocations();
-        const int32_t asked = AllocationsAsked();
-        FailNthAllocation(n);
-        const int32_t result = read(log);
-        FailNthAllocation(0);
+    SweepFaults(
+        [&](FaultAttempt& turn) {
+            const int n = turn.n;
+            ResetFileFaults();
+            CallLog log;
+            const int32_t liveBefore = LiveAllocations();
+            const int32_t asked = AllocationsAsked();
+            FailNthAllocation(n);
+            const int32_t result = read(log);
+            FailNthAllocation(0);
 
-        EXPECT_EQ(result, 0);
-        EXPECT_TRUE(log.empty());
-        EXPECT_GE(AllocationsAsked() - asked, n) << "the failing allocation was not asked for";
-        EXPECT_EQ(LiveAllocations(), liveBefore);
-        EXPECT_EQ(OpenHandleCount(), 0);
-    }
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(log.empty());
+            EXPECT_EQ(LiveAllocations(), liveBefore);
+            EXPECT_EQ(OpenHandleCount(), 0);
+            turn.reached = AllocationsAsked() - asked >= n;
+        },
+        allocations);
 }
 
 }  // namespace

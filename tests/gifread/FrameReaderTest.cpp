@@ -13,13 +13,13 @@
 #include "tests/doubles/HostDoubles.h"
 #include "tests/gifread/IndexedGif.h"
 #include "tests/gifread/LzwStreams.h"
+#include "tests/support/FaultSweep.h"
+#include "tests/support/GifBuilder.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
 namespace {
 
-uint8_t Low(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
-uint8_t High(int32_t value) { return static_cast<uint8_t>(value >> 8 & 0xFF); }
 
 size_t RowBytes(int32_t width) { return static_cast<size_t>((width + 31) / 32 * 32); }
 
@@ -31,14 +31,15 @@ Rows Padded(Rows rows, int32_t width) {
 
 // A GIF89a with a 4-entry global table and one frame: the descriptor with
 // packed (no local table), then imageData as given, then the trailer.
-Bytes HandMadeGif(int32_t width, int32_t height, uint8_t packed, const Bytes& imageData) {
-    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', Low(width), High(width), Low(height), High(height), 0x81, 0, 0};
-    gif.resize(gif.size() + 12, 0x40);
-    const Bytes descriptor = {0x2C, 0, 0, 0, 0, Low(width), High(width), Low(height), High(height), packed};
-    gif.insert(gif.end(), descriptor.begin(), descriptor.end());
-    gif.insert(gif.end(), imageData.begin(), imageData.end());
-    gif.push_back(0x3B);
-    return gif;
+Bytes HandMadeGif(uint16_t width, uint16_t height, uint8_t packed, const Bytes& imageData) {
+    return GifBuilder()
+        .header()
+        .screen(width, height, 0x81)
+        .raw(Bytes(12, 0x40))
+        .descriptor(0, 0, width, height, packed)
+        .raw(imageData)
+        .trailer()
+        .bytes();
 }
 
 std::string WriteGif(const Bytes& gif, const std::string& name = "frame.gif") {
@@ -251,7 +252,7 @@ TEST_F(FrameReaderTest, ExtensionsBeforeTheImageDataArePassedOver) {
         return spliced;
     };
     // A comment, then an application extension whose data bytes are zeros.
-    const Bytes extensions = {0x21, 0xFE, 3, 'a', 'b', 'c', 0, 0x21, 0xFF, 4, 0, 0, 0, 0, 0};
+    const Bytes extensions = GifBuilder().extension(0xFE, "abc").extension(0xFF, std::string(4, '\0')).bytes();
     FrameRead read(3, 2, 8);
     EXPECT_EQ(read.run(WriteGif(withExtensions(extensions))), 1);
     EXPECT_EQ(read.topDown(), Padded(rows, 3));
@@ -404,21 +405,25 @@ TEST_F(FrameReaderTest, EveryFailingFileCallClosesTheFile) {
         {"failed seek", FileCall::kSeek, false, FileCallCount(FileCall::kSeek)},
     };
     for (const auto& fault : faults) {
-        for (int n = 1; n <= fault.calls; ++n) {
-            ResetFileFaults();
-            if (fault.empty)
-                ShortReadNth(n, 0);
-            else
-                FailNth(fault.kind, n);
-            FrameRead read(4, 3, 8);
-            const int32_t result = read.run(path);
-            EXPECT_EQ(OpenHandleCount(), 0) << fault.name << " " << n;
-            EXPECT_LE(CountOf(read.log, "Begin"), 1) << fault.name << " " << n;
-            EXPECT_EQ(CountOf(read.log, "End"), CountOf(read.log, "Begin")) << fault.name << " " << n;
-            if (result == 1) {
-                EXPECT_EQ(read.sink.rows, clean.sink.rows) << fault.name << " " << n;
-            }
-        }
+        SweepFaults(
+            [&](FaultAttempt& turn) {
+                const int n = turn.n;
+                ResetFileFaults();
+                if (fault.empty)
+                    ShortReadNth(n, 0);
+                else
+                    FailNth(fault.kind, n);
+                FrameRead read(4, 3, 8);
+                const int32_t result = read.run(path);
+                EXPECT_EQ(OpenHandleCount(), 0) << fault.name << " " << n;
+                EXPECT_LE(CountOf(read.log, "Begin"), 1) << fault.name << " " << n;
+                EXPECT_EQ(CountOf(read.log, "End"), CountOf(read.log, "Begin")) << fault.name << " " << n;
+                if (result == 1) {
+                    EXPECT_EQ(read.sink.rows, clean.sink.rows) << fault.name << " " << n;
+                }
+                turn.reached = FileCallCount(fault.kind) >= n;
+            },
+            fault.calls);
     }
 }
 

@@ -13,7 +13,7 @@ namespace quorlan::testing {
 using Rows = std::vector<Bytes>;
 
 // A GIF89a of one frame at (0, 0) on a screen of its size: a global table of
-// 2^colourBits black entries and, with localTable, a local one as large; no
+// 2^colourBits of the builder's entries and, with localTable, a local one as large; no
 // extensions. The rows are coded in the order given, which for an
 // interlaced frame is the file's order, every index a literal code after a
 // clear code, at the minimum code size max(2, colourBits).

@@ -15,6 +15,7 @@
 #include "platform/FileCalls.h"
 #include "tests/doubles/FileFaults.h"
 #include "tests/gifwrite/ReadBack.h"
+#include "tests/support/GifBuilder.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -43,17 +44,15 @@ Bytes Encode(int32_t minCodeSize, const Rows& rows) {
 
 // A one-image GIF around the encoder's output, its colour table sized to the
 // minimum code size.
-Bytes WrapInGif(int32_t width, int32_t height, int32_t minCodeSize, const Bytes& imageData) {
-    const auto lo = [](int32_t value) { return static_cast<uint8_t>(value & 0xFF); };
-    const auto hi = [](int32_t value) { return static_cast<uint8_t>(value >> 8 & 0xFF); };
-    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', lo(width), hi(width), lo(height), hi(height),
-                 static_cast<uint8_t>(0x80 | (minCodeSize - 1)), 0, 0};
-    gif.resize(gif.size() + 3 * (size_t{1} << minCodeSize), 0x40);
-    const Bytes descriptor = {0x2C, 0, 0, 0, 0, lo(width), hi(width), lo(height), hi(height), 0,
-                              static_cast<uint8_t>(minCodeSize)};
-    gif.insert(gif.end(), descriptor.begin(), descriptor.end());
-    gif.insert(gif.end(), imageData.begin(), imageData.end());
-    return gif;
+Bytes WrapInGif(uint16_t width, uint16_t height, int32_t minCodeSize, const Bytes& imageData) {
+    return GifBuilder()
+        .header()
+        .screen(width, height, static_cast<uint8_t>(0x80 | (minCodeSize - 1)))
+        .raw(Bytes(3 * (size_t{1} << minCodeSize), 0x40))
+        .descriptor(0, 0, width, height)
+        .raw({static_cast<uint8_t>(minCodeSize)})
+        .raw(imageData)
+        .bytes();
 }
 
 Bytes Concatenate(const Rows& rows) {

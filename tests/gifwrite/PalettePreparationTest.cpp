@@ -9,6 +9,7 @@
 #include "tests/doubles/AllocationFaults.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/doubles/RecordingReducer.h"
+#include "tests/support/FaultSweep.h"
 
 namespace quorlan::testing {
 namespace {
@@ -364,37 +365,45 @@ TEST_F(PalettePreparation, FailedAllocationReleasesWhatWasTakenAndChangesNothing
     struct Case {
         const char* name;
         int32_t imageType;
-        int32_t failingAllocation;  // 1: the work palette, 2: the row buffer
+        int32_t allocations;  // 1: the work palette, 2: the row buffer
     };
     const Case cases[] = {
-        {"work palette, host palette", 4, 1},
-        {"work palette, true colour", 16, 1},
-        {"row buffer", 16, 2},
+        {"host palette", 4, 1},
+        {"true colour", 16, 2},
     };
     for (const Case& c : cases) {
-        Start();
-        ctx->paletteBytes = 48;
-        const ContextSnapshot before(*ctx);
-        const int32_t arraysBefore = LiveAllocations();
-        int32_t bitsPerPixel = -5;
-        FailNthAllocation(c.failingAllocation);
-        EXPECT_EQ(PrepareGlobalPalette(Request(c.imageType, 7, 3, 0), *ctx, &bitsPerPixel), 0) << c.name;
-        FailNthAllocation(0);
-        EXPECT_EQ(LiveAllocations(), arraysBefore) << c.name;
-        EXPECT_TRUE(ContextSnapshot(*ctx) == before) << c.name;
-        EXPECT_EQ(bitsPerPixel, -5) << c.name;
-        EXPECT_TRUE(log.empty()) << c.name;
-        EXPECT_TRUE(CallsAfter(callsBefore).empty()) << c.name;
+        SweepFaults(
+            [&](FaultAttempt& turn) {
+                Start();
+                ctx->paletteBytes = 48;
+                const ContextSnapshot before(*ctx);
+                const int32_t arraysBefore = LiveAllocations();
+                int32_t bitsPerPixel = -5;
+                int32_t asked = AllocationsAsked();
+                FailNthAllocation(turn.n);
+                EXPECT_EQ(PrepareGlobalPalette(Request(c.imageType, 7, 3, 0), *ctx, &bitsPerPixel), 0) << c.name;
+                FailNthAllocation(0);
+                turn.reached = AllocationsAsked() - asked >= turn.n;
+                EXPECT_EQ(LiveAllocations(), arraysBefore) << c.name;
+                EXPECT_TRUE(ContextSnapshot(*ctx) == before) << c.name;
+                EXPECT_EQ(bitsPerPixel, -5) << c.name;
+                EXPECT_TRUE(log.empty()) << c.name;
+                EXPECT_TRUE(CallsAfter(callsBefore).empty()) << c.name;
 
-        Bytes localTable(768, 0xEE);
-        ReducerHandle frameMap = 0x77;
-        FailNthAllocation(c.failingAllocation);
-        EXPECT_EQ(PrepareLocalPalette(Request(c.imageType, 7, 3, 0), *ctx, localTable.data(), &frameMap), 0) << c.name;
-        FailNthAllocation(0);
-        EXPECT_EQ(LiveAllocations(), arraysBefore) << c.name;
-        EXPECT_EQ(localTable, Bytes(768, 0xEE)) << c.name;
-        EXPECT_EQ(frameMap, 0x77u) << c.name;
-        EXPECT_TRUE(CallsAfter(callsBefore).empty()) << c.name;
+                Bytes localTable(768, 0xEE);
+                ReducerHandle frameMap = 0x77;
+                asked = AllocationsAsked();
+                FailNthAllocation(turn.n);
+                EXPECT_EQ(PrepareLocalPalette(Request(c.imageType, 7, 3, 0), *ctx, localTable.data(), &frameMap), 0)
+                    << c.name;
+                FailNthAllocation(0);
+                turn.reached = turn.reached && AllocationsAsked() - asked >= turn.n;
+                EXPECT_EQ(LiveAllocations(), arraysBefore) << c.name;
+                EXPECT_EQ(localTable, Bytes(768, 0xEE)) << c.name;
+                EXPECT_EQ(frameMap, 0x77u) << c.name;
+                EXPECT_TRUE(CallsAfter(callsBefore).empty()) << c.name;
+            },
+            c.allocations);
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tests/gifwrite/DecodedGif.h"
+#include "tests/support/DecodedGif.h"
 
 namespace quorlan::testing {
 

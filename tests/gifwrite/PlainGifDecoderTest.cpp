@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "tests/gifwrite/GiflibReadBack.h"
 #include "tests/gifwrite/PlainGifDecoder.h"
+#include "tests/support/GiflibReadBack.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "tests/gifwrite/DecodedGif.h"
+#include "tests/support/DecodedGif.h"
 
 #if defined(QUORLAN_TESTS_WITH_GIFLIB)
-#include "tests/gifwrite/GiflibReadBack.h"
+#include "tests/support/GiflibReadBack.h"
 #else
 #include "tests/gifwrite/PlainGifDecoder.h"
 #endif

@@ -8,6 +8,7 @@
 #include "tests/doubles/FileFaults.h"
 #include "tests/gifwrite/ReadBack.h"
 #include "tests/gifwrite/WriterFixture.h"
+#include "tests/support/FaultSweep.h"
 
 namespace quorlan::testing {
 namespace {
@@ -107,41 +108,43 @@ TEST_P(WriteFaultAtEveryCall, FailedStepLeavesEarlierFramesAndCanBeRetried) {
         writesAfter.push_back(FileCallCount(FileCall::kWrite));
     }
 
-    for (int n = 1; n <= writesAfter.back(); ++n) {
-        SCOPED_TRACE("write " + std::to_string(n));
-        Restart();
-        if (GetParam() == WriteFault::kFails) FailNth(FileCall::kWrite, n);
-        if (GetParam() == WriteFault::kWritesNothing) ShortWriteNth(n, 0);
-        if (GetParam() == WriteFault::kWritesOneByte) ShortWriteNth(n, 1);
-        const int faultyStep = static_cast<int>(
-            std::lower_bound(writesAfter.begin(), writesAfter.end(), n) - writesAfter.begin());
+    SweepFaults(
+        [&](FaultAttempt& turn) {
+            const int n = turn.n;
+            Restart();
+            if (GetParam() == WriteFault::kFails) FailNth(FileCall::kWrite, n);
+            if (GetParam() == WriteFault::kWritesNothing) ShortWriteNth(n, 0);
+            if (GetParam() == WriteFault::kWritesOneByte) ShortWriteNth(n, 1);
+            const int faultyStep = static_cast<int>(
+                std::lower_bound(writesAfter.begin(), writesAfter.end(), n) - writesAfter.begin());
 
-        for (int step = 0; step < kSteps; ++step) {
-            const size_t opsBefore = ReducerOps().size();
-            const int32_t result = RunStep(step);
-            EXPECT_EQ(OpenHandleCount(), 0);
-            if (result == 1) {
-                EXPECT_TRUE(step != faultyStep || GetParam() == WriteFault::kWritesOneByte) << "step " << step;
-                continue;
+            for (int step = 0; step < kSteps; ++step) {
+                const size_t opsBefore = ReducerOps().size();
+                const int32_t result = RunStep(step);
+                EXPECT_EQ(OpenHandleCount(), 0);
+                if (result == 1) {
+                    EXPECT_TRUE(step != faultyStep || GetParam() == WriteFault::kWritesOneByte) << "step " << step;
+                    continue;
+                }
+                ASSERT_EQ(step, faultyStep);
+                EXPECT_EQ(LiveWorkspaces(), 1);
+                EXPECT_EQ(LiveMaps(), 1);  // the header's
+                if (step == 0) {
+                    EXPECT_EQ(ctx->width, 0);
+                    EXPECT_EQ(ctx->bitsPerPixel, 0);
+                    EXPECT_EQ(ctx->imageType, 0);
+                } else {
+                    ExpectFrameObjectsReleasedInOrder(opsBefore);
+                    EXPECT_EQ(ctx->frameNumber, step - 1);
+                    EXPECT_EQ(ReadBytes(path), clean[step - 1]);
+                    if (step > 1) ExpectFramesOnDisk(step - 1);
+                }
+                ASSERT_EQ(RunStep(step), 1) << "retry of step " << step;
             }
-            ASSERT_EQ(step, faultyStep);
-            EXPECT_EQ(LiveWorkspaces(), 1);
-            EXPECT_EQ(LiveMaps(), 1);  // the header's
-            if (step == 0) {
-                EXPECT_EQ(ctx->width, 0);
-                EXPECT_EQ(ctx->bitsPerPixel, 0);
-                EXPECT_EQ(ctx->imageType, 0);
-            } else {
-                ExpectFrameObjectsReleasedInOrder(opsBefore);
-                EXPECT_EQ(ctx->frameNumber, step - 1);
-                EXPECT_EQ(ReadBytes(path), clean[step - 1]);
-                if (step > 1) ExpectFramesOnDisk(step - 1);
-            }
-            ASSERT_EQ(RunStep(step), 1) << "retry of step " << step;
-        }
-        EXPECT_EQ(ctx->frameNumber, kSteps - 1);
-        EXPECT_EQ(ReadBytes(path), clean.back());
-    }
+            EXPECT_EQ(ctx->frameNumber, kSteps - 1);
+            EXPECT_EQ(ReadBytes(path), clean.back());
+        },
+        writesAfter.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultAtEveryCall,

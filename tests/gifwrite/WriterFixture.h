@@ -13,7 +13,7 @@
 #include "context/ReadWriteContext.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/doubles/RecordingReducer.h"
-#include "tests/gifwrite/PictureRows.h"
+#include "tests/support/PictureRows.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {

@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "api/Quorlan.h"
-#include "fuzz/CheckedReading.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/hardening/SlowRun.h"
+#include "tests/support/CheckedReading.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
 namespace {
-
-using fuzz::Difference;
-using fuzz::FileRead;
-using fuzz::ReadThroughExports;
 
 constexpr int kThreads = 6;
 const int kRounds = Scaled(20, 4);
@@ -91,12 +87,12 @@ Bytes WriteSample(const std::string& path, int variant) {
 TEST(Concurrency, ContextsReadingDifferentFilesGetWhatEachGetsAlone) {
     const std::vector<std::string> files = ReadingFiles();
     std::vector<FileRead> alone;
-    for (const std::string& file : files) alone.push_back(ReadThroughExports(file));
+    for (const std::string& file : files) alone.push_back(CheckedRead(file));
     std::vector<std::vector<std::string>> differences(kThreads);
     OnThreads([&](int thread) {
         for (int round = 0; round < kRounds; ++round)
             for (size_t i = thread; i < files.size(); i += kThreads) {
-                const std::string difference = Difference(alone[i], ReadThroughExports(files[i]));
+                const std::string difference = Difference(alone[i], CheckedRead(files[i]));
                 if (!difference.empty()) differences[thread].push_back(files[i] + ": " + difference);
             }
     });
@@ -105,13 +101,13 @@ TEST(Concurrency, ContextsReadingDifferentFilesGetWhatEachGetsAlone) {
 
 TEST(Concurrency, ContextsReadingTheSameFileGetWhatOneGetsAlone) {
     const std::string file = CorpusPath("wuffs/muybridge.gif");
-    const FileRead alone = ReadThroughExports(file);
+    const FileRead alone = CheckedRead(file);
     ASSERT_EQ(alone.fault, "");
     ASSERT_EQ(alone.imageCount, 15);
     std::vector<std::string> differences(kThreads);
     OnThreads([&](int thread) {
         for (int round = 0; round < kRounds && differences[thread].empty(); ++round)
-            differences[thread] = Difference(alone, ReadThroughExports(file));
+            differences[thread] = Difference(alone, CheckedRead(file));
     });
     for (const std::string& difference : differences) EXPECT_EQ(difference, "");
 }
@@ -124,7 +120,7 @@ TEST(Concurrency, ContextsWritingWhileOthersReadWriteWhatEachWritesAlone) {
     }
     const std::vector<std::string> files = ReadingFiles();
     std::vector<FileRead> readAlone;
-    for (const std::string& file : files) readAlone.push_back(ReadThroughExports(file));
+    for (const std::string& file : files) readAlone.push_back(CheckedRead(file));
     std::vector<std::string> differences(2 * kThreads);
     std::vector<std::thread> threads;
     for (int variant = 0; variant < kThreads; ++variant) {
@@ -133,14 +129,14 @@ TEST(Concurrency, ContextsWritingWhileOthersReadWriteWhatEachWritesAlone) {
             for (int round = 0; round < kRounds && differences[variant].empty(); ++round) {
                 if (WriteSample(path, variant) != alone[variant])
                     differences[variant] = path + " was written otherwise";
-                const FileRead read = ReadThroughExports(path);
+                const FileRead read = CheckedRead(path);
                 if (!read.fault.empty() || read.imageCount != 3) differences[variant] = path + " reads otherwise";
             }
         });
         threads.emplace_back([&, variant] {
             for (int round = 0; round < kRounds; ++round) {
                 const size_t i = (variant + round) % files.size();
-                const std::string difference = Difference(readAlone[i], ReadThroughExports(files[i]));
+                const std::string difference = Difference(readAlone[i], CheckedRead(files[i]));
                 if (!difference.empty()) differences[kThreads + variant] = files[i] + ": " + difference;
             }
         });

@@ -9,18 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/CheckedReading.h"
-#include "fuzz/ScratchFile.h"
 #include "tests/doubles/FileFaults.h"
 #include "tests/hardening/SlowRun.h"
+#include "tests/support/CheckedReading.h"
+#include "tests/support/ScratchFile.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
 namespace {
-
-using fuzz::FileRead;
-using fuzz::FrameRead;
-using fuzz::ReadThroughExports;
 
 // A file is cut, or damaged, at every offset while that stays within
 // kWorkPerTest and kMostOffsets; otherwise at offsets spread over it, a third
@@ -69,7 +65,7 @@ protected:
     // a check failed, so that a loop stops at its first finding.
     bool ReadsSafely(const Bytes& bytes, const std::string& what, FileRead* read) {
         WriteBytes(path_, bytes);
-        *read = ReadThroughExports(path_);
+        *read = CheckedRead(path_);
         EXPECT_EQ(read->fault, "") << what;
         EXPECT_EQ(OpenHandleCount(), 0) << what;
         return read->fault.empty() && OpenHandleCount() == 0;
@@ -78,7 +74,7 @@ protected:
     Bytes whole_;
     FileRead wholeRead_;
     size_t work_ = 0;  // of reading the whole file
-    const std::string path_ = fuzz::ScratchPath("damaged.gif");
+    const std::string path_ = ScratchPath("damaged.gif");
 };
 
 // Position, timing, palette and pixels: everything a frame read whole gives.

@@ -174,7 +174,7 @@ private:
     int32_t WriteFrame(int32_t number, ProgressObserver* progress) {
         const FrameRecipe& frame = recipe_.frames[number - 1];
         ScriptedSource source = Picture(frame.type, frame.width, frame.height, number);
-        return fuzz::AppendFrame(path_, &source, frame.call, supplied_.data(), progress, ctx_);
+        return AppendFrame(path_, &source, frame.call, supplied_.data(), progress, ctx_);
     }
 
     FileRecipe recipe_;

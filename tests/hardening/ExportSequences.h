@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "api/Quorlan.h"
-#include "fuzz/FrameCall.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/doubles/RecordingReducer.h"
+#include "tests/support/FrameCall.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -52,7 +52,7 @@ struct FrameRecipe {
     int32_t type;
     int32_t width;
     int32_t height;
-    fuzz::FrameCall call;
+    FrameCall call;
 };
 
 // The header's picture and the call's other arguments.

@@ -19,6 +19,7 @@
 #include "tests/doubles/AllocationFaults.h"
 #include "tests/doubles/FileFaults.h"
 #include "tests/hardening/ExportSequences.h"
+#include "tests/support/FaultSweep.h"
 
 namespace quorlan::testing {
 namespace {
@@ -178,17 +179,19 @@ TEST_P(FaultInjection, EveryFaultInTurn) {
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(clean.result, 1) << sequence->Name();
     for (const Fault& fault : Faults()) {
-        for (int n = 1; n <= fault.count(clean); ++n) {
-            SCOPED_TRACE(sequence->Name() + ": " + fault.name + " at call " + std::to_string(n));
-            sequence->Prepare();
-            ResetFaults();
-            fault.arm(n);
-            const int32_t result = sequence->Call(nullptr);
-            ResetFaults();
-            CheckAfterCall(*sequence, clean, result, fault.outcome);
-            if (HasFailure()) return;
-            ++cases_[fault.name];
-        }
+        SCOPED_TRACE(sequence->Name() + ": " + fault.name);
+        SweepFaults(
+            [&](FaultAttempt& turn) {
+                sequence->Prepare();
+                ResetFaults();
+                fault.arm(turn.n);
+                const int32_t result = sequence->Call(nullptr);
+                ResetFaults();
+                CheckAfterCall(*sequence, clean, result, fault.outcome);
+                if (!HasFailure()) ++cases_[fault.name];
+            },
+            fault.count(clean));
+        if (HasFailure()) return;
     }
 }
 

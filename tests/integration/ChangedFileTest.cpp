@@ -12,8 +12,8 @@
 
 #include "api/Quorlan.h"
 #include "tests/doubles/HostDoubles.h"
-#include "tests/gifread/GifBuilder.h"
-#include "tests/integration/ExportReading.h"
+#include "tests/support/GifBuilder.h"
+#include "tests/support/ExportReading.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {

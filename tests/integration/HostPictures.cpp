@@ -4,7 +4,7 @@
 #include <random>
 #include <utility>
 
-#include "tests/gifwrite/PictureRows.h"
+#include "tests/support/PictureRows.h"
 
 namespace quorlan::testing {
 

@@ -6,8 +6,9 @@
 
 #include "api/Quorlan.h"
 
-#include "tests/integration/ExportReading.h"
 #include "tests/doubles/AllocationFaults.h"
+#include "tests/support/ExportReading.h"
+#include "tests/support/FaultSweep.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -35,8 +36,8 @@ TEST(ReaderAllocation, EveryFailedAllocationFailsItsExportAndReleasesAll) {
         ASSERT_TRUE(AllSucceeded(plenty));
         const int descriptors = OpenDescriptorCount();
         const int32_t blocks = LiveAllocations();
-        for (int32_t n = 1;; ++n) {
-            SCOPED_TRACE("allocation " + std::to_string(n));
+        SweepFaults([&](FaultAttempt& turn) {
+            const int32_t n = turn.n;
             ReadWriteContext* ctx = initReadWrite();
             ASSERT_NE(ctx, nullptr);
             const int32_t askedBefore = AllocationsAsked();
@@ -51,10 +52,11 @@ TEST(ReaderAllocation, EveryFailedAllocationFailsItsExportAndReleasesAll) {
                 EXPECT_TRUE(AllSucceeded(ours));
                 EXPECT_EQ(ours.frames.size(), plenty.frames.size());
                 for (size_t i = 0; i < ours.frames.size(); ++i) EXPECT_EQ(ours.frames[i].rows, plenty.frames[i].rows);
-                break;
+                turn.reached = false;
+                return;
             }
             EXPECT_FALSE(AllSucceeded(ours));
-        }
+        });
     }
 }
 

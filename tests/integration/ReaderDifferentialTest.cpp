@@ -9,7 +9,7 @@
 #include <regex>
 
 #include "tests/integration/CorpusTestName.h"
-#include "tests/integration/ExportReading.h"
+#include "tests/support/ExportReading.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {

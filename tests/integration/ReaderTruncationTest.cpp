@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "tests/integration/CorpusTestName.h"
-#include "tests/integration/ExportReading.h"
 #include "tests/doubles/AllocationFaults.h"
+#include "tests/integration/CorpusTestName.h"
+#include "tests/support/ExportReading.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {

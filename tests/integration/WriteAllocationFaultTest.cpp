@@ -14,9 +14,10 @@
 
 #include "api/Quorlan.h"
 #include "tests/doubles/AllocationFaults.h"
-#include "tests/gifwrite/GiflibReadBack.h"
-#include "tests/integration/ExportReading.h"
 #include "tests/integration/HostPictures.h"
+#include "tests/support/ExportReading.h"
+#include "tests/support/FaultSweep.h"
+#include "tests/support/GiflibReadBack.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -134,14 +135,16 @@ TEST(WriteAllocationFaults, InitReadWriteReleasesAllWhenMemoryRunsOut) {
     endReadWrite(initReadWrite());
     const int32_t allocations = AllocationsAsked() - asked;
     EXPECT_GE(allocations, 3);  // the record, its palette buffer and the reducer's workspace
-    for (int32_t n = 1; n <= allocations; ++n) {
-        FailNthAllocation(n);
-        ReadWriteContext* ctx = initReadWrite();
-        FailNthAllocation(0);
-        EXPECT_EQ(ctx, nullptr) << "allocation " << n;
-        endReadWrite(ctx);
-        EXPECT_EQ(LiveAllocations(), live) << "allocation " << n;
-    }
+    SweepFaults(
+        [&](FaultAttempt& turn) {
+            FailNthAllocation(turn.n);
+            ReadWriteContext* ctx = initReadWrite();
+            FailNthAllocation(0);
+            EXPECT_EQ(ctx, nullptr) << "allocation " << turn.n;
+            endReadWrite(ctx);
+            EXPECT_EQ(LiveAllocations(), live) << "allocation " << turn.n;
+        },
+        allocations);
 }
 
 class WriteAllocationFaults : public ::testing::TestWithParam<int32_t> {};
@@ -155,8 +158,9 @@ TEST_P(WriteAllocationFaults, EveryAllocationOfEveryCallFailsInTurn) {
     int succeeded = 0;
     int failed = 0;
     for (int call = 0; call < kCalls; ++call) {
-        for (int32_t n = 1; n <= clean.allocations[call]; ++n) {
-            SCOPED_TRACE("call " + std::to_string(call) + ", allocation " + std::to_string(n));
+        SCOPED_TRACE("call " + std::to_string(call));
+        SweepFaults([&](FaultAttempt& turn) {
+            const int32_t n = turn.n;
             sequence.Start();
             ReadWriteContext* ctx = initReadWrite();
             ASSERT_NE(ctx, nullptr);
@@ -167,6 +171,7 @@ TEST_P(WriteAllocationFaults, EveryAllocationOfEveryCallFailsInTurn) {
             FailNthAllocation(n);
             const int32_t result = sequence.Call(call, ctx);
             FailNthAllocation(0);
+            turn.reached = AllocationsAsked() - asked >= n;
             ASSERT_GE(AllocationsAsked() - asked, n) << "the failing allocation was not asked for";
 
             if (result == 1) {
@@ -182,8 +187,9 @@ TEST_P(WriteAllocationFaults, EveryAllocationOfEveryCallFailsInTurn) {
             endReadWrite(ctx);
             EXPECT_EQ(LiveAllocations(), live);
             EXPECT_EQ(OpenDescriptorCount(), descriptors);
-            if (HasFailure()) return;
-        }
+        },
+                    clean.allocations[call]);
+        if (HasFailure()) return;
     }
     std::printf("%d failures answered 0, %d calls succeeded exactly\n", failed, succeeded);
 }

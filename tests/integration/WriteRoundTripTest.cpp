@@ -9,9 +9,9 @@
 
 #include "api/Quorlan.h"
 #include "tests/gifwrite/ReadBack.h"
-#include "tests/gifwrite/PictureRows.h"
-#include "tests/integration/ExportReading.h"
 #include "tests/integration/HostPictures.h"
+#include "tests/support/ExportReading.h"
+#include "tests/support/PictureRows.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {

@@ -11,6 +11,7 @@
 #include "host/ColourReducer.h"
 #include "tests/doubles/AllocationFaults.h"
 #include "tests/reducer/RgbPicture.h"
+#include "tests/support/FaultSweep.h"
 
 namespace quorlan::testing {
 namespace {
@@ -86,34 +87,35 @@ TEST(ReducerAllocation, EveryFailedAllocationIsReportedAndLeavesTheWorkspaceFit)
     ASSERT_EQ(clean.failedOp, 0);
     ASSERT_GT(clean.palette.count, 200);
 
-    for (int32_t n = 1; n <= allocations; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        const int32_t live = LiveAllocations();
-        FailNthAllocation(n);
-        const ReducerHandle handle = ColourReducerOp1();
-        if (handle == 0) {
+    SweepFaults(
+        [&](FaultAttempt& turn) {
+            const int32_t live = LiveAllocations();
+            FailNthAllocation(turn.n);
+            const ReducerHandle handle = ColourReducerOp1();
+            if (handle == 0) {
+                FailNthAllocation(0);
+                EXPECT_EQ(LiveAllocations(), live);
+                return;
+            }
+            void* workspace = ColourReducerOp2(handle);
+            ASSERT_NE(workspace, nullptr);
+            const Reduction failed = Reduce(workspace, picture);
             FailNthAllocation(0);
-            EXPECT_EQ(LiveAllocations(), live);
-            continue;
-        }
-        void* workspace = ColourReducerOp2(handle);
-        ASSERT_NE(workspace, nullptr);
-        const Reduction failed = Reduce(workspace, picture);
-        FailNthAllocation(0);
-        EXPECT_NE(failed.failedOp, 0) << "every allocation is needed";
-        if (failed.failedOp == 7) {
-            EXPECT_EQ(failed.palette.count, 0);
-            EXPECT_TRUE(SamePalette(failed.palette, LogicalPalette{0x300, 0, {}}));
-        }
+            EXPECT_NE(failed.failedOp, 0) << "every allocation is needed";
+            if (failed.failedOp == 7) {
+                EXPECT_EQ(failed.palette.count, 0);
+                EXPECT_TRUE(SamePalette(failed.palette, LogicalPalette{0x300, 0, {}}));
+            }
 
-        const Reduction again = Reduce(workspace, picture);
-        EXPECT_EQ(again.failedOp, 0);
-        EXPECT_TRUE(SamePalette(again.palette, clean.palette));
-        EXPECT_EQ(again.indices, clean.indices);
-        EXPECT_EQ(ColourReducerOp4(handle), 1);
-        EXPECT_EQ(ColourReducerOp3(handle), 1);
-        EXPECT_EQ(LiveAllocations(), live);
-    }
+            const Reduction again = Reduce(workspace, picture);
+            EXPECT_EQ(again.failedOp, 0);
+            EXPECT_TRUE(SamePalette(again.palette, clean.palette));
+            EXPECT_EQ(again.indices, clean.indices);
+            EXPECT_EQ(ColourReducerOp4(handle), 1);
+            EXPECT_EQ(ColourReducerOp3(handle), 1);
+            EXPECT_EQ(LiveAllocations(), live);
+        },
+        allocations);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -69,8 +71,16 @@ bool FileExists(const std::string& path) { return fs::exists(path); }
 
 std::vector<std::string> CorpusGifs() {
     std::vector<std::string> paths;
-    for (const auto& entry : fs::recursive_directory_iterator(QUORLAN_CORPUS_DIR)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".gif") paths.push_back(entry.path().string());
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(QUORLAN_CORPUS_DIR, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->is_regular_file() && entry->path().extension() == ".gif") paths.push_back(entry->path().string());
+    }
+    // The tests made from this list would vanish without a word, and the
+    // list is made before any test runs, so the program stops here.
+    if (paths.empty()) {
+        std::fprintf(stderr, "no GIF files below the corpus folder %s\n", QUORLAN_CORPUS_DIR);
+        std::exit(1);
     }
     std::sort(paths.begin(), paths.end());
     return paths;

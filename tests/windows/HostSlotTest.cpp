@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/Quorlan.h"
+#include "tests/support/GifBuilder.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -145,11 +146,14 @@ protected:
 };
 
 // A 3 x 5 picture of two colours, black and white, one frame, not interlaced.
-const Bytes kThreeByFive = {'G', 'I', 'F', '8', '9', 'a', 3, 0, 5, 0, 0x80, 0, 0,
-                            0, 0, 0, 255, 255, 255,                  // global colour table
-                            0x2C, 0, 0, 0, 0, 3, 0, 5, 0, 0,         // image descriptor
-                            2, 6, 0x0C, 0x62, 0x87, 0xC0, 0x16, 0x05,  // rows 101 100 111 000 101
-                            0, 0x3B};
+const Bytes kThreeByFive = GifBuilder()
+                              .header()
+                              .screen(3, 5, 0x80)
+                              .raw({0, 0, 0, 255, 255, 255})  // global colour table
+                              .descriptor(0, 0, 3, 5)
+                              .imageData(2, {0x0C, 0x62, 0x87, 0xC0, 0x16, 0x05})  // rows 101 100 111 000 101
+                              .trailer()
+                              .bytes();
 
 TEST_F(HostSlots, ReadingCallsTheSinkAndObserverSlots) {
     const std::string path = TempPath("three-by-five.gif");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/cli/support/PngFiles.h"
-#include "tests/gifwrite/GiflibReadBack.h"
+#include "tests/support/GiflibReadBack.h"
 
 namespace quorlan::testing {
 

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include "tests/support/GifBuilder.h"
+
 namespace quorlan::testing {
 namespace {
 
@@ -98,32 +100,16 @@ Bytes MakeRawPng(const RawPng& png) {
 }
 
 Bytes MakeConstantGif(uint16_t width, uint16_t height, bool interlaced) {
-    Bytes out{'G', 'I', 'F', '8', '9', 'a'};
-    const auto put16 = [&out](uint16_t value) {
-        out.push_back(static_cast<uint8_t>(value));
-        out.push_back(static_cast<uint8_t>(value >> 8));
-    };
-    put16(width);
-    put16(height);
-    out.insert(out.end(), {0xF7, 0, 0});  // a global table of 256 entries
-    for (int i = 0; i < 256; ++i) out.insert(out.end(), {static_cast<uint8_t>(i), 0, static_cast<uint8_t>(255 - i)});
-    out.push_back(0x2C);
-    put16(0);
-    put16(0);
-    put16(width);
-    put16(height);
-    out.push_back(interlaced ? 0x40 : 0x00);
-    out.push_back(8);  // minimum code size
-    const Bytes data = ConstantImageData(uint64_t{width} * height);
-    for (size_t at = 0; at < data.size(); at += 255) {
-        const size_t size = std::min<size_t>(255, data.size() - at);
-        out.push_back(static_cast<uint8_t>(size));
-        out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-                   data.begin() + static_cast<std::ptrdiff_t>(at + size));
-    }
-    out.push_back(0);
-    out.push_back(0x3B);
-    return out;
+    Bytes table;  // 256 entries
+    for (int i = 0; i < 256; ++i) table.insert(table.end(), {static_cast<uint8_t>(i), 0, static_cast<uint8_t>(255 - i)});
+    return GifBuilder()
+        .header()
+        .screen(width, height, 0xF7)
+        .raw(table)
+        .descriptor(0, 0, width, height, interlaced ? 0x40 : 0x00)
+        .imageData(8, ConstantImageData(uint64_t{width} * height))
+        .trailer()
+        .bytes();
 }
 
 }  // namespace quorlan::testing

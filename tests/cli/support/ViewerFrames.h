@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/gifwrite/GiflibReadBack.h"
+#include "tests/support/GiflibReadBack.h"
 
 namespace quorlan::testing {
 

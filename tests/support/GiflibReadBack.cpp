@@ -1,4 +1,4 @@
-#include "tests/gifwrite/GiflibReadBack.h"
+#include "tests/support/GiflibReadBack.h"
 
 #include <gif_lib.h>
 

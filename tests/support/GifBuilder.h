@@ -1,7 +1,7 @@
 // GIF files for tests, put together block by block so that each test shows
 // the structure it is about.
-#ifndef QUORLAN_TESTS_GIFREAD_GIFBUILDER_H
-#define QUORLAN_TESTS_GIFREAD_GIFBUILDER_H
+#ifndef QUORLAN_TESTS_SUPPORT_GIFBUILDER_H
+#define QUORLAN_TESTS_SUPPORT_GIFBUILDER_H
 
 #include <cstdint>
 #include <string>
@@ -40,6 +40,8 @@ public:
     GifBuilder& descriptor(uint16_t left, uint16_t top, uint16_t width, uint16_t height, uint8_t packed = 0);
     // Minimum code size 2 and one small sub-block of data with its terminator.
     GifBuilder& imageData();
+    // The minimum code size, then codes as one sub-block per 255 bytes and a terminator.
+    GifBuilder& imageData(uint8_t minimumCodeSize, const Bytes& codes);
     // descriptor and imageData together.
     GifBuilder& image(uint16_t left, uint16_t top, uint16_t width, uint16_t height, uint8_t packed = 0);
     GifBuilder& trailer();
@@ -50,6 +52,9 @@ public:
     std::string write(const std::string& name) const;
 
 private:
+    // data as one sub-block per 255 bytes, then the terminator.
+    GifBuilder& subBlocks(const Bytes& data);
+
     Bytes bytes_;
 };
 

@@ -1,7 +1,7 @@
 // Pictures as tests make them: random indices and rows packed the way a host
 // picture of each type holds them.
-#ifndef QUORLAN_TESTS_GIFWRITE_PICTUREROWS_H
-#define QUORLAN_TESTS_GIFWRITE_PICTUREROWS_H
+#ifndef QUORLAN_TESTS_SUPPORT_PICTUREROWS_H
+#define QUORLAN_TESTS_SUPPORT_PICTUREROWS_H
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "fuzz/CheckedReading.h"
+#include "tests/support/CheckedReading.h"
 
 #include <climits>
 #include <cstring>
@@ -7,18 +7,15 @@
 #include <utility>
 
 #include "api/Quorlan.h"
+#include "tests/support/ExportReading.h"
 
-namespace quorlan::fuzz {
+namespace quorlan::testing {
 namespace {
 
 constexpr int32_t kLargestDimension = 65535;
 constexpr int32_t kPaletteBufferBytes = 1024;
 constexpr size_t kMostStoredPixels = size_t{1} << 16;
 constexpr size_t kLargestRowBufferBytes = (kLargestDimension + 31) / 32 * 32;
-
-int32_t DepthOfType(int32_t type) { return type == 1 ? 1 : type == 2 ? 4 : 8; }
-
-int32_t RowBufferBytes(int32_t width) { return (width + 31) / 32 * 32; }
 
 bool IsPaletteByteCount(int32_t byteCount) {
     if (byteCount == 0) return true;
@@ -132,7 +129,7 @@ private:
     // short one; the checks and the digest look at the copy, through library
     // functions the fuzzer does not trace.
     void CheckRow(FrameRead& frame, int32_t row, const uint8_t* data) {
-        const int32_t depth = DepthOfType(frame.type);
+        const int32_t depth = BitsPerPixelOfType(frame.type);
         const size_t bytes = static_cast<size_t>(RowBufferBytes(frame.width));
         if (bytes == 0) return;
         copy_.resize(bytes);
@@ -153,10 +150,7 @@ private:
             std::memcpy(out, copy_.data(), static_cast<size_t>(frame.width));
             return;
         }
-        for (int32_t x = 0; x < frame.width; ++x)
-            out[x] = depth == 1   ? (copy_[x / 8] >> (7 - x % 8)) & 1
-                     : x % 2 == 0 ? copy_[x / 2] >> 4
-                                  : copy_[x / 2] & 0x0F;
+        for (int32_t x = 0; x < frame.width; ++x) out[x] = UnpackPixel(copy_.data(), depth, x);
     }
 
     Faults& faults_;
@@ -284,7 +278,7 @@ bool FrameRead::operator==(const FrameRead& other) const { return SameFrame(*thi
 
 bool FileRead::operator==(const FileRead& other) const { return Difference(*this, other).empty(); }
 
-FileRead ReadThroughExports(const std::string& path) {
+FileRead CheckedRead(const std::string& path) {
     FileRead file;
     Faults faults(file.fault);
     ReadWriteContext* ctx = initReadWrite();
@@ -338,4 +332,4 @@ std::string Difference(const FileRead& expected, const FileRead& actual) {
     return "";
 }
 
-}  // namespace quorlan::fuzz
+}  // namespace quorlan::testing

@@ -1,7 +1,7 @@
 // Reading GIF files through the library's exports as a host does, keeping
 // everything the sink was given, and unpacking the delivered rows.
-#ifndef QUORLAN_TESTS_INTEGRATION_EXPORTREADING_H
-#define QUORLAN_TESTS_INTEGRATION_EXPORTREADING_H
+#ifndef QUORLAN_TESTS_SUPPORT_EXPORTREADING_H
+#define QUORLAN_TESTS_SUPPORT_EXPORTREADING_H
 
 #include <cstdint>
 #include <functional>
@@ -59,6 +59,9 @@ DeliveredFile ReadOnContext(ReadWriteContext* ctx, const std::string& path, cons
 // ReadFrameHeader, GetFrameControl and ReadAnimGIFframe for one frame on the
 // host's context, with no ReadFileHeader before them.
 DeliveredFrame ReadFrameOnContext(ReadWriteContext* ctx, const std::string& path, int32_t index);
+
+// The bytes of each row buffer the library hands the sink.
+int32_t RowBufferBytes(int32_t width);
 
 // 1, 4 or 8 for the type codes 1, 2 and 4 or 8.
 int BitsPerPixelOfType(int32_t type);

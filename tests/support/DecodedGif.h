@@ -1,7 +1,7 @@
 // A GIF file read back into plain values that tests compare with what they
 // wrote.
-#ifndef QUORLAN_TESTS_GIFWRITE_DECODEDGIF_H
-#define QUORLAN_TESTS_GIFWRITE_DECODEDGIF_H
+#ifndef QUORLAN_TESTS_SUPPORT_DECODEDGIF_H
+#define QUORLAN_TESTS_SUPPORT_DECODEDGIF_H
 
 #include <cstdint>
 #include <vector>

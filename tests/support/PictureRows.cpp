@@ -1,4 +1,4 @@
-#include "tests/gifwrite/PictureRows.h"
+#include "tests/support/PictureRows.h"
 
 #include <random>
 

@@ -1,4 +1,6 @@
-#include "tests/gifread/GifBuilder.h"
+#include "tests/support/GifBuilder.h"
+
+#include <algorithm>
 
 namespace quorlan::testing {
 
@@ -49,10 +51,15 @@ GifBuilder& GifBuilder::loop(uint16_t count, const std::string& identifier) {
 
 GifBuilder& GifBuilder::extension(uint8_t label, const std::string& data) {
     bytes_.insert(bytes_.end(), {0x21, label});
+    return subBlocks(Bytes(data.begin(), data.end()));
+}
+
+GifBuilder& GifBuilder::subBlocks(const Bytes& data) {
     for (size_t start = 0; start < data.size(); start += 255) {
-        std::string piece = data.substr(start, 255);
-        bytes_.push_back(static_cast<uint8_t>(piece.size()));
-        bytes_.insert(bytes_.end(), piece.begin(), piece.end());
+        const size_t size = std::min<size_t>(255, data.size() - start);
+        bytes_.push_back(static_cast<uint8_t>(size));
+        bytes_.insert(bytes_.end(), data.begin() + static_cast<std::ptrdiff_t>(start),
+                      data.begin() + static_cast<std::ptrdiff_t>(start + size));
     }
     bytes_.push_back(0x00);
     return *this;
@@ -71,6 +78,11 @@ GifBuilder& GifBuilder::imageData() {
     // Clear, index 0, end at 3 bits each: one pixel of index 0.
     bytes_.insert(bytes_.end(), {0x02, 0x02, 0x44, 0x01, 0x00});
     return *this;
+}
+
+GifBuilder& GifBuilder::imageData(uint8_t minimumCodeSize, const Bytes& codes) {
+    bytes_.push_back(minimumCodeSize);
+    return subBlocks(codes);
 }
 
 GifBuilder& GifBuilder::image(uint16_t left, uint16_t top, uint16_t width, uint16_t height, uint8_t packed) {

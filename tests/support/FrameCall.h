@@ -1,15 +1,15 @@
 // The choices a host makes for each frame it appends, and the call that
 // appends it with them; the write target and the fault-injection sequences
 // make their frames this way.
-#ifndef QUORLAN_FUZZ_FRAMECALL_H
-#define QUORLAN_FUZZ_FRAMECALL_H
+#ifndef QUORLAN_TESTS_SUPPORT_FRAMECALL_H
+#define QUORLAN_TESTS_SUPPORT_FRAMECALL_H
 
 #include <cstdint>
 #include <string>
 
 #include "api/Quorlan.h"
 
-namespace quorlan::fuzz {
+namespace quorlan::testing {
 
 struct FrameCall {
     int32_t useGlobalPalette;
@@ -26,6 +26,6 @@ inline int32_t AppendFrame(const std::string& path, ImageSource* picture, const 
                              call.transparentIndex, call.paletteMode, suppliedPalette, progress, ctx);
 }
 
-}  // namespace quorlan::fuzz
+}  // namespace quorlan::testing
 
 #endif

@@ -3,14 +3,14 @@
 // them: type codes, sizes, palette byte counts, row numbers, the full size of
 // every row buffer (a short buffer is caught by AddressSanitizer), zero bytes
 // after each row's last pixel, and the order of the calls.
-#ifndef QUORLAN_FUZZ_CHECKEDREADING_H
-#define QUORLAN_FUZZ_CHECKEDREADING_H
+#ifndef QUORLAN_TESTS_SUPPORT_CHECKEDREADING_H
+#define QUORLAN_TESTS_SUPPORT_CHECKEDREADING_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace quorlan::fuzz {
+namespace quorlan::testing {
 
 struct FrameRead {
     int32_t index = 0;
@@ -52,11 +52,11 @@ constexpr int32_t kMostFramesRead = 64;
 // each frame, the first frame once more without a progress observer (it must
 // read the same), and the indices imageCount, imageCount + 1, -1, and the
 // extremes of the 32-bit range.
-FileRead ReadThroughExports(const std::string& path);
+FileRead CheckedRead(const std::string& path);
 
 // A description of the first difference, for messages; empty when equal.
 std::string Difference(const FileRead& expected, const FileRead& actual);
 
-}  // namespace quorlan::fuzz
+}  // namespace quorlan::testing
 
 #endif

@@ -1,11 +1,11 @@
 // Reading a GIF file back with giflib, an independent decoder, into plain
 // values that tests compare with what they wrote.
-#ifndef QUORLAN_TESTS_GIFWRITE_GIFLIBREADBACK_H
-#define QUORLAN_TESTS_GIFWRITE_GIFLIBREADBACK_H
+#ifndef QUORLAN_TESTS_SUPPORT_GIFLIBREADBACK_H
+#define QUORLAN_TESTS_SUPPORT_GIFLIBREADBACK_H
 
 #include <string>
 
-#include "tests/gifwrite/DecodedGif.h"
+#include "tests/support/DecodedGif.h"
 
 namespace quorlan::testing {
 

@@ -1,4 +1,4 @@
-#include "tests/integration/ExportReading.h"
+#include "tests/support/ExportReading.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -19,7 +19,7 @@ public:
     int32_t QUORLAN_HOSTCALL SetSize(int32_t, int32_t, int32_t width, int32_t height) override {
         frame_.width = width;
         frame_.height = height;
-        frame_.rowBytes = width > 0 ? ((width + 31) / 32) * 32 : 0;
+        frame_.rowBytes = width > 0 ? RowBufferBytes(width) : 0;
         return 1;
     }
     int32_t QUORLAN_HOSTCALL SetType(int32_t, int32_t, int32_t type) override {
@@ -74,6 +74,8 @@ DeliveredFrame ReadFrameOnContext(ReadWriteContext* ctx, const std::string& path
     frame.pixelResult = ReadAnimGIFframe(path.c_str(), &sink, nullptr, ctx);
     return frame;
 }
+
+int32_t RowBufferBytes(int32_t width) { return (width + 31) / 32 * 32; }
 
 int BitsPerPixelOfType(int32_t type) {
     if (type == kImageTwoColours) return 1;

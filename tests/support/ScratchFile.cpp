@@ -1,4 +1,4 @@
-#include "fuzz/ScratchFile.h"
+#include "tests/support/ScratchFile.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace quorlan::fuzz {
+namespace quorlan::testing {
 namespace {
 
 // Removes the folder when the process ends normally. libFuzzer leaves by
@@ -55,4 +55,4 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-}  // namespace quorlan::fuzz
+}  // namespace quorlan::testing
