@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace quorlan {
 namespace {
@@ -15,6 +16,7 @@ constexpr uint32_t kCodeSpaceEnd = 4095;         // never assigned: reaching it 
 constexpr uint32_t kCodeMask = 0xFFFu;           // the code in the low 12 bits of an entry
 constexpr uint32_t kEmptyEntry = 0xFFFFFFFFu;    // the table is emptied by a fill of 0xFF bytes
 constexpr uint32_t kFullSubBlock = 255;
+constexpr uint32_t kNoKey = 0xFFFFFFFFu;         // no string's key: prefix << 8 | index stays below 1 << 20
 
 // Multipliers for the prefix and the index of a string. The prefix's is a
 // multiple of 1 << 20, so only its low 12 bits count: a whole table entry
@@ -159,15 +161,30 @@ void ResetCodeSpace(LzwEncoder& encoder) {
             encoder.pureRuns[index][1] = static_cast<uint16_t>(index);
             encoder.runLengths[index] = 1;
         }
+    } else if (encoder.wideChildren) {
+        for (int32_t code = 0; code <= encoder.endCode; ++code) encoder.codeKeys[code] = kNoKey;
+        std::memset(encoder.runs, 0, sizeof(uint32_t) * static_cast<size_t>(encoder.clearCode));
     } else {
         std::memset(encoder.hashTable, 0xFF, sizeof encoder.hashTable);
         std::memset(encoder.runs, 0, sizeof(uint32_t) * static_cast<size_t>(encoder.clearCode));
     }
 }
 
+// After a clear code. An 8-bit frame that has filled the code space once is
+// large enough to pay for the wide table. False when there is no memory for
+// it: like every allocation a frame makes, that fails the frame.
+bool ClearCodeSpace(LzwEncoder& encoder) {
+    if (!FindsCodesDirectly(encoder) && !encoder.wideChildren) {
+        encoder.wideChildren.reset(new (std::nothrow) uint16_t[kEncoderWideEntries]());
+        if (!encoder.wideChildren) return false;
+    }
+    ResetCodeSpace(encoder);
+    return true;
+}
+
 // What became of the string that ended: stored under nextCode, dropped at a
-// clear, or lost to a short write.
-enum class EndedString { kStore, kDropped, kShortWrite };
+// clear, or lost to a short write or to memory running out.
+enum class EndedString { kStore, kDropped, kFailed };
 
 // Emits code, the string matched so far, which does not go on with index;
 // starts the next string at index and moves the code space on.
@@ -178,7 +195,7 @@ enum class EndedString { kStore, kDropped, kShortWrite };
     } else {
         // Near the end of the sub-block, byte by byte through the record.
         PutBackState(encoder, state);
-        if (!AppendCode(encoder, code)) return EndedString::kShortWrite;
+        if (!AppendCode(encoder, code)) return EndedString::kFailed;
         state = TakeState(encoder);
     }
     state.prefix = index;
@@ -186,8 +203,8 @@ enum class EndedString { kStore, kDropped, kShortWrite };
         if (state.nextCode == kCodeSpaceEnd) {
             // The string that did not fit is not stored.
             PutBackState(encoder, state);
-            if (!EmitCode(encoder, static_cast<uint32_t>(encoder.clearCode))) return EndedString::kShortWrite;
-            ResetCodeSpace(encoder);
+            if (!EmitCode(encoder, static_cast<uint32_t>(encoder.clearCode))) return EndedString::kFailed;
+            if (!ClearCodeSpace(encoder)) return EndedString::kFailed;
             state = TakeState(encoder);
             codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
             return EndedString::kDropped;
@@ -254,7 +271,7 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
         const uint32_t index = *next++ & kIndexMask;
         const uint32_t entry = state.prefix << kIndexBits | index;
         const EndedString ended = EndString(encoder, state, codeSpaceTurn, state.prefix, index);
-        if (ended == EndedString::kShortWrite) return 0;
+        if (ended == EndedString::kFailed) return 0;
         if (ended == EndedString::kDropped) continue;
         children[entry] = static_cast<uint16_t>(state.nextCode);
         const uint32_t runLength = encoder.runLengths[index];
@@ -273,6 +290,44 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
 // Where runs[] takes the entry of a string that does not repeat an index:
 // code 4095 is never assigned, so its entry is never read.
 constexpr uint32_t kUnusedRun = kCodeSpaceEnd;
+
+// 8-bit codes through wideChildren: one load finds the candidate code, and
+// its key confirms it. runs[] holds plain codes here; rows that do not follow
+// runs leave new strings out of it, which only means their runs are found
+// through wideChildren.
+template <bool kFollowRuns>
+int32_t EncodeRowWide(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
+    uint16_t* const children = encoder.wideChildren.get();
+    uint32_t* const keys = encoder.codeKeys;
+    uint32_t* const runs = encoder.runs;
+    CodingState state = TakeState(encoder);
+    uint32_t lastIndex = kNoPrefix;
+    uint32_t codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
+    while (next != end) {
+        const uint32_t index = *next++;
+        const bool repeats = index == lastIndex;
+        lastIndex = index;
+        if (kFollowRuns && repeats && runs[state.prefix] != 0) {
+            state.prefix = runs[state.prefix];
+            continue;
+        }
+        const uint32_t key = state.prefix << 8 | index;
+        const uint32_t child = children[key];
+        if (child < state.nextCode && keys[child] == key) {
+            state.prefix = child;
+            continue;
+        }
+        const EndedString ended = EndString(encoder, state, codeSpaceTurn, state.prefix, index);
+        if (ended == EndedString::kFailed) return 0;
+        if (ended == EndedString::kDropped) continue;
+        children[key] = static_cast<uint16_t>(state.nextCode);
+        keys[state.nextCode] = key;
+        if (kFollowRuns) runs[repeats ? key >> 8 : kUnusedRun] = state.nextCode;
+        runs[state.nextCode++] = 0;
+    }
+    PutBackState(encoder, state);
+    return 1;
+}
 
 // 8-bit codes through the hash. With kFollowRuns an index that repeats the
 // last one first tries runs[], a single load; on rows where repeats are rare
@@ -317,8 +372,12 @@ int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t*
             continue;
         }
         const EndedString ended = EndString(encoder, state, codeSpaceTurn, state.prefix & kCodeMask, index);
-        if (ended == EndedString::kShortWrite) return 0;
-        if (ended == EndedString::kDropped) continue;
+        if (ended == EndedString::kFailed) return 0;
+        if (ended == EndedString::kDropped) {
+            if (!encoder.wideChildren) continue;
+            PutBackState(encoder, state);
+            return EncodeRowWide<kFollowRuns>(encoder, next, end);
+        }
         table[slot] = keyBits | state.nextCode;
         runs[repeats ? keyBits >> 20 : kUnusedRun] = keyBits | state.nextCode;
         runs[state.nextCode++] = 0;
@@ -364,6 +423,9 @@ int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
     if (encoder.minCodeSize == 4) {
         return repeatsMostly ? EncodeRowDirectly<4, true>(encoder, indices, end)
                              : EncodeRowDirectly<4, false>(encoder, indices, end);
+    }
+    if (encoder.wideChildren) {
+        return repeatsMostly ? EncodeRowWide<true>(encoder, indices, end) : EncodeRowWide<false>(encoder, indices, end);
     }
     return repeatsMostly ? EncodeRowHashed<true>(encoder, indices, end) : EncodeRowHashed<false>(encoder, indices, end);
 }

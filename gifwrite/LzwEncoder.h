@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <memory>
+
 #include "platform/FileCalls.h"
 
 namespace quorlan {
@@ -21,6 +23,12 @@ enum : int32_t {
     kEncoderDirectEntries = 4096 << kEncoderDirectIndexBits,
     kEncoderLongestPureRun = 256,
 };
+
+// 8-bit codes, once a frame has filled the code space: the code of the string
+// prefix + index at prefix << 8 | index. An entry counts only when its code
+// has been assigned since the last clear and that code's key is prefix and
+// index, so entries left from before a clear need no emptying.
+enum : int32_t { kEncoderWideEntries = 4096 << 8 };
 
 // One record per frame, taken from the heap by the frame writer; StartImageData
 // sets every field it reads, so the record needs no zero fill.
@@ -46,6 +54,9 @@ struct LzwEncoder {
             // at a clear.
             uint32_t runs[4096];
         };
+        // 8-bit codes through wideChildren: each assigned code's prefix << 8 |
+        // index; the clear and end codes' keys match no string.
+        uint32_t codeKeys[4096];
         struct {
             // 2- and 4-bit codes: the code of the string prefix + index at
             // prefix << minCodeSize | index, 0 for none. A code's entries
@@ -58,12 +69,14 @@ struct LzwEncoder {
             uint16_t runLengths[1 << kEncoderDirectIndexBits];
         };
     };
+    // Taken at the first clear of 8-bit codes and kept while the record lives.
+    std::unique_ptr<uint16_t[]> wideChildren;
 };
 
 // Sets up the code space and emits the leading clear code; writes nothing yet.
 void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize);
 // Codes count indices, each below clearCode; strings run on across rows.
-// 1, or 0 on a short write.
+// 1, or 0 on a short write or when memory runs out.
 int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count);
 // Emits the string in progress and the end code, then writes the last
 // sub-block, the block terminator and the trailer. 1, or 0 on a short write.
