@@ -148,6 +148,42 @@ int32_t EmitCode(LzwEncoder& encoder, uint32_t code) {
 // The frame writer's 2- and 4-bit codes; other sizes go through the hash.
 bool FindsCodesDirectly(const LzwEncoder& encoder) { return encoder.minCodeSize == 2 || encoder.minCodeSize == 4; }
 
+// The single indices start no run; every other code's entries are emptied
+// when it is assigned.
+void ForgetRuns(LzwEncoder& encoder) {
+    const size_t indices = static_cast<size_t>(encoder.clearCode);
+    std::memset(encoder.runs, 0, sizeof(uint32_t) * indices);
+    std::memset(encoder.runsOfEight, 0, sizeof(uint32_t) * indices);
+    std::memset(encoder.runBack, 0xFF, sizeof(uint16_t) * indices);
+}
+
+// Empties the run entries of code, just assigned.
+void StartRuns(LzwEncoder& encoder, uint32_t code) {
+    encoder.runs[code] = 0;
+    encoder.runsOfEight[code] = 0;
+    encoder.runBack[code] = kEncoderNoRunBack;
+}
+
+// Notes code, just assigned to the string prefix + the last index of prefix,
+// as the entry `entry` (the code itself, or its hash table entry): in runs[]
+// under prefix, and in runsOfEight[] under the string eight such indices back,
+// if there is one.
+void NoteRun(LzwEncoder& encoder, uint32_t prefix, uint32_t code, uint32_t entry) {
+    encoder.runs[prefix] = entry;
+    encoder.runBack[code] = static_cast<uint16_t>(prefix);
+    uint32_t back = prefix;
+    for (int step = 1; step < 8 && back != kEncoderNoRunBack; ++step) back = encoder.runBack[back];
+    if (back != kEncoderNoRunBack) encoder.runsOfEight[back] = entry;
+}
+
+// True when the eight indices from next on all equal index; there are at
+// least eight.
+bool EightRepeat(const uint8_t* next, uint32_t index) {
+    uint64_t eight;
+    std::memcpy(&eight, next, sizeof eight);
+    return eight == index * 0x0101010101010101u;
+}
+
 // The code space after a clear code: no strings, the narrowest codes. With
 // direct entries only the single indices' ones need emptying; every other
 // code's are emptied when it is assigned.
@@ -163,10 +199,10 @@ void ResetCodeSpace(LzwEncoder& encoder) {
         }
     } else if (encoder.wideChildren) {
         for (int32_t code = 0; code <= encoder.endCode; ++code) encoder.codeKeys[code] = kNoKey;
-        std::memset(encoder.runs, 0, sizeof(uint32_t) * static_cast<size_t>(encoder.clearCode));
+        ForgetRuns(encoder);
     } else {
         std::memset(encoder.hashTable, 0xFF, sizeof encoder.hashTable);
-        std::memset(encoder.runs, 0, sizeof(uint32_t) * static_cast<size_t>(encoder.clearCode));
+        ForgetRuns(encoder);
     }
 }
 
@@ -287,14 +323,9 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
     return 1;
 }
 
-// Where runs[] takes the entry of a string that does not repeat an index:
-// code 4095 is never assigned, so its entry is never read.
-constexpr uint32_t kUnusedRun = kCodeSpaceEnd;
-
 // 8-bit codes through wideChildren: one load finds the candidate code, and
-// its key confirms it. runs[] holds plain codes here; rows that do not follow
-// runs leave new strings out of it, which only means their runs are found
-// through wideChildren.
+// its key confirms it. Runs are followed as through the hash; the run
+// entries hold plain codes here.
 template <bool kFollowRuns>
 int32_t EncodeRowWide(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
     uint16_t* const children = encoder.wideChildren.get();
@@ -308,6 +339,11 @@ int32_t EncodeRowWide(LzwEncoder& encoder, const uint8_t* next, const uint8_t* c
         const bool repeats = index == lastIndex;
         lastIndex = index;
         if (kFollowRuns && repeats && runs[state.prefix] != 0) {
+            if (end - next >= 7 && encoder.runsOfEight[state.prefix] != 0 && EightRepeat(next - 1, index)) {
+                state.prefix = encoder.runsOfEight[state.prefix];
+                next += 7;
+                continue;
+            }
             state.prefix = runs[state.prefix];
             continue;
         }
@@ -322,17 +358,19 @@ int32_t EncodeRowWide(LzwEncoder& encoder, const uint8_t* next, const uint8_t* c
         if (ended == EndedString::kDropped) continue;
         children[key] = static_cast<uint16_t>(state.nextCode);
         keys[state.nextCode] = key;
-        if (kFollowRuns) runs[repeats ? key >> 8 : kUnusedRun] = state.nextCode;
-        runs[state.nextCode++] = 0;
+        StartRuns(encoder, state.nextCode);
+        if (kFollowRuns && repeats) NoteRun(encoder, key >> 8, state.nextCode, state.nextCode);
+        ++state.nextCode;
     }
     PutBackState(encoder, state);
     return 1;
 }
 
 // 8-bit codes through the hash. With kFollowRuns an index that repeats the
-// last one first tries runs[], a single load; on rows where repeats are rare
-// that test would mostly mispredict, so they go without it. Both keep runs[]
-// up to date.
+// last one first tries runsOfEight[] and runs[], a single load each; on rows
+// where repeats are rare that test would mostly mispredict, so they go
+// without it, and leave their strings out of the run entries: a string not
+// noted there is found through the table instead.
 template <bool kFollowRuns>
 int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
     uint32_t* const table = encoder.hashTable;
@@ -350,7 +388,13 @@ int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t*
         const bool repeats = index == lastIndex;
         lastIndex = index;
         if (kFollowRuns && repeats && runs[state.prefix & kCodeMask] != 0) {
-            state.prefix = runs[state.prefix & kCodeMask];
+            const uint32_t code = state.prefix & kCodeMask;
+            if (end - next >= 7 && encoder.runsOfEight[code] != 0 && EightRepeat(next - 1, index)) {
+                state.prefix = encoder.runsOfEight[code];
+                next += 7;
+                continue;
+            }
+            state.prefix = runs[code];
             continue;
         }
         const uint32_t keyBits = KeyBits(state.prefix, index);
@@ -379,8 +423,9 @@ int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t*
             return EncodeRowWide<kFollowRuns>(encoder, next, end);
         }
         table[slot] = keyBits | state.nextCode;
-        runs[repeats ? keyBits >> 20 : kUnusedRun] = keyBits | state.nextCode;
-        runs[state.nextCode++] = 0;
+        StartRuns(encoder, state.nextCode);
+        if (kFollowRuns && repeats) NoteRun(encoder, keyBits >> 20, state.nextCode, keyBits | state.nextCode);
+        ++state.nextCode;
     }
     // The string in progress runs on into the next row.
     state.prefix &= kCodeMask;

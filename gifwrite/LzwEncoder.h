@@ -23,6 +23,7 @@ enum : int32_t {
     kEncoderDirectEntries = 4096 << kEncoderDirectIndexBits,
     kEncoderLongestPureRun = 256,
 };
+enum : uint16_t { kEncoderNoRunBack = 0xFFFF };
 
 // 8-bit codes, once a frame has filled the code space: the code of the string
 // prefix + index at prefix << 8 | index. An entry counts only when its code
@@ -53,6 +54,13 @@ struct LzwEncoder {
             // entry is emptied when it is assigned, the single indices' ones
             // at a clear.
             uint32_t runs[4096];
+            // The same for the string that repeats it eight times more,
+            // found by walking runBack: a long run goes on eight indices in
+            // one load.
+            uint32_t runsOfEight[4096];
+            // For each code that repeats its prefix's last index, that
+            // prefix; kEncoderNoRunBack for the others.
+            uint16_t runBack[4096];
         };
         // 8-bit codes through wideChildren: each assigned code's prefix << 8 |
         // index; the clear and end codes' keys match no string.
