@@ -193,6 +193,7 @@ void ResetCodeSpace(LzwEncoder& encoder) {
     encoder.codeLimit = 1 << encoder.codeWidth;
     if (FindsCodesDirectly(encoder)) {
         std::memset(encoder.children, 0, sizeof(uint16_t) * (static_cast<size_t>(encoder.clearCode) << encoder.minCodeSize));
+        if (encoder.minCodeSize == 2) std::memset(encoder.pairs, 0, sizeof(uint16_t) * (4 << 2));
         for (int32_t index = 0; index < encoder.clearCode; ++index) {
             encoder.pureRuns[index][1] = static_cast<uint16_t>(index);
             encoder.runLengths[index] = 1;
@@ -268,6 +269,41 @@ const uint8_t* FollowStrings(const uint16_t* children, uint32_t* prefix, const u
     return next;
 }
 
+// FollowStrings for 2-bit codes on a row of indices below 2, two indices per
+// load while they can. pairs[] holds every stored string two indices on, so
+// after a pair that no string goes on with at most its first index does,
+// taken without a branch; the row's last index goes alone.
+[[gnu::always_inline]] inline const uint8_t* FollowPairs(const uint16_t* pairs, const uint16_t* children, uint32_t* prefix,
+                                                         const uint8_t* next, const uint8_t* const end) {
+    uint32_t code = *prefix;
+    for (; end - next >= 2; next += 2) {
+        const uint32_t child = pairs[code << 2 | static_cast<uint32_t>(next[0]) << 1 | next[1]];
+        if (child == 0) break;
+        code = child;
+    }
+    if (end - next < 2) {
+        *prefix = code;
+        return FollowStrings<2>(children, prefix, next, end);
+    }
+    const uint32_t child = children[code << 2 | next[0]];
+    *prefix = child != 0 ? child : code;
+    return next + (child != 0 ? 1 : 0);
+}
+
+// Enters code, the string of children[] entry `entry`, in pairs[] under the
+// string two indices shorter, when both its last indices are below 2.
+void NotePair(LzwEncoder& encoder, uint32_t code, uint32_t entry) {
+    encoder.childEntries[code] = static_cast<uint16_t>(entry);
+    uint16_t* const row = encoder.pairs + (code << 2);
+    for (uint32_t i = 0; i < 4; ++i) row[i] = 0;
+    const uint32_t prefix = entry >> 2;
+    const uint32_t index = entry & 3;
+    if (prefix <= 3) return;  // a single index: no string two shorter
+    const uint32_t prefixEntry = encoder.childEntries[prefix];
+    const uint32_t prefixIndex = prefixEntry & 3;
+    if (prefixIndex < 2 && index < 2) encoder.pairs[(prefixEntry >> 2) << 2 | prefixIndex << 1 | index] = static_cast<uint16_t>(code);
+}
+
 // How many of the indices from next on, at most limit, equal index: eight
 // at a time while they can. Comparing indices has no load of a code to wait
 // for, as following the strings of the run has.
@@ -287,8 +323,9 @@ uint32_t RunLength(const uint8_t* next, const uint8_t* const end, uint32_t index
 // the table. With kJumpRuns a string that starts at a single index goes
 // along the run of it that follows in one step, as far as the strings of
 // that run reach; on rows where runs are short that costs more than it
-// saves. Both keep pureRuns[] up to date.
-template <uint32_t kIndexBits, bool kJumpRuns>
+// saves. Both keep pureRuns[] up to date, and with 2-bit codes pairs[]:
+// kPairs, for rows of indices below 2, follows them.
+template <uint32_t kIndexBits, bool kJumpRuns, bool kPairs>
 int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
     constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
     uint16_t* const children = encoder.children;
@@ -302,7 +339,8 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
             state.prefix = encoder.pureRuns[index][length];
             next += length - 1;
         }
-        next = FollowStrings<kIndexBits>(children, &state.prefix, next, end);
+        next = kPairs ? FollowPairs(encoder.pairs, children, &state.prefix, next, end)
+                      : FollowStrings<kIndexBits>(children, &state.prefix, next, end);
         if (next == end) break;
         const uint32_t index = *next++ & kIndexMask;
         const uint32_t entry = state.prefix << kIndexBits | index;
@@ -317,6 +355,7 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
         }
         uint16_t* const row = children + (state.nextCode << kIndexBits);
         for (uint32_t i = 0; i <= kIndexMask; ++i) row[i] = 0;
+        if (kIndexBits == 2) NotePair(encoder, state.nextCode, entry);
         ++state.nextCode;
     }
     PutBackState(encoder, state);
@@ -434,11 +473,24 @@ int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t*
 }
 
 // True when more than three in four indices repeat the one before: below
-// that, the test for a repeat mispredicts too often to pay.
+// that, the test for a repeat mispredicts too often to pay. Counted in
+// bytes, 255 indices at a time, which vectorises without widening.
 bool RepeatsMostly(const uint8_t* indices, int32_t count) {
     int32_t repeats = 0;
-    for (int32_t i = 1; i < count; ++i) repeats += indices[i] == indices[i - 1] ? 1 : 0;
+    for (int32_t i = 1; i < count;) {
+        const int32_t stretchEnd = std::min(count, i + 255);
+        uint8_t stretchRepeats = 0;
+        for (; i < stretchEnd; ++i) stretchRepeats += indices[i] == indices[i - 1] ? 1 : 0;
+        repeats += stretchRepeats;
+    }
     return 4 * repeats > 3 * count;
+}
+
+// True when every index is below 2.
+bool TwoColoured(const uint8_t* indices, int32_t count) {
+    uint32_t all = 0;
+    for (int32_t i = 0; i < count; ++i) all |= indices[i];
+    return all < 2;
 }
 
 }  // namespace
@@ -461,13 +513,17 @@ int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
     if (count <= 0) return 1;
     const uint8_t* const end = indices + count;
     const bool repeatsMostly = RepeatsMostly(indices, count);
+    if (encoder.minCodeSize == 2 && TwoColoured(indices, count)) {
+        return repeatsMostly ? EncodeRowDirectly<2, true, true>(encoder, indices, end)
+                             : EncodeRowDirectly<2, false, true>(encoder, indices, end);
+    }
     if (encoder.minCodeSize == 2) {
-        return repeatsMostly ? EncodeRowDirectly<2, true>(encoder, indices, end)
-                             : EncodeRowDirectly<2, false>(encoder, indices, end);
+        return repeatsMostly ? EncodeRowDirectly<2, true, false>(encoder, indices, end)
+                             : EncodeRowDirectly<2, false, false>(encoder, indices, end);
     }
     if (encoder.minCodeSize == 4) {
-        return repeatsMostly ? EncodeRowDirectly<4, true>(encoder, indices, end)
-                             : EncodeRowDirectly<4, false>(encoder, indices, end);
+        return repeatsMostly ? EncodeRowDirectly<4, true, false>(encoder, indices, end)
+                             : EncodeRowDirectly<4, false, false>(encoder, indices, end);
     }
     if (encoder.wideChildren) {
         return repeatsMostly ? EncodeRowWide<true>(encoder, indices, end) : EncodeRowWide<false>(encoder, indices, end);

@@ -75,6 +75,14 @@ struct LzwEncoder {
             // runLengths[index] times, so a run is matched in one step.
             uint16_t pureRuns[1 << kEncoderDirectIndexBits][kEncoderLongestPureRun + 1];
             uint16_t runLengths[1 << kEncoderDirectIndexBits];
+            // 2-bit codes: the code of the string prefix + a + b at prefix
+            // << 2 | a << 1 | b, for indices a and b below 2, 0 for none, so
+            // that two-colour rows go on two indices per load. Emptied as
+            // children[] is.
+            uint16_t pairs[4096 << 2];
+            // 2-bit codes: each assigned code's children[] entry, prefix << 2
+            // | index, which leads to its prefix's own.
+            uint16_t childEntries[4096];
         };
     };
     // Taken at the first clear of 8-bit codes and kept while the record lives.
