@@ -155,6 +155,7 @@ void ForgetRuns(LzwEncoder& encoder) {
     std::memset(encoder.runs, 0, sizeof(uint32_t) * indices);
     std::memset(encoder.runsOfEight, 0, sizeof(uint32_t) * indices);
     std::memset(encoder.runBack, 0xFF, sizeof(uint16_t) * indices);
+    encoder.runsKnownBelow = encoder.endCode + 1;
 }
 
 // Empties the run entries of code, just assigned.
@@ -162,6 +163,14 @@ void StartRuns(LzwEncoder& encoder, uint32_t code) {
     encoder.runs[code] = 0;
     encoder.runsOfEight[code] = 0;
     encoder.runBack[code] = kEncoderNoRunBack;
+}
+
+// Before a row that follows runs: empties the run entries that rows which
+// did not follow them left alone.
+void CatchUpRuns(LzwEncoder& encoder) {
+    for (int32_t code = encoder.runsKnownBelow; code < encoder.nextCode; ++code)
+        StartRuns(encoder, static_cast<uint32_t>(code));
+    encoder.runsKnownBelow = encoder.nextCode;
 }
 
 // Notes code, just assigned to the string prefix + the last index of prefix,
@@ -397,11 +406,14 @@ int32_t EncodeRowWide(LzwEncoder& encoder, const uint8_t* next, const uint8_t* c
         if (ended == EndedString::kDropped) continue;
         children[key] = static_cast<uint16_t>(state.nextCode);
         keys[state.nextCode] = key;
-        StartRuns(encoder, state.nextCode);
-        if (kFollowRuns && repeats) NoteRun(encoder, key >> 8, state.nextCode, state.nextCode);
+        if (kFollowRuns) {
+            StartRuns(encoder, state.nextCode);
+            if (repeats) NoteRun(encoder, key >> 8, state.nextCode, state.nextCode);
+        }
         ++state.nextCode;
     }
     PutBackState(encoder, state);
+    if (kFollowRuns) encoder.runsKnownBelow = encoder.nextCode;
     return 1;
 }
 
@@ -462,13 +474,16 @@ int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t*
             return EncodeRowWide<kFollowRuns>(encoder, next, end);
         }
         table[slot] = keyBits | state.nextCode;
-        StartRuns(encoder, state.nextCode);
-        if (kFollowRuns && repeats) NoteRun(encoder, keyBits >> 20, state.nextCode, keyBits | state.nextCode);
+        if (kFollowRuns) {
+            StartRuns(encoder, state.nextCode);
+            if (repeats) NoteRun(encoder, keyBits >> 20, state.nextCode, keyBits | state.nextCode);
+        }
         ++state.nextCode;
     }
     // The string in progress runs on into the next row.
     state.prefix &= kCodeMask;
     PutBackState(encoder, state);
+    if (kFollowRuns) encoder.runsKnownBelow = encoder.nextCode;
     return 1;
 }
 
@@ -525,6 +540,7 @@ int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
         return repeatsMostly ? EncodeRowDirectly<4, true, false>(encoder, indices, end)
                              : EncodeRowDirectly<4, false, false>(encoder, indices, end);
     }
+    if (repeatsMostly) CatchUpRuns(encoder);
     if (encoder.wideChildren) {
         return repeatsMostly ? EncodeRowWide<true>(encoder, indices, end) : EncodeRowWide<false>(encoder, indices, end);
     }

@@ -45,6 +45,10 @@ struct LzwEncoder {
     int32_t bitCount;     // pending bits in bitBuffer, 0 to 7 between codes
     uint32_t bitBuffer;   // bit 0 goes out next
     uint8_t block[256];   // block[0] is the sub-block's count, then its data
+    // 8-bit codes: codes from here up to nextCode were assigned by rows that
+    // do not follow runs, and their run entries are emptied only when a row
+    // that does comes.
+    int32_t runsKnownBelow;
     union {
         struct {
             // 8-bit codes: key << 12 | code; all-ones key marks an empty slot.
