@@ -202,7 +202,11 @@ void ResetCodeSpace(LzwEncoder& encoder) {
     encoder.codeLimit = 1 << encoder.codeWidth;
     if (FindsCodesDirectly(encoder)) {
         std::memset(encoder.children, 0, sizeof(uint16_t) * (static_cast<size_t>(encoder.clearCode) << encoder.minCodeSize));
-        if (encoder.minCodeSize == 2) std::memset(encoder.pairs, 0, sizeof(uint16_t) * (4 << 2));
+        if (encoder.minCodeSize == 2) {
+            std::memset(encoder.pairs, 0, sizeof(uint16_t) * (4 << 2));
+            std::memset(encoder.quads, 0, sizeof(uint16_t) * (4 << 4));
+            for (int32_t index = 0; index < 4; ++index) encoder.lineages[index] = EncoderLineage{0, 0, 0, 0, 0};
+        }
         for (int32_t index = 0; index < encoder.clearCode; ++index) {
             encoder.pureRuns[index][1] = static_cast<uint16_t>(index);
             encoder.runLengths[index] = 1;
@@ -278,39 +282,56 @@ const uint8_t* FollowStrings(const uint16_t* children, uint32_t* prefix, const u
     return next;
 }
 
-// FollowStrings for 2-bit codes on a row of indices below 2, two indices per
-// load while they can. pairs[] holds every stored string two indices on, so
-// after a pair that no string goes on with at most its first index does,
-// taken without a branch; the row's last index goes alone.
-[[gnu::always_inline]] inline const uint8_t* FollowPairs(const uint16_t* pairs, const uint16_t* children, uint32_t* prefix,
+// FollowStrings for 2-bit codes on a row of indices below 2, four indices
+// per load while they can. pairs[] and quads[] hold every stored string two
+// and four indices on, so after four that no string goes on with at most
+// three of them do, taken without a branch; the row's last three indices go
+// two and one at a time.
+[[gnu::always_inline]] inline const uint8_t* FollowPairs(const LzwEncoder& encoder, uint32_t* prefix,
                                                          const uint8_t* next, const uint8_t* const end) {
+    const uint16_t* const pairs = encoder.pairs;
+    const uint16_t* const children = encoder.children;
     uint32_t code = *prefix;
+    for (; end - next >= 4; next += 4) {
+        const uint32_t four = static_cast<uint32_t>(next[0]) << 3 | static_cast<uint32_t>(next[1]) << 2 |
+                              static_cast<uint32_t>(next[2]) << 1 | next[3];
+        const uint32_t child = encoder.quads[code << 4 | four];
+        if (child == 0) break;
+        code = child;
+    }
+    if (end - next >= 4) {
+        const uint32_t pair = pairs[code << 2 | static_cast<uint32_t>(next[0]) << 1 | next[1]];
+        code = pair != 0 ? pair : code;
+        next += pair != 0 ? 2 : 0;
+        const uint32_t child = children[code << 2 | next[0]];
+        *prefix = child != 0 ? child : code;
+        return next + (child != 0 ? 1 : 0);
+    }
     for (; end - next >= 2; next += 2) {
         const uint32_t child = pairs[code << 2 | static_cast<uint32_t>(next[0]) << 1 | next[1]];
         if (child == 0) break;
         code = child;
     }
-    if (end - next < 2) {
-        *prefix = code;
-        return FollowStrings<2>(children, prefix, next, end);
-    }
-    const uint32_t child = children[code << 2 | next[0]];
-    *prefix = child != 0 ? child : code;
-    return next + (child != 0 ? 1 : 0);
+    *prefix = code;
+    return FollowStrings<2>(children, prefix, next, end);
 }
 
-// Enters code, the string of children[] entry `entry`, in pairs[] under the
-// string two indices shorter, when both its last indices are below 2.
+// Enters code, the string of children[] entry `entry`, in pairs[] and
+// quads[] under the strings two and four indices shorter, where its last two
+// and four indices are below 2. A single index's lineage is never read but
+// for its tail, which ResetCodeSpace empties.
 void NotePair(LzwEncoder& encoder, uint32_t code, uint32_t entry) {
-    encoder.childEntries[code] = static_cast<uint16_t>(entry);
-    uint16_t* const row = encoder.pairs + (code << 2);
-    for (uint32_t i = 0; i < 4; ++i) row[i] = 0;
+    std::memset(encoder.pairs + (code << 2), 0, sizeof(uint16_t) << 2);
+    std::memset(encoder.quads + (code << 4), 0, sizeof(uint16_t) << 4);
     const uint32_t prefix = entry >> 2;
     const uint32_t index = entry & 3;
-    if (prefix <= 3) return;  // a single index: no string two shorter
-    const uint32_t prefixEntry = encoder.childEntries[prefix];
-    const uint32_t prefixIndex = prefixEntry & 3;
-    if (prefixIndex < 2 && index < 2) encoder.pairs[(prefixEntry >> 2) << 2 | prefixIndex << 1 | index] = static_cast<uint16_t>(code);
+    const EncoderLineage shorter = encoder.lineages[prefix];
+    const uint32_t tail = index < 2 ? std::min<uint32_t>(shorter.twoColourTail + 1u, 4u) : 0u;
+    const uint32_t lastIndices = (static_cast<uint32_t>(shorter.lastIndices) << 1 | index) & 0xF;
+    encoder.lineages[code] = EncoderLineage{static_cast<uint16_t>(prefix), shorter.oneBack, shorter.twoBack,
+                                            static_cast<uint8_t>(lastIndices), static_cast<uint8_t>(tail)};
+    if (tail >= 2) encoder.pairs[static_cast<uint32_t>(shorter.oneBack) << 2 | (lastIndices & 3)] = static_cast<uint16_t>(code);
+    if (tail >= 4) encoder.quads[static_cast<uint32_t>(shorter.threeBack) << 4 | lastIndices] = static_cast<uint16_t>(code);
 }
 
 // How many of the indices from next on, at most limit, equal index: eight
@@ -348,7 +369,7 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
             state.prefix = encoder.pureRuns[index][length];
             next += length - 1;
         }
-        next = kPairs ? FollowPairs(encoder.pairs, children, &state.prefix, next, end)
+        next = kPairs ? FollowPairs(encoder, &state.prefix, next, end)
                       : FollowStrings<kIndexBits>(children, &state.prefix, next, end);
         if (next == end) break;
         const uint32_t index = *next++ & kIndexMask;

@@ -31,6 +31,17 @@ enum : uint16_t { kEncoderNoRunBack = 0xFFFF };
 // index, so entries left from before a clear need no emptying.
 enum : int32_t { kEncoderWideEntries = 4096 << 8 };
 
+// A string of 2-bit codes: the codes of the strings one, two and three
+// indices shorter, its last four indices (the latest lowest) and how many of
+// its last indices, at most four, are below 2 after its first.
+struct EncoderLineage {
+    uint16_t oneBack;
+    uint16_t twoBack;
+    uint16_t threeBack;
+    uint8_t lastIndices;
+    uint8_t twoColourTail;
+};
+
 // One record per frame, taken from the heap by the frame writer; StartImageData
 // sets every field it reads, so the record needs no zero fill.
 struct LzwEncoder {
@@ -80,13 +91,14 @@ struct LzwEncoder {
             uint16_t pureRuns[1 << kEncoderDirectIndexBits][kEncoderLongestPureRun + 1];
             uint16_t runLengths[1 << kEncoderDirectIndexBits];
             // 2-bit codes: the code of the string prefix + a + b at prefix
-            // << 2 | a << 1 | b, for indices a and b below 2, 0 for none, so
-            // that two-colour rows go on two indices per load. Emptied as
-            // children[] is.
+            // << 2 | a << 1 | b, for indices a and b below 2, 0 for none, and
+            // likewise of prefix + a + b + c + d, so that two-colour rows go
+            // on four indices per load. Emptied as children[] is.
             uint16_t pairs[4096 << 2];
-            // 2-bit codes: each assigned code's children[] entry, prefix << 2
-            // | index, which leads to its prefix's own.
-            uint16_t childEntries[4096];
+            uint16_t quads[4096 << 4];
+            // 2-bit codes: where each assigned code's string stands among
+            // those it goes on from, for entering it in pairs[] and quads[].
+            EncoderLineage lineages[4096];
         };
     };
     // Taken at the first clear of 8-bit codes and kept while the record lives.
