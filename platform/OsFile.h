@@ -35,8 +35,8 @@ int32_t OsWriteAt(NativeFile file, int32_t position, const void* buffer, int32_t
 // it; -1, with the position unchanged, when it would be negative or beyond
 // 2 GiB.
 int32_t OsSeek(NativeFile file, int32_t offset, int32_t origin);
-// The file's length, or -1 when it cannot be told or is beyond 2 GiB. The
-// native position afterwards is unspecified.
+// The file's length, or -1 when it cannot be told or is beyond 2 GiB. It
+// may move the native position.
 int32_t OsLength(NativeFile file);
 // Cuts or extends the file to length bytes. The native position afterwards
 // is unspecified.
