@@ -220,14 +220,17 @@ void ResetCodeSpace(LzwEncoder& encoder) {
     }
 }
 
-// After a clear code. An 8-bit frame that has filled the code space once is
-// large enough to pay for the wide table. False when there is no memory for
-// it: like every allocation a frame makes, that fails the frame.
-bool ClearCodeSpace(LzwEncoder& encoder) {
-    if (!FindsCodesDirectly(encoder) && !encoder.wideChildren) {
-        encoder.wideChildren.reset(new (std::nothrow) uint16_t[kEncoderWideEntries]());
-        if (!encoder.wideChildren) return false;
-    }
+// Strings that average two indices or more fill the code space in this many
+// indices or more. Such strings are found more often than not, and the wide
+// table finds one in a load; shorter ones mostly end, and the hash table,
+// small enough to stay in the nearest cache, is quicker for them.
+constexpr int64_t kWideTableCycle = 2 * 4096;
+
+// Takes the wide table after a clear code, for good. False when there is no
+// memory for it: like every allocation a frame makes, that fails the frame.
+bool TakeWideChildren(LzwEncoder& encoder) {
+    encoder.wideChildren.reset(new (std::nothrow) uint16_t[kEncoderWideEntries]());
+    if (!encoder.wideChildren) return false;
     ResetCodeSpace(encoder);
     return true;
 }
@@ -254,7 +257,7 @@ enum class EndedString { kStore, kDropped, kFailed };
             // The string that did not fit is not stored.
             PutBackState(encoder, state);
             if (!EmitCode(encoder, static_cast<uint32_t>(encoder.clearCode))) return EndedString::kFailed;
-            if (!ClearCodeSpace(encoder)) return EndedString::kFailed;
+            ResetCodeSpace(encoder);
             state = TakeState(encoder);
             codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
             return EndedString::kDropped;
@@ -490,8 +493,12 @@ int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t*
         const EndedString ended = EndString(encoder, state, codeSpaceTurn, state.prefix & kCodeMask, index);
         if (ended == EndedString::kFailed) return 0;
         if (ended == EndedString::kDropped) {
-            if (!encoder.wideChildren) continue;
+            const int64_t clearedAt = encoder.indicesTaken - (end - next);
+            const bool longStrings = clearedAt - encoder.clearedAt >= kWideTableCycle;
+            encoder.clearedAt = clearedAt;
+            if (!longStrings) continue;
             PutBackState(encoder, state);
+            if (!TakeWideChildren(encoder)) return 0;
             return EncodeRowWide<kFollowRuns>(encoder, next, end);
         }
         table[slot] = keyBits | state.nextCode;
@@ -537,6 +544,8 @@ void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize) {
     encoder.clearCode = 1 << minCodeSize;
     encoder.endCode = encoder.clearCode + 1;
     encoder.prefix = kNoPrefix;
+    encoder.indicesTaken = 0;
+    encoder.clearedAt = 0;
     encoder.bitCount = 0;
     encoder.bitBuffer = 0;
     encoder.block[0] = 0;
@@ -548,6 +557,7 @@ void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize) {
 int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
     if (count <= 0) return 1;
     const uint8_t* const end = indices + count;
+    encoder.indicesTaken += count;
     const bool repeatsMostly = RepeatsMostly(indices, count);
     if (encoder.minCodeSize == 2 && TwoColoured(indices, count)) {
         return repeatsMostly ? EncodeRowDirectly<2, true, true>(encoder, indices, end)

@@ -25,10 +25,11 @@ enum : int32_t {
 };
 enum : uint16_t { kEncoderNoRunBack = 0xFFFF };
 
-// 8-bit codes, once a frame has filled the code space: the code of the string
-// prefix + index at prefix << 8 | index. An entry counts only when its code
-// has been assigned since the last clear and that code's key is prefix and
-// index, so entries left from before a clear need no emptying.
+// 8-bit codes, once strings of two indices or more on average have filled
+// the code space: the code of the string prefix + index at prefix << 8 |
+// index. An entry counts only when its code has been assigned since the last
+// clear and that code's key is prefix and index, so entries left from before
+// a clear need no emptying.
 enum : int32_t { kEncoderWideEntries = 4096 << 8 };
 
 // A string of 2-bit codes: the codes of the strings one, two and three
@@ -60,6 +61,10 @@ struct LzwEncoder {
     // do not follow runs, and their run entries are emptied only when a row
     // that does comes.
     int32_t runsKnownBelow;
+    // 8-bit codes through the hash: the indices EncodeRow has been given, and
+    // how many of them preceded the last clear code.
+    int64_t indicesTaken;
+    int64_t clearedAt;
     union {
         struct {
             // 8-bit codes: key << 12 | code; all-ones key marks an empty slot.
@@ -101,7 +106,8 @@ struct LzwEncoder {
             EncoderLineage lineages[4096];
         };
     };
-    // Taken at the first clear of 8-bit codes and kept while the record lives.
+    // Taken at a clear of 8-bit codes that follows long strings, and kept
+    // while the record lives.
     std::unique_ptr<uint16_t[]> wideChildren;
 };
 
