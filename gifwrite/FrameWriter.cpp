@@ -98,13 +98,14 @@ bool CodeRows(const RowCoding& coding) {
     uint8_t* indexRow = coding.storage.indexRow.get();
     for (int32_t j = 0; j < frame.height; ++j) {
         coding.image->GetRow(0, 0, frame.height - 1 - j, sourceRow);
+        const uint8_t* indices = indexRow;
         if (frame.imageType == kImageTrueColour) {
             if (!MapRow(sourceRow, indexRow, coding.colourMap)) return false;
         } else {
-            UnpackRow(frame.imageType, sourceRow, frame.width, indexRow);
+            indices = UnpackRow(frame.imageType, sourceRow, frame.width, indexRow);
         }
         if (coding.progress != nullptr && coding.progress->Step(j, frame.height) == 0) return false;
-        if (!EncodeRow(*coding.storage.encoder, indexRow, frame.width)) return false;
+        if (!EncodeRow(*coding.storage.encoder, indices, frame.width)) return false;
     }
     return true;
 }

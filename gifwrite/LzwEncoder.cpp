@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "checks/InvariantCheck.h"
 #include "gifformat/GifLayout.h"
@@ -18,6 +19,7 @@ constexpr uint32_t kCodeSpaceEnd = gif::kLargestCode;  // never assigned: reachi
 constexpr uint32_t kCodeMask = 0xFFFu;           // the code in the low 12 bits of an entry
 constexpr uint32_t kEmptyEntry = 0xFFFFFFFFu;    // the table is emptied by a fill of 0xFF bytes
 constexpr uint32_t kFullSubBlock = gif::kMaxSubBlockBytes;
+constexpr uint32_t kNoKey = 0xFFFFFFFFu;         // no string's key: prefix << 8 | index stays below 1 << 20
 
 // Multipliers for the prefix and the index of a string. The prefix's is a
 // multiple of 1 << 20, so only its low 12 bits count: a whole table entry
@@ -151,6 +153,51 @@ int32_t EmitCode(LzwEncoder& encoder, uint32_t code) {
 // The frame writer's 2- and 4-bit codes; other sizes go through the hash.
 bool FindsCodesDirectly(const LzwEncoder& encoder) { return encoder.minCodeSize == 2 || encoder.minCodeSize == 4; }
 
+// The single indices start no run; every other code's entries are emptied
+// when it is assigned.
+void ForgetRuns(LzwEncoder& encoder) {
+    const size_t indices = static_cast<size_t>(encoder.clearCode);
+    std::memset(encoder.runs, 0, sizeof(uint32_t) * indices);
+    std::memset(encoder.runsOfEight, 0, sizeof(uint32_t) * indices);
+    std::memset(encoder.runBack, 0xFF, sizeof(uint16_t) * indices);
+    encoder.runsKnownBelow = encoder.endCode + 1;
+}
+
+// Empties the run entries of code, just assigned.
+void StartRuns(LzwEncoder& encoder, uint32_t code) {
+    encoder.runs[code] = 0;
+    encoder.runsOfEight[code] = 0;
+    encoder.runBack[code] = kEncoderNoRunBack;
+}
+
+// Before a row that follows runs: empties the run entries that rows which
+// did not follow them left alone.
+void CatchUpRuns(LzwEncoder& encoder) {
+    for (int32_t code = encoder.runsKnownBelow; code < encoder.nextCode; ++code)
+        StartRuns(encoder, static_cast<uint32_t>(code));
+    encoder.runsKnownBelow = encoder.nextCode;
+}
+
+// Notes code, just assigned to the string prefix + the last index of prefix,
+// as the entry `entry` (the code itself, or its hash table entry): in runs[]
+// under prefix, and in runsOfEight[] under the string eight such indices back,
+// if there is one.
+void NoteRun(LzwEncoder& encoder, uint32_t prefix, uint32_t code, uint32_t entry) {
+    encoder.runs[prefix] = entry;
+    encoder.runBack[code] = static_cast<uint16_t>(prefix);
+    uint32_t back = prefix;
+    for (int step = 1; step < 8 && back != kEncoderNoRunBack; ++step) back = encoder.runBack[back];
+    if (back != kEncoderNoRunBack) encoder.runsOfEight[back] = entry;
+}
+
+// True when the eight indices from next on all equal index; there are at
+// least eight.
+bool EightRepeat(const uint8_t* next, uint32_t index) {
+    uint64_t eight;
+    std::memcpy(&eight, next, sizeof eight);
+    return eight == index * 0x0101010101010101u;
+}
+
 // The code space after a clear code: no strings, the narrowest codes. With
 // direct entries only the single indices' ones need emptying; every other
 // code's are emptied when it is assigned.
@@ -160,19 +207,42 @@ void ResetCodeSpace(LzwEncoder& encoder) {
     encoder.codeLimit = 1 << encoder.codeWidth;
     if (FindsCodesDirectly(encoder)) {
         std::memset(encoder.children, 0, sizeof(uint16_t) * (static_cast<size_t>(encoder.clearCode) << encoder.minCodeSize));
+        if (encoder.minCodeSize == 2) {
+            std::memset(encoder.pairs, 0, sizeof(uint16_t) * (4 << 2));
+            std::memset(encoder.quads, 0, sizeof(uint16_t) * (4 << 4));
+            for (int32_t index = 0; index < 4; ++index) encoder.lineages[index] = EncoderLineage{0, 0, 0, 0, 0};
+        }
         for (int32_t index = 0; index < encoder.clearCode; ++index) {
             encoder.pureRuns[index][1] = static_cast<uint16_t>(index);
             encoder.runLengths[index] = 1;
         }
+    } else if (encoder.wideChildren) {
+        for (int32_t code = 0; code <= encoder.endCode; ++code) encoder.codeKeys[code] = kNoKey;
+        ForgetRuns(encoder);
     } else {
         std::memset(encoder.hashTable, 0xFF, sizeof encoder.hashTable);
-        std::memset(encoder.runs, 0, sizeof(uint32_t) * static_cast<size_t>(encoder.clearCode));
+        ForgetRuns(encoder);
     }
 }
 
+// Strings that average two indices or more fill the code space in this many
+// indices or more. Such strings are found more often than not, and the wide
+// table finds one in a load; shorter ones mostly end, and the hash table,
+// small enough to stay in the nearest cache, is quicker for them.
+constexpr int64_t kWideTableCycle = 2 * 4096;
+
+// Takes the wide table after a clear code, for good. False when there is no
+// memory for it: like every allocation a frame makes, that fails the frame.
+bool TakeWideChildren(LzwEncoder& encoder) {
+    encoder.wideChildren.reset(new (std::nothrow) uint16_t[kEncoderWideEntries]());
+    if (!encoder.wideChildren) return false;
+    ResetCodeSpace(encoder);
+    return true;
+}
+
 // What became of the string that ended: stored under nextCode, dropped at a
-// clear, or lost to a short write.
-enum class EndedString { kStore, kDropped, kShortWrite };
+// clear, or lost to a short write or to memory running out.
+enum class EndedString { kStore, kDropped, kFailed };
 
 // Emits code, the string matched so far, which does not go on with index;
 // starts the next string at index and moves the code space on.
@@ -183,7 +253,7 @@ enum class EndedString { kStore, kDropped, kShortWrite };
     } else {
         // Near the end of the sub-block, byte by byte through the record.
         PutBackState(encoder, state);
-        if (!AppendCode(encoder, code)) return EndedString::kShortWrite;
+        if (!AppendCode(encoder, code)) return EndedString::kFailed;
         state = TakeState(encoder);
     }
     state.prefix = index;
@@ -191,7 +261,7 @@ enum class EndedString { kStore, kDropped, kShortWrite };
         if (state.nextCode == kCodeSpaceEnd) {
             // The string that did not fit is not stored.
             PutBackState(encoder, state);
-            if (!EmitCode(encoder, static_cast<uint32_t>(encoder.clearCode))) return EndedString::kShortWrite;
+            if (!EmitCode(encoder, static_cast<uint32_t>(encoder.clearCode))) return EndedString::kFailed;
             ResetCodeSpace(encoder);
             state = TakeState(encoder);
             codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
@@ -220,6 +290,58 @@ const uint8_t* FollowStrings(const uint16_t* children, uint32_t* prefix, const u
     return next;
 }
 
+// FollowStrings for 2-bit codes on a row of indices below 2, four indices
+// per load while they can. pairs[] and quads[] hold every stored string two
+// and four indices on, so after four that no string goes on with at most
+// three of them do, taken without a branch; the row's last three indices go
+// two and one at a time.
+[[gnu::always_inline]] inline const uint8_t* FollowPairs(const LzwEncoder& encoder, uint32_t* prefix,
+                                                         const uint8_t* next, const uint8_t* const end) {
+    const uint16_t* const pairs = encoder.pairs;
+    const uint16_t* const children = encoder.children;
+    uint32_t code = *prefix;
+    for (; end - next >= 4; next += 4) {
+        const uint32_t four = static_cast<uint32_t>(next[0]) << 3 | static_cast<uint32_t>(next[1]) << 2 |
+                              static_cast<uint32_t>(next[2]) << 1 | next[3];
+        const uint32_t child = encoder.quads[code << 4 | four];
+        if (child == 0) break;
+        code = child;
+    }
+    if (end - next >= 4) {
+        const uint32_t pair = pairs[code << 2 | static_cast<uint32_t>(next[0]) << 1 | next[1]];
+        code = pair != 0 ? pair : code;
+        next += pair != 0 ? 2 : 0;
+        const uint32_t child = children[code << 2 | next[0]];
+        *prefix = child != 0 ? child : code;
+        return next + (child != 0 ? 1 : 0);
+    }
+    for (; end - next >= 2; next += 2) {
+        const uint32_t child = pairs[code << 2 | static_cast<uint32_t>(next[0]) << 1 | next[1]];
+        if (child == 0) break;
+        code = child;
+    }
+    *prefix = code;
+    return FollowStrings<2>(children, prefix, next, end);
+}
+
+// Enters code, the string of children[] entry `entry`, in pairs[] and
+// quads[] under the strings two and four indices shorter, where its last two
+// and four indices are below 2. A single index's lineage is never read but
+// for its tail, which ResetCodeSpace empties.
+void NotePair(LzwEncoder& encoder, uint32_t code, uint32_t entry) {
+    std::memset(encoder.pairs + (code << 2), 0, sizeof(uint16_t) << 2);
+    std::memset(encoder.quads + (code << 4), 0, sizeof(uint16_t) << 4);
+    const uint32_t prefix = entry >> 2;
+    const uint32_t index = entry & 3;
+    const EncoderLineage shorter = encoder.lineages[prefix];
+    const uint32_t tail = index < 2 ? std::min<uint32_t>(shorter.twoColourTail + 1u, 4u) : 0u;
+    const uint32_t lastIndices = (static_cast<uint32_t>(shorter.lastIndices) << 1 | index) & 0xF;
+    encoder.lineages[code] = EncoderLineage{static_cast<uint16_t>(prefix), shorter.oneBack, shorter.twoBack,
+                                            static_cast<uint8_t>(lastIndices), static_cast<uint8_t>(tail)};
+    if (tail >= 2) encoder.pairs[static_cast<uint32_t>(shorter.oneBack) << 2 | (lastIndices & 3)] = static_cast<uint16_t>(code);
+    if (tail >= 4) encoder.quads[static_cast<uint32_t>(shorter.threeBack) << 4 | lastIndices] = static_cast<uint16_t>(code);
+}
+
 // How many of the indices from next on, at most limit, equal index: eight
 // at a time while they can. Comparing indices has no load of a code to wait
 // for, as following the strings of the run has.
@@ -239,8 +361,9 @@ uint32_t RunLength(const uint8_t* next, const uint8_t* const end, uint32_t index
 // the table. With kJumpRuns a string that starts at a single index goes
 // along the run of it that follows in one step, as far as the strings of
 // that run reach; on rows where runs are short that costs more than it
-// saves. Both keep pureRuns[] up to date.
-template <uint32_t kIndexBits, bool kJumpRuns>
+// saves. Both keep pureRuns[] up to date, and with 2-bit codes pairs[]:
+// kPairs, for rows of indices below 2, follows them.
+template <uint32_t kIndexBits, bool kJumpRuns, bool kPairs>
 int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
     constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
     uint16_t* const children = encoder.children;
@@ -255,12 +378,13 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
             state.prefix = encoder.pureRuns[index][length];
             next += length - 1;
         }
-        next = FollowStrings<kIndexBits>(children, &state.prefix, next, end);
+        next = kPairs ? FollowPairs(encoder, &state.prefix, next, end)
+                      : FollowStrings<kIndexBits>(children, &state.prefix, next, end);
         if (next == end) break;
         const uint32_t index = *next++ & kIndexMask;
         const uint32_t entry = state.prefix << kIndexBits | index;
         const EndedString ended = EndString(encoder, state, codeSpaceTurn, state.prefix, index);
-        if (ended == EndedString::kShortWrite) return 0;
+        if (ended == EndedString::kFailed) return 0;
         if (ended == EndedString::kDropped) continue;
         children[entry] = static_cast<uint16_t>(state.nextCode);
         const uint32_t runLength = encoder.runLengths[index];
@@ -270,20 +394,64 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
         }
         uint16_t* const row = children + (state.nextCode << kIndexBits);
         for (uint32_t i = 0; i <= kIndexMask; ++i) row[i] = 0;
+        if (kIndexBits == 2) NotePair(encoder, state.nextCode, entry);
         ++state.nextCode;
     }
     PutBackState(encoder, state);
     return 1;
 }
 
-// Where runs[] takes the entry of a string that does not repeat an index:
-// code 4095 is never assigned, so its entry is never read.
-constexpr uint32_t kUnusedRun = kCodeSpaceEnd;
+// 8-bit codes through wideChildren: one load finds the candidate code, and
+// its key confirms it. Runs are followed as through the hash; the run
+// entries hold plain codes here.
+template <bool kFollowRuns>
+int32_t EncodeRowWide(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
+    uint16_t* const children = encoder.wideChildren.get();
+    uint32_t* const keys = encoder.codeKeys;
+    uint32_t* const runs = encoder.runs;
+    CodingState state = TakeState(encoder);
+    uint32_t lastIndex = kNoPrefix;
+    uint32_t codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
+    while (next != end) {
+        const uint32_t index = *next++;
+        const bool repeats = index == lastIndex;
+        lastIndex = index;
+        if (kFollowRuns && repeats && runs[state.prefix] != 0) {
+            if (end - next >= 7 && encoder.runsOfEight[state.prefix] != 0 && EightRepeat(next - 1, index)) {
+                state.prefix = encoder.runsOfEight[state.prefix];
+                next += 7;
+                continue;
+            }
+            state.prefix = runs[state.prefix];
+            continue;
+        }
+        const uint32_t key = state.prefix << 8 | index;
+        const uint32_t child = children[key];
+        if (child < state.nextCode && keys[child] == key) {
+            state.prefix = child;
+            continue;
+        }
+        const EndedString ended = EndString(encoder, state, codeSpaceTurn, state.prefix, index);
+        if (ended == EndedString::kFailed) return 0;
+        if (ended == EndedString::kDropped) continue;
+        children[key] = static_cast<uint16_t>(state.nextCode);
+        keys[state.nextCode] = key;
+        if (kFollowRuns) {
+            StartRuns(encoder, state.nextCode);
+            if (repeats) NoteRun(encoder, key >> 8, state.nextCode, state.nextCode);
+        }
+        ++state.nextCode;
+    }
+    PutBackState(encoder, state);
+    if (kFollowRuns) encoder.runsKnownBelow = encoder.nextCode;
+    return 1;
+}
 
 // 8-bit codes through the hash. With kFollowRuns an index that repeats the
-// last one first tries runs[], a single load; on rows where repeats are rare
-// that test would mostly mispredict, so they go without it. Both keep runs[]
-// up to date.
+// last one first tries runsOfEight[] and runs[], a single load each; on rows
+// where repeats are rare that test would mostly mispredict, so they go
+// without it, and leave their strings out of the run entries: a string not
+// noted there is found through the table instead.
 template <bool kFollowRuns>
 int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
     uint32_t* const table = encoder.hashTable;
@@ -301,7 +469,13 @@ int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t*
         const bool repeats = index == lastIndex;
         lastIndex = index;
         if (kFollowRuns && repeats && runs[state.prefix & kCodeMask] != 0) {
-            state.prefix = runs[state.prefix & kCodeMask];
+            const uint32_t code = state.prefix & kCodeMask;
+            if (end - next >= 7 && encoder.runsOfEight[code] != 0 && EightRepeat(next - 1, index)) {
+                state.prefix = encoder.runsOfEight[code];
+                next += 7;
+                continue;
+            }
+            state.prefix = runs[code];
             continue;
         }
         const uint32_t keyBits = KeyBits(state.prefix, index);
@@ -323,26 +497,51 @@ int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t*
             continue;
         }
         const EndedString ended = EndString(encoder, state, codeSpaceTurn, state.prefix & kCodeMask, index);
-        if (ended == EndedString::kShortWrite) return 0;
-        if (ended == EndedString::kDropped) continue;
+        if (ended == EndedString::kFailed) return 0;
+        if (ended == EndedString::kDropped) {
+            const int64_t clearedAt = encoder.indicesTaken - (end - next);
+            const bool longStrings = clearedAt - encoder.clearedAt >= kWideTableCycle;
+            encoder.clearedAt = clearedAt;
+            if (!longStrings) continue;
+            PutBackState(encoder, state);
+            if (!TakeWideChildren(encoder)) return 0;
+            return EncodeRowWide<kFollowRuns>(encoder, next, end);
+        }
         // Fewer strings than slots, so every probe meets an empty slot.
         QUORLAN_CHECK(state.nextCode < kEncoderHashSlots);
         table[slot] = keyBits | state.nextCode;
-        runs[repeats ? keyBits >> 20 : kUnusedRun] = keyBits | state.nextCode;
-        runs[state.nextCode++] = 0;
+        if (kFollowRuns) {
+            StartRuns(encoder, state.nextCode);
+            if (repeats) NoteRun(encoder, keyBits >> 20, state.nextCode, keyBits | state.nextCode);
+        }
+        ++state.nextCode;
     }
     // The string in progress runs on into the next row.
     state.prefix &= kCodeMask;
     PutBackState(encoder, state);
+    if (kFollowRuns) encoder.runsKnownBelow = encoder.nextCode;
     return 1;
 }
 
 // True when more than three in four indices repeat the one before: below
-// that, the test for a repeat mispredicts too often to pay.
+// that, the test for a repeat mispredicts too often to pay. Counted in
+// bytes, 255 indices at a time, which vectorises without widening.
 bool RepeatsMostly(const uint8_t* indices, int32_t count) {
     int32_t repeats = 0;
-    for (int32_t i = 1; i < count; ++i) repeats += indices[i] == indices[i - 1] ? 1 : 0;
+    for (int32_t i = 1; i < count;) {
+        const int32_t stretchEnd = std::min(count, i + 255);
+        uint8_t stretchRepeats = 0;
+        for (; i < stretchEnd; ++i) stretchRepeats += indices[i] == indices[i - 1] ? 1 : 0;
+        repeats += stretchRepeats;
+    }
     return 4 * repeats > 3 * count;
+}
+
+// True when every index is below 2.
+bool TwoColoured(const uint8_t* indices, int32_t count) {
+    uint32_t all = 0;
+    for (int32_t i = 0; i < count; ++i) all |= indices[i];
+    return all < 2;
 }
 
 }  // namespace
@@ -353,6 +552,8 @@ void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize) {
     encoder.clearCode = 1 << minCodeSize;
     encoder.endCode = encoder.clearCode + 1;
     encoder.prefix = kNoPrefix;
+    encoder.indicesTaken = 0;
+    encoder.clearedAt = 0;
     encoder.bitCount = 0;
     encoder.bitBuffer = 0;
     encoder.block[0] = 0;
@@ -364,14 +565,23 @@ void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize) {
 int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
     if (count <= 0) return 1;
     const uint8_t* const end = indices + count;
+    encoder.indicesTaken += count;
     const bool repeatsMostly = RepeatsMostly(indices, count);
+    if (encoder.minCodeSize == 2 && TwoColoured(indices, count)) {
+        return repeatsMostly ? EncodeRowDirectly<2, true, true>(encoder, indices, end)
+                             : EncodeRowDirectly<2, false, true>(encoder, indices, end);
+    }
     if (encoder.minCodeSize == 2) {
-        return repeatsMostly ? EncodeRowDirectly<2, true>(encoder, indices, end)
-                             : EncodeRowDirectly<2, false>(encoder, indices, end);
+        return repeatsMostly ? EncodeRowDirectly<2, true, false>(encoder, indices, end)
+                             : EncodeRowDirectly<2, false, false>(encoder, indices, end);
     }
     if (encoder.minCodeSize == 4) {
-        return repeatsMostly ? EncodeRowDirectly<4, true>(encoder, indices, end)
-                             : EncodeRowDirectly<4, false>(encoder, indices, end);
+        return repeatsMostly ? EncodeRowDirectly<4, true, false>(encoder, indices, end)
+                             : EncodeRowDirectly<4, false, false>(encoder, indices, end);
+    }
+    if (repeatsMostly) CatchUpRuns(encoder);
+    if (encoder.wideChildren) {
+        return repeatsMostly ? EncodeRowWide<true>(encoder, indices, end) : EncodeRowWide<false>(encoder, indices, end);
     }
     return repeatsMostly ? EncodeRowHashed<true>(encoder, indices, end) : EncodeRowHashed<false>(encoder, indices, end);
 }

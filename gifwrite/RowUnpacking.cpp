@@ -39,14 +39,16 @@ void UnpackNibbles(const uint8_t* row, int32_t width, uint8_t* indices) {
 
 }  // namespace
 
-void UnpackRow(int32_t imageType, const uint8_t* row, int32_t width, uint8_t* indices) {
+const uint8_t* UnpackRow(int32_t imageType, const uint8_t* row, int32_t width, uint8_t* indices) {
     if (imageType == kImageTwoColours) {
         UnpackBits(row, width, indices);
-    } else if (imageType == kImageSixteenColours) {
-        UnpackNibbles(row, width, indices);
-    } else {
-        memcpy(indices, row, static_cast<size_t>(width));
+        return indices;
     }
+    if (imageType == kImageSixteenColours) {
+        UnpackNibbles(row, width, indices);
+        return indices;
+    }
+    return row;
 }
 
 }  // namespace quorlan

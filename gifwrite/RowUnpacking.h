@@ -6,10 +6,11 @@
 
 namespace quorlan {
 
-// Fills indices[0 .. width-1] from row, packed by imageType: 1 bit per pixel
-// for type 1, 4 bits for type 2 (leftmost pixel in the most significant bits),
-// one byte per pixel for every other type.
-void UnpackRow(int32_t imageType, const uint8_t* row, int32_t width, uint8_t* indices);
+// The row's width indices, from row packed by imageType: 1 bit per pixel for
+// type 1, 4 bits for type 2 (leftmost pixel in the most significant bits),
+// unpacked into indices; one byte per pixel for every other type, which is
+// row itself, so that such rows are not copied again.
+const uint8_t* UnpackRow(int32_t imageType, const uint8_t* row, int32_t width, uint8_t* indices);
 
 }  // namespace quorlan
 

@@ -224,7 +224,6 @@ int32_t ReadThroughWindow(OpenFile& file, uint8_t* out, int32_t bytes) {
 [[gnu::noinline]] int32_t NativeEnd(OpenFile& file) {
     if (file.length != kUnknownPosition) return file.length;
     if (file.writable) {
-        // Asked without a seek: writes say where they go.
         const int32_t native = OsLength(file.native);
         if (native < 0) return kFileError;
         file.length = std::max(native, file.pendingStart + file.pendingBytes);

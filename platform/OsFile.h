@@ -32,8 +32,8 @@ int32_t OsReadAt(NativeFile file, int32_t position, void* buffer, int32_t bytes)
 // call that needs no seek first. The native position afterwards is
 // unspecified.
 int32_t OsWriteAt(NativeFile file, int32_t position, const void* buffer, int32_t bytes);
-// The file's length, or -1 when it cannot be told or is beyond 2 GiB; the
-// native position stays where it is.
+// The file's length, or -1 when it cannot be told or is beyond 2 GiB. It
+// may move the native position.
 int32_t OsLength(NativeFile file);
 // Cuts or extends the file to length bytes. The native position afterwards
 // is unspecified.

@@ -60,11 +60,12 @@ int32_t OsWriteAt(NativeFile file, int32_t position, const void* buffer, int32_t
     return static_cast<int32_t>(put);
 }
 
+// A seek to the end is a lighter call than fstat, which fills a whole stat
+// record; every frame written asks once.
 int32_t OsLength(NativeFile file) {
-    struct stat status;
-    if (::fstat(Descriptor(file), &status) != 0) return -1;
-    if (status.st_size > std::numeric_limits<int32_t>::max()) return -1;
-    return static_cast<int32_t>(status.st_size);
+    const off_t end = ::lseek(Descriptor(file), 0, SEEK_END);
+    if (end < 0 || end > std::numeric_limits<int32_t>::max()) return -1;
+    return static_cast<int32_t>(end);
 }
 
 bool OsSetLength(NativeFile file, int32_t length) {

@@ -8,6 +8,7 @@
 // to giflib's (above 1: faster), then the lowest and median ratio of each
 // group. An argument limits the run to the cases whose names contain it.
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -329,8 +330,11 @@ int main(int argc, char** argv) {
     // and rewritten out to the disk when it is closed, which would time the
     // disk rather than the writers.
     const fs::path folder = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    const std::string ourPath = (folder / "quorlan-write-benchmark-ours.gif").string();
-    const std::string theirPath = (folder / "quorlan-write-benchmark-giflib.gif").string();
+    // Named for the process, so that benchmarks run side by side do not
+    // write each other's files.
+    const std::string stem = "quorlan-write-benchmark-" + std::to_string(getpid());
+    const std::string ourPath = (folder / (stem + "-ours.gif")).string();
+    const std::string theirPath = (folder / (stem + "-giflib.gif")).string();
 
     std::vector<double> smallRatios, largeRatios;
     std::printf("%-58s %9s %9s %9s %10s %10s %9s %9s %6s\n", "case", "megapix", "ours MP/s", "giflib", "ours us",

@@ -302,6 +302,11 @@ TEST(LzwEncoder, WritesTheSameImageDataAsGiflib) {
         if (stray % (8 + y % 50) == 0) return static_cast<uint8_t>(stray >> 8);
         return static_cast<uint8_t>(x / (1 + y % 37) + y / 5);
     });
+    // Every third row uses all four 2-bit indices, the others two of them.
+    std::mt19937 mixed(26u);
+    const Rows partlyTwoColoured = MakeRows(600, 200, [&mixed](int32_t, int32_t y) {
+        return static_cast<uint8_t>(mixed() % (y % 3 == 0 ? 4 : 2));
+    });
     const Rows photograph = CorpusRows("wuffs/harvesters.gif");
     const auto shifted = [&photograph](int32_t bits) {
         Rows rows = photograph;
@@ -316,6 +321,10 @@ TEST(LzwEncoder, WritesTheSameImageDataAsGiflib) {
         {"a photograph", 8, photograph},
         {"a photograph, 4 bits", 4, shifted(4)},
         {"a photograph, 2 bits", 2, shifted(2)},
+        // Two-colour rows of 2-bit codes go on two indices per step.
+        {"random, 1 bit", 2, RandomRows(512, 256, 1, 25u)},
+        {"a photograph, 1 bit", 2, shifted(1)},
+        {"two-colour rows among four-colour ones", 2, partlyTwoColoured},
         {"runs with stray indices", 8, runs},
         {"one index throughout", 8, MakeRows(1000, 100, [](int32_t, int32_t) { return uint8_t{9}; })},
     };
