@@ -304,13 +304,14 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
     uint64_t recent = 0;
     // The loop steps a pointer and compares string ends with two fixed
     // addresses rather than counting, which leaves the compiler registers
-    // for the stream (about 8 % fewer instructions per code).
+    // for the stream. The addresses are compared as numbers: a string's end
+    // may lie past the request, where no pointer may be formed.
     uint8_t* to = out;
-    uint8_t* const end = out + count;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(out) + static_cast<uintptr_t>(count);
     // A string ending here or later has eight pixels of the request in front
     // of its end.
-    uint8_t* const fullFrom = out + kStringChunkBytes;
-    while (to < end) {
+    const uintptr_t fullFrom = reinterpret_cast<uintptr_t>(out) + kStringChunkBytes;
+    while (reinterpret_cast<uintptr_t>(to) < end) {
         const int32_t code = ReadCode(decoder, stream);
         if (code < 0) return 0;
         // Entries below codeCounter - 2 are literals, defined entries, or
@@ -332,7 +333,7 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
             DefineEntry(decoder, stream, stream.previousCode, strings[stream.previousCode].firstPixel);
         }
         const int32_t length = strings[code].length;
-        uint8_t* const stringEnd = to + length;
+        const uintptr_t stringEnd = reinterpret_cast<uintptr_t>(to) + static_cast<uintptr_t>(length);
         if (stringEnd <= end && stringEnd >= fullFrom) {
             recent = WriteStringToEnd(to, code, length, strings, recent);
         } else if (stringEnd <= end) {
@@ -345,14 +346,14 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
         } else {
             QUORLAN_CHECK(length <= kDecoderPendingBytes);
             uint8_t* const stackEnd = decoder.pendingStack + sizeof decoder.pendingStack;
-            const int32_t taken = static_cast<int32_t>(end - to);
+            const int32_t taken = static_cast<int32_t>(end - reinterpret_cast<uintptr_t>(to));
             WriteStringEndingAt(stackEnd, code, length, strings);
             CopyPixels(to, stackEnd - length, taken);
             decoder.pendingCount = length - taken;
             DefineEntry(decoder, stream, code, strings[code].firstPixel);
             return 1;
         }
-        to = stringEnd;
+        to += length;
         DefineEntry(decoder, stream, code, strings[code].firstPixel);
     }
     return 1;
