@@ -537,6 +537,8 @@ bool RepeatsMostly(const uint8_t* indices, int32_t count) {
     return 4 * repeats > 3 * count;
 }
 
+constexpr int32_t kShortRow = 8;
+
 // True when every index is below 2.
 bool TwoColoured(const uint8_t* indices, int32_t count) {
     uint32_t all = 0;
@@ -566,6 +568,12 @@ int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
     if (count <= 0) return 1;
     const uint8_t* const end = indices + count;
     encoder.indicesTaken += count;
+    // Rows this short gain nothing from runs or pairs; scanning them first
+    // would cost more than coding them.
+    if (count < kShortRow) {
+        if (encoder.minCodeSize == 2) return EncodeRowDirectly<2, false, false>(encoder, indices, end);
+        if (encoder.minCodeSize == 4) return EncodeRowDirectly<4, false, false>(encoder, indices, end);
+    }
     const bool repeatsMostly = RepeatsMostly(indices, count);
     if (encoder.minCodeSize == 2 && TwoColoured(indices, count)) {
         return repeatsMostly ? EncodeRowDirectly<2, true, true>(encoder, indices, end)

@@ -238,7 +238,9 @@ TEST(LzwEncoder, RowBoundariesDoNotShowInTheOutput) {
 Bytes EncodeWithGiflib(int32_t minCodeSize, const Rows& rows) {
     const std::string path = TempPath("giflib.gif");
     const int width = static_cast<int>(rows.front().size());
-    const int height = static_cast<int>(rows.size());
+    size_t count = 0;
+    for (const Bytes& row : rows) count += row.size();
+    const int height = static_cast<int>(count / static_cast<size_t>(width));
     const int colours = 1 << minCodeSize;
     int error = 0;
     GifFileType* file = EGifOpenFileName(path.c_str(), false, &error);
@@ -250,10 +252,12 @@ Bytes EncodeWithGiflib(int32_t minCodeSize, const Rows& rows) {
     ColorMapObject* map = GifMakeMapObject(colours, table.data());
     bool ok = EGifPutScreenDesc(file, width, height, minCodeSize, 0, map) == GIF_OK &&
               EGifPutImageDesc(file, 0, 0, width, height, false, nullptr) == GIF_OK;
-    for (const Bytes& row : rows) {
-        Bytes line = row;
-        ok = ok && EGifPutLine(file, line.data(), width) == GIF_OK;
-    }
+    // Row boundaries do not show in the data, so giflib may take the indices
+    // in lines of the first row's width even where our rows differ.
+    Bytes indices;
+    for (const Bytes& row : rows) indices.insert(indices.end(), row.begin(), row.end());
+    for (size_t at = 0; at + width <= indices.size(); at += width)
+        ok = ok && EGifPutLine(file, indices.data() + at, width) == GIF_OK;
     ok = EGifCloseFile(file, &error) == GIF_OK && ok;
     GifFreeMapObject(map);
     if (!ok) ADD_FAILURE() << "giflib cannot encode: " << GifErrorString(error);
@@ -307,6 +311,19 @@ TEST(LzwEncoder, WritesTheSameImageDataAsGiflib) {
     const Rows partlyTwoColoured = MakeRows(600, 200, [&mixed](int32_t, int32_t y) {
         return static_cast<uint8_t>(mixed() % (y % 3 == 0 ? 4 : 2));
     });
+    // Short two-colour rows among long ones: short rows skip the pair steps,
+    // so the pair entries they add must still serve the long rows.
+    std::mt19937 lengths(27u);
+    Rows shortAndLong;
+    for (int32_t y = 0; y < 3000; ++y) {
+        Bytes row(y % 5 == 0 ? 200 : 1 + y % 9);
+        for (uint8_t& index : row) index = static_cast<uint8_t>(lengths() % 2);
+        shortAndLong.push_back(row);
+    }
+    // The last row makes the count a whole number of the first row's width.
+    size_t count = 0;
+    for (const Bytes& row : shortAndLong) count += row.size();
+    shortAndLong.push_back(Bytes(200 - count % 200, 1));
     const Rows photograph = CorpusRows("wuffs/harvesters.gif");
     const auto shifted = [&photograph](int32_t bits) {
         Rows rows = photograph;
@@ -325,6 +342,7 @@ TEST(LzwEncoder, WritesTheSameImageDataAsGiflib) {
         {"random, 1 bit", 2, RandomRows(512, 256, 1, 25u)},
         {"a photograph, 1 bit", 2, shifted(1)},
         {"two-colour rows among four-colour ones", 2, partlyTwoColoured},
+        {"short two-colour rows among long ones", 2, shortAndLong},
         {"runs with stray indices", 8, runs},
         {"one index throughout", 8, MakeRows(1000, 100, [](int32_t, int32_t) { return uint8_t{9}; })},
     };
