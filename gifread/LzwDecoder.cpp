@@ -286,6 +286,12 @@ void DefineEntry(LzwDecoder& decoder, CodeStream& stream, int32_t code, uint8_t 
         to.chunkPrefix = startsChunk ? static_cast<uint16_t>(previous) : from.chunkPrefix;
         to.length = static_cast<uint16_t>(from.length + 1);
         to.firstPixel = from.firstPixel;
+    } else if (entry <= gif::kLargestCode) {
+        // The first code since a clear or the start defines nothing. After
+        // an end code that code's entry lies above the end code's own, so it
+        // is marked empty: a code naming it later fails, as for any entry
+        // never defined, rather than read whatever the table held.
+        decoder.stringTable[entry].length = 0;
     }
     stream.previousCode = code;
 }

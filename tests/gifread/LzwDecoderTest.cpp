@@ -171,6 +171,8 @@ TEST_F(LzwDecoderTest, StringTableCornerCases) {
         {"an entry beyond the one being defined", {4, 1, 2, 6, 9}, {5}, 0, {1, 2, 1, 2, U}},
         {"the entry being defined with no previous code", {4, 5, 6}, {1, 1}, 0, {U, U}},
         {"an undefined entry with no previous code", {4, 5, 7}, {1, 1}, 0, {U, U}},
+        {"the entry skipped by the first code after an end code", {4, 5, 1, 6}, {1, 2}, 0, {U, 1, U}},
+        {"the entry skipped after an end code first of all", {5, 1, 6}, {1, 2}, 0, {U, 1, U}},
     };
     for (const CodeCase& c : cases) {
         const Outcome outcome = Decode(FrameSubBlocks(PackCodes(2, c.codes), {255}), c.requests);
