@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native library, its tests and
-# the command-line host; the 32-bit Windows DLLs and their tests under wine;
+# the command-line host, then those tests again under Valgrind's memcheck;
+# the 32-bit Windows DLLs and their tests under wine;
 # the 64-bit ARM and IBM Z (big-endian) builds and their tests under qemu;
 # the install, with host programs built against it; the Debian packages and
 # the Windows zip; the whole suite again under AddressSanitizer and
@@ -13,6 +14,7 @@ jobs=$(nproc)
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/native -j"$jobs"
 ctest --test-dir build/native --output-on-failure -j"$jobs"
+bash scripts/test-memcheck.sh
 bash scripts/test-windows.sh
 bash scripts/test-cross.sh
 bash scripts/test-install.sh

@@ -76,6 +76,9 @@ struct LoopCase {
     Bytes written;
 };
 
+// Named by its count: printing the record's bytes would read its padding.
+void PrintTo(const LoopCase& loop, std::ostream* out) { *out << "loop count " << loop.loopCount; }
+
 class LoopCountBytes : public WriterTest, public ::testing::WithParamInterface<LoopCase> {};
 
 TEST_P(LoopCountBytes, LowSixteenBitsWritten) {
