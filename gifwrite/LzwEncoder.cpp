@@ -215,6 +215,7 @@ void ResetCodeSpace(LzwEncoder& encoder) {
         for (int32_t index = 0; index < encoder.clearCode; ++index) {
             encoder.pureRuns[index][1] = static_cast<uint16_t>(index);
             encoder.runLengths[index] = 1;
+            encoder.longestRuns[index] = static_cast<uint16_t>(index);
         }
     } else if (encoder.wideChildren) {
         for (int32_t code = 0; code <= encoder.endCode; ++code) encoder.codeKeys[code] = kNoKey;
@@ -290,6 +291,16 @@ const uint8_t* FollowStrings(const uint16_t* children, uint32_t* prefix, const u
     return next;
 }
 
+// The four indices from next on, each 0 or 1, as the bits of a nibble, the
+// first highest: the product moves each index's byte onto its own bit of the
+// top byte, and what the other bytes add stays below it or overflows.
+uint32_t FourBits(const uint8_t* next) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first index is the lowest byte");
+    uint32_t four;
+    std::memcpy(&four, next, sizeof four);
+    return (four * 0x08040201u) >> 24;
+}
+
 // FollowStrings for 2-bit codes on a row of indices below 2, four indices
 // per load while they can. pairs[] and quads[] hold every stored string two
 // and four indices on, so after four that no string goes on with at most
@@ -301,9 +312,7 @@ const uint8_t* FollowStrings(const uint16_t* children, uint32_t* prefix, const u
     const uint16_t* const children = encoder.children;
     uint32_t code = *prefix;
     for (; end - next >= 4; next += 4) {
-        const uint32_t four = static_cast<uint32_t>(next[0]) << 3 | static_cast<uint32_t>(next[1]) << 2 |
-                              static_cast<uint32_t>(next[2]) << 1 | next[3];
-        const uint32_t child = encoder.quads[code << 4 | four];
+        const uint32_t child = encoder.quads[code << 4 | FourBits(next)];
         if (child == 0) break;
         code = child;
     }
@@ -387,10 +396,11 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
         if (ended == EndedString::kFailed) return 0;
         if (ended == EndedString::kDropped) continue;
         children[entry] = static_cast<uint16_t>(state.nextCode);
-        const uint32_t runLength = encoder.runLengths[index];
-        if (entry >> kIndexBits == encoder.pureRuns[index][runLength] && runLength < kEncoderLongestPureRun) {
-            encoder.pureRuns[index][runLength + 1] = static_cast<uint16_t>(state.nextCode);
-            encoder.runLengths[index] = static_cast<uint16_t>(runLength + 1);
+        if (entry >> kIndexBits == encoder.longestRuns[index] && encoder.runLengths[index] < kEncoderLongestPureRun) {
+            const uint32_t runLength = encoder.runLengths[index] + 1u;
+            encoder.pureRuns[index][runLength] = static_cast<uint16_t>(state.nextCode);
+            encoder.runLengths[index] = static_cast<uint16_t>(runLength);
+            encoder.longestRuns[index] = static_cast<uint16_t>(state.nextCode);
         }
         uint16_t* const row = children + (state.nextCode << kIndexBits);
         for (uint32_t i = 0; i <= kIndexMask; ++i) row[i] = 0;
@@ -539,9 +549,10 @@ bool RepeatsMostly(const uint8_t* indices, int32_t count) {
 
 constexpr int32_t kShortRow = 8;
 
-// True when every index is below 2.
+// True when every index is below 2. Gathered in a byte, so that it
+// vectorises without widening.
 bool TwoColoured(const uint8_t* indices, int32_t count) {
-    uint32_t all = 0;
+    uint8_t all = 0;
     for (int32_t i = 0; i < count; ++i) all |= indices[i];
     return all < 2;
 }

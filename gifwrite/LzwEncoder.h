@@ -95,6 +95,9 @@ struct LzwEncoder {
             // runLengths[index] times, so a run is matched in one step.
             uint16_t pureRuns[1 << kEncoderDirectIndexBits][kEncoderLongestPureRun + 1];
             uint16_t runLengths[1 << kEncoderDirectIndexBits];
+            // pureRuns[index][runLengths[index]], so that a new code is
+            // tested for going on with a run in one load.
+            uint16_t longestRuns[1 << kEncoderDirectIndexBits];
             // 2-bit codes: the code of the string prefix + a + b at prefix
             // << 2 | a << 1 | b, for indices a and b below 2, 0 for none, and
             // likewise of prefix + a + b + c + d, so that two-colour rows go
