@@ -411,6 +411,21 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
     return 1;
 }
 
+// Rows under kShortRow indices with 2- or 4-bit codes, such as the rows of a
+// picture one pixel wide. They mostly go on with the string in progress, so
+// that string is followed first, and the coding state is taken only when it
+// ends in the row.
+template <uint32_t kIndexBits>
+int32_t EncodeShortRow(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
+    if (encoder.prefix != static_cast<int32_t>(kNoPrefix)) {
+        uint32_t prefix = static_cast<uint32_t>(encoder.prefix);
+        next = FollowStrings<kIndexBits>(encoder.children, &prefix, next, end);
+        encoder.prefix = static_cast<int32_t>(prefix);
+        if (next == end) return 1;
+    }
+    return EncodeRowDirectly<kIndexBits, false, false>(encoder, next, end);
+}
+
 // 8-bit codes through wideChildren: one load finds the candidate code, and
 // its key confirms it. Runs are followed as through the hash; the run
 // entries hold plain codes here.
@@ -582,8 +597,8 @@ int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
     // Rows this short gain nothing from runs or pairs; scanning them first
     // would cost more than coding them.
     if (count < kShortRow) {
-        if (encoder.minCodeSize == 2) return EncodeRowDirectly<2, false, false>(encoder, indices, end);
-        if (encoder.minCodeSize == 4) return EncodeRowDirectly<4, false, false>(encoder, indices, end);
+        if (encoder.minCodeSize == 2) return EncodeShortRow<2>(encoder, indices, end);
+        if (encoder.minCodeSize == 4) return EncodeShortRow<4>(encoder, indices, end);
     }
     const bool repeatsMostly = RepeatsMostly(indices, count);
     if (encoder.minCodeSize == 2 && TwoColoured(indices, count)) {
