@@ -73,6 +73,12 @@ uint32_t FindSlot(const uint32_t* table, uint32_t slot, uint32_t keyBits) {
     return slot;
 }
 
+// Sets kCount quadSteps[] entries from entries on to step.
+template <uint32_t kCount>
+void FillSteps(uint16_t* entries, uint32_t step) {
+    for (uint32_t i = 0; i < kCount; ++i) entries[i] = static_cast<uint16_t>(step);
+}
+
 // The nextCode at which the code space next changes: codes widen at
 // 1 << codeWidth, and at kCodeSpaceEnd a clear code goes out instead.
 uint32_t CodeSpaceTurn(uint32_t codeWidth) { return std::min(1u << codeWidth, kCodeSpaceEnd); }
@@ -208,9 +214,10 @@ void ResetCodeSpace(LzwEncoder& encoder) {
     if (FindsCodesDirectly(encoder)) {
         std::memset(encoder.children, 0, sizeof(uint16_t) * (static_cast<size_t>(encoder.clearCode) << encoder.minCodeSize));
         if (encoder.minCodeSize == 2) {
-            std::memset(encoder.pairs, 0, sizeof(uint16_t) * (4 << 2));
-            std::memset(encoder.quads, 0, sizeof(uint16_t) * (4 << 4));
-            for (int32_t index = 0; index < 4; ++index) encoder.lineages[index] = EncoderLineage{0, 0, 0, 0, 0};
+            for (uint32_t index = 0; index < 4; ++index) {
+                FillSteps<16>(encoder.quadSteps + (index << 4), index);
+                encoder.lineages[index] = EncoderLineage{0, 0, 0, 0, 0};
+            }
         }
         for (int32_t index = 0; index < encoder.clearCode; ++index) {
             encoder.pureRuns[index][1] = static_cast<uint16_t>(index);
@@ -302,44 +309,38 @@ uint32_t FourBits(const uint8_t* next) {
 }
 
 // FollowStrings for 2-bit codes on a row of indices below 2, four indices
-// per load while they can. pairs[] and quads[] hold every stored string two
-// and four indices on, so after four that no string goes on with at most
-// three of them do, taken without a branch; the row's last three indices go
-// two and one at a time.
+// per load while they can: quadSteps[] tells how far the stored strings go,
+// so a load that takes fewer than four finds where the string ends. The
+// row's last three indices go one at a time.
 [[gnu::always_inline]] inline const uint8_t* FollowPairs(const LzwEncoder& encoder, uint32_t* prefix,
                                                          const uint8_t* next, const uint8_t* const end) {
-    const uint16_t* const pairs = encoder.pairs;
-    const uint16_t* const children = encoder.children;
-    uint32_t code = *prefix;
+    // The loop goes on only from steps that took four, so step keeps that
+    // count above the code, and the entry is found with it taken off once
+    // more in the address. next moves on by four whatever the load says, so
+    // that the next load's address waits for nothing but the step.
+    constexpr uint32_t kFourTaken = 4u << kEncoderStepShift;
+    const uint16_t* const steps = encoder.quadSteps;
+    uint32_t step = *prefix | kFourTaken;
     for (; end - next >= 4; next += 4) {
-        const uint32_t child = encoder.quads[code << 4 | FourBits(next)];
-        if (child == 0) break;
-        code = child;
+        step = steps[static_cast<size_t>(step << 4 | FourBits(next)) - (size_t{kFourTaken} << 4)];
+        if (step < kFourTaken) {
+            *prefix = step & kCodeMask;
+            return next + (step >> kEncoderStepShift);
+        }
     }
-    if (end - next >= 4) {
-        const uint32_t pair = pairs[code << 2 | static_cast<uint32_t>(next[0]) << 1 | next[1]];
-        code = pair != 0 ? pair : code;
-        next += pair != 0 ? 2 : 0;
-        const uint32_t child = children[code << 2 | next[0]];
-        *prefix = child != 0 ? child : code;
-        return next + (child != 0 ? 1 : 0);
-    }
-    for (; end - next >= 2; next += 2) {
-        const uint32_t child = pairs[code << 2 | static_cast<uint32_t>(next[0]) << 1 | next[1]];
-        if (child == 0) break;
-        code = child;
-    }
+    uint32_t code = step & kCodeMask;
     *prefix = code;
-    return FollowStrings<2>(children, prefix, next, end);
+    return FollowStrings<2>(encoder.children, prefix, next, end);
 }
 
-// Enters code, the string of children[] entry `entry`, in pairs[] and
-// quads[] under the strings two and four indices shorter, where its last two
-// and four indices are below 2. A single index's lineage is never read but
-// for its tail, which ResetCodeSpace empties.
+// Enters code, the string of children[] entry `entry`, in quadSteps[]: its
+// own entries lead to itself, and it is now the longest string along its
+// last one to four indices from the string that many shorter, where those
+// indices are below 2. A single index's lineage is never read but for its
+// tail, which ResetCodeSpace empties.
 void NotePair(LzwEncoder& encoder, uint32_t code, uint32_t entry) {
-    std::memset(encoder.pairs + (code << 2), 0, sizeof(uint16_t) << 2);
-    std::memset(encoder.quads + (code << 4), 0, sizeof(uint16_t) << 4);
+    uint16_t* const steps = encoder.quadSteps;
+    FillSteps<16>(steps + (code << 4), code);
     const uint32_t prefix = entry >> 2;
     const uint32_t index = entry & 3;
     const EncoderLineage shorter = encoder.lineages[prefix];
@@ -347,8 +348,12 @@ void NotePair(LzwEncoder& encoder, uint32_t code, uint32_t entry) {
     const uint32_t lastIndices = (static_cast<uint32_t>(shorter.lastIndices) << 1 | index) & 0xF;
     encoder.lineages[code] = EncoderLineage{static_cast<uint16_t>(prefix), shorter.oneBack, shorter.twoBack,
                                             static_cast<uint8_t>(lastIndices), static_cast<uint8_t>(tail)};
-    if (tail >= 2) encoder.pairs[static_cast<uint32_t>(shorter.oneBack) << 2 | (lastIndices & 3)] = static_cast<uint16_t>(code);
-    if (tail >= 4) encoder.quads[static_cast<uint32_t>(shorter.threeBack) << 4 | lastIndices] = static_cast<uint16_t>(code);
+    // From the string n indices shorter, every four indices that start
+    // with code's last n lead to code.
+    if (tail >= 1) FillSteps<8>(steps + (prefix << 4 | (lastIndices & 1) << 3), code | 1u << kEncoderStepShift);
+    if (tail >= 2) FillSteps<4>(steps + (shorter.oneBack << 4 | (lastIndices & 3) << 2), code | 2u << kEncoderStepShift);
+    if (tail >= 3) FillSteps<2>(steps + (shorter.twoBack << 4 | (lastIndices & 7) << 1), code | 3u << kEncoderStepShift);
+    if (tail >= 4) FillSteps<1>(steps + (shorter.threeBack << 4 | lastIndices), code | 4u << kEncoderStepShift);
 }
 
 // How many of the indices from next on, at most limit, equal index: eight
