@@ -457,7 +457,10 @@ int32_t EncodeRowWide(LzwEncoder& encoder, const uint8_t* next, const uint8_t* c
         }
         const uint32_t key = state.prefix << 8 | index;
         const uint32_t child = children[key];
-        if (child < state.nextCode && keys[child] == key) {
+        // Both tests in one branch: entries left from before a clear hold
+        // any code, and a branch on the code alone would mispredict. Every
+        // entry is below 4096, so the key load stays in the table.
+        if ((keys[child] == key) & (child < state.nextCode)) {
             state.prefix = child;
             continue;
         }
