@@ -375,8 +375,8 @@ uint32_t RunLength(const uint8_t* next, const uint8_t* const end, uint32_t index
 // the table. With kJumpRuns a string that starts at a single index goes
 // along the run of it that follows in one step, as far as the strings of
 // that run reach; on rows where runs are short that costs more than it
-// saves. Both keep pureRuns[] up to date, and with 2-bit codes pairs[]:
-// kPairs, for rows of indices below 2, follows them.
+// saves. Both keep pureRuns[] up to date, and with 2-bit codes
+// quadSteps[]: kPairs, for rows of indices below 2, follows them.
 template <uint32_t kIndexBits, bool kJumpRuns, bool kPairs>
 int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
     constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
@@ -602,7 +602,7 @@ int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
     if (count <= 0) return 1;
     const uint8_t* const end = indices + count;
     encoder.indicesTaken += count;
-    // Rows this short gain nothing from runs or pairs; scanning them first
+    // Rows this short gain nothing from runs or four-index steps; scanning them first
     // would cost more than coding them.
     if (count < kShortRow) {
         if (encoder.minCodeSize == 2) return EncodeShortRow<2>(encoder, indices, end);
