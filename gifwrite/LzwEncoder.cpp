@@ -73,6 +73,12 @@ uint32_t FindSlot(const uint32_t* table, uint32_t slot, uint32_t keyBits) {
     return slot;
 }
 
+// Sets kCount quadSteps[] entries from entries on to step.
+template <uint32_t kCount>
+void FillSteps(uint16_t* entries, uint32_t step) {
+    for (uint32_t i = 0; i < kCount; ++i) entries[i] = static_cast<uint16_t>(step);
+}
+
 // The nextCode at which the code space next changes: codes widen at
 // 1 << codeWidth, and at kCodeSpaceEnd a clear code goes out instead.
 uint32_t CodeSpaceTurn(uint32_t codeWidth) { return std::min(1u << codeWidth, kCodeSpaceEnd); }
@@ -208,13 +214,15 @@ void ResetCodeSpace(LzwEncoder& encoder) {
     if (FindsCodesDirectly(encoder)) {
         std::memset(encoder.children, 0, sizeof(uint16_t) * (static_cast<size_t>(encoder.clearCode) << encoder.minCodeSize));
         if (encoder.minCodeSize == 2) {
-            std::memset(encoder.pairs, 0, sizeof(uint16_t) * (4 << 2));
-            std::memset(encoder.quads, 0, sizeof(uint16_t) * (4 << 4));
-            for (int32_t index = 0; index < 4; ++index) encoder.lineages[index] = EncoderLineage{0, 0, 0, 0, 0};
+            for (uint32_t index = 0; index < 4; ++index) {
+                FillSteps<16>(encoder.quadSteps + (index << 4), index);
+                encoder.lineages[index] = EncoderLineage{0, 0, 0, 0, 0};
+            }
         }
         for (int32_t index = 0; index < encoder.clearCode; ++index) {
             encoder.pureRuns[index][1] = static_cast<uint16_t>(index);
             encoder.runLengths[index] = 1;
+            encoder.longestRuns[index] = static_cast<uint16_t>(index);
         }
     } else if (encoder.wideChildren) {
         for (int32_t code = 0; code <= encoder.endCode; ++code) encoder.codeKeys[code] = kNoKey;
@@ -290,47 +298,49 @@ const uint8_t* FollowStrings(const uint16_t* children, uint32_t* prefix, const u
     return next;
 }
 
-// FollowStrings for 2-bit codes on a row of indices below 2, four indices
-// per load while they can. pairs[] and quads[] hold every stored string two
-// and four indices on, so after four that no string goes on with at most
-// three of them do, taken without a branch; the row's last three indices go
-// two and one at a time.
-[[gnu::always_inline]] inline const uint8_t* FollowPairs(const LzwEncoder& encoder, uint32_t* prefix,
-                                                         const uint8_t* next, const uint8_t* const end) {
-    const uint16_t* const pairs = encoder.pairs;
-    const uint16_t* const children = encoder.children;
-    uint32_t code = *prefix;
-    for (; end - next >= 4; next += 4) {
-        const uint32_t four = static_cast<uint32_t>(next[0]) << 3 | static_cast<uint32_t>(next[1]) << 2 |
-                              static_cast<uint32_t>(next[2]) << 1 | next[3];
-        const uint32_t child = encoder.quads[code << 4 | four];
-        if (child == 0) break;
-        code = child;
-    }
-    if (end - next >= 4) {
-        const uint32_t pair = pairs[code << 2 | static_cast<uint32_t>(next[0]) << 1 | next[1]];
-        code = pair != 0 ? pair : code;
-        next += pair != 0 ? 2 : 0;
-        const uint32_t child = children[code << 2 | next[0]];
-        *prefix = child != 0 ? child : code;
-        return next + (child != 0 ? 1 : 0);
-    }
-    for (; end - next >= 2; next += 2) {
-        const uint32_t child = pairs[code << 2 | static_cast<uint32_t>(next[0]) << 1 | next[1]];
-        if (child == 0) break;
-        code = child;
-    }
-    *prefix = code;
-    return FollowStrings<2>(children, prefix, next, end);
+// The four indices from next on, each 0 or 1, as the bits of a nibble, the
+// first highest: the product moves each index's byte onto its own bit of the
+// top byte, and what the other bytes add stays below it or overflows.
+uint32_t FourBits(const uint8_t* next) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first index is the lowest byte");
+    uint32_t four;
+    std::memcpy(&four, next, sizeof four);
+    return (four * 0x08040201u) >> 24;
 }
 
-// Enters code, the string of children[] entry `entry`, in pairs[] and
-// quads[] under the strings two and four indices shorter, where its last two
-// and four indices are below 2. A single index's lineage is never read but
-// for its tail, which ResetCodeSpace empties.
+// FollowStrings for 2-bit codes on a row of indices below 2, four indices
+// per load while they can: quadSteps[] tells how far the stored strings go,
+// so a load that takes fewer than four finds where the string ends. The
+// row's last three indices go one at a time.
+[[gnu::always_inline]] inline const uint8_t* FollowPairs(const LzwEncoder& encoder, uint32_t* prefix,
+                                                         const uint8_t* next, const uint8_t* const end) {
+    // The loop goes on only from steps that took four, so step keeps that
+    // count above the code, and the entry is found with it taken off once
+    // more in the address. next moves on by four whatever the load says, so
+    // that the next load's address waits for nothing but the step.
+    constexpr uint32_t kFourTaken = 4u << kEncoderStepShift;
+    const uint16_t* const steps = encoder.quadSteps;
+    uint32_t step = *prefix | kFourTaken;
+    for (; end - next >= 4; next += 4) {
+        step = steps[static_cast<size_t>(step << 4 | FourBits(next)) - (size_t{kFourTaken} << 4)];
+        if (step < kFourTaken) {
+            *prefix = step & kCodeMask;
+            return next + (step >> kEncoderStepShift);
+        }
+    }
+    uint32_t code = step & kCodeMask;
+    *prefix = code;
+    return FollowStrings<2>(encoder.children, prefix, next, end);
+}
+
+// Enters code, the string of children[] entry `entry`, in quadSteps[]: its
+// own entries lead to itself, and it is now the longest string along its
+// last one to four indices from the string that many shorter, where those
+// indices are below 2. A single index's lineage is never read but for its
+// tail, which ResetCodeSpace empties.
 void NotePair(LzwEncoder& encoder, uint32_t code, uint32_t entry) {
-    std::memset(encoder.pairs + (code << 2), 0, sizeof(uint16_t) << 2);
-    std::memset(encoder.quads + (code << 4), 0, sizeof(uint16_t) << 4);
+    uint16_t* const steps = encoder.quadSteps;
+    FillSteps<16>(steps + (code << 4), code);
     const uint32_t prefix = entry >> 2;
     const uint32_t index = entry & 3;
     const EncoderLineage shorter = encoder.lineages[prefix];
@@ -338,8 +348,12 @@ void NotePair(LzwEncoder& encoder, uint32_t code, uint32_t entry) {
     const uint32_t lastIndices = (static_cast<uint32_t>(shorter.lastIndices) << 1 | index) & 0xF;
     encoder.lineages[code] = EncoderLineage{static_cast<uint16_t>(prefix), shorter.oneBack, shorter.twoBack,
                                             static_cast<uint8_t>(lastIndices), static_cast<uint8_t>(tail)};
-    if (tail >= 2) encoder.pairs[static_cast<uint32_t>(shorter.oneBack) << 2 | (lastIndices & 3)] = static_cast<uint16_t>(code);
-    if (tail >= 4) encoder.quads[static_cast<uint32_t>(shorter.threeBack) << 4 | lastIndices] = static_cast<uint16_t>(code);
+    // From the string n indices shorter, every four indices that start
+    // with code's last n lead to code.
+    if (tail >= 1) FillSteps<8>(steps + (prefix << 4 | (lastIndices & 1) << 3), code | 1u << kEncoderStepShift);
+    if (tail >= 2) FillSteps<4>(steps + (shorter.oneBack << 4 | (lastIndices & 3) << 2), code | 2u << kEncoderStepShift);
+    if (tail >= 3) FillSteps<2>(steps + (shorter.twoBack << 4 | (lastIndices & 7) << 1), code | 3u << kEncoderStepShift);
+    if (tail >= 4) FillSteps<1>(steps + (shorter.threeBack << 4 | lastIndices), code | 4u << kEncoderStepShift);
 }
 
 // How many of the indices from next on, at most limit, equal index: eight
@@ -361,8 +375,8 @@ uint32_t RunLength(const uint8_t* next, const uint8_t* const end, uint32_t index
 // the table. With kJumpRuns a string that starts at a single index goes
 // along the run of it that follows in one step, as far as the strings of
 // that run reach; on rows where runs are short that costs more than it
-// saves. Both keep pureRuns[] up to date, and with 2-bit codes pairs[]:
-// kPairs, for rows of indices below 2, follows them.
+// saves. Both keep pureRuns[] up to date, and with 2-bit codes
+// quadSteps[]: kPairs, for rows of indices below 2, follows them.
 template <uint32_t kIndexBits, bool kJumpRuns, bool kPairs>
 int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
     constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
@@ -387,10 +401,11 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
         if (ended == EndedString::kFailed) return 0;
         if (ended == EndedString::kDropped) continue;
         children[entry] = static_cast<uint16_t>(state.nextCode);
-        const uint32_t runLength = encoder.runLengths[index];
-        if (entry >> kIndexBits == encoder.pureRuns[index][runLength] && runLength < kEncoderLongestPureRun) {
-            encoder.pureRuns[index][runLength + 1] = static_cast<uint16_t>(state.nextCode);
-            encoder.runLengths[index] = static_cast<uint16_t>(runLength + 1);
+        if (entry >> kIndexBits == encoder.longestRuns[index] && encoder.runLengths[index] < kEncoderLongestPureRun) {
+            const uint32_t runLength = encoder.runLengths[index] + 1u;
+            encoder.pureRuns[index][runLength] = static_cast<uint16_t>(state.nextCode);
+            encoder.runLengths[index] = static_cast<uint16_t>(runLength);
+            encoder.longestRuns[index] = static_cast<uint16_t>(state.nextCode);
         }
         uint16_t* const row = children + (state.nextCode << kIndexBits);
         for (uint32_t i = 0; i <= kIndexMask; ++i) row[i] = 0;
@@ -399,6 +414,21 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
     }
     PutBackState(encoder, state);
     return 1;
+}
+
+// Rows under kShortRow indices with 2- or 4-bit codes, such as the rows of a
+// picture one pixel wide. They mostly go on with the string in progress, so
+// that string is followed first, and the coding state is taken only when it
+// ends in the row.
+template <uint32_t kIndexBits>
+int32_t EncodeShortRow(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
+    if (encoder.prefix != static_cast<int32_t>(kNoPrefix)) {
+        uint32_t prefix = static_cast<uint32_t>(encoder.prefix);
+        next = FollowStrings<kIndexBits>(encoder.children, &prefix, next, end);
+        encoder.prefix = static_cast<int32_t>(prefix);
+        if (next == end) return 1;
+    }
+    return EncodeRowDirectly<kIndexBits, false, false>(encoder, next, end);
 }
 
 // 8-bit codes through wideChildren: one load finds the candidate code, and
@@ -427,7 +457,10 @@ int32_t EncodeRowWide(LzwEncoder& encoder, const uint8_t* next, const uint8_t* c
         }
         const uint32_t key = state.prefix << 8 | index;
         const uint32_t child = children[key];
-        if (child < state.nextCode && keys[child] == key) {
+        // Both tests in one branch: entries left from before a clear hold
+        // any code, and a branch on the code alone would mispredict. Every
+        // entry is below 4096, so the key load stays in the table.
+        if ((keys[child] == key) & (child < state.nextCode)) {
             state.prefix = child;
             continue;
         }
@@ -539,9 +572,10 @@ bool RepeatsMostly(const uint8_t* indices, int32_t count) {
 
 constexpr int32_t kShortRow = 8;
 
-// True when every index is below 2.
+// True when every index is below 2. Gathered in a byte, so that it
+// vectorises without widening.
 bool TwoColoured(const uint8_t* indices, int32_t count) {
-    uint32_t all = 0;
+    uint8_t all = 0;
     for (int32_t i = 0; i < count; ++i) all |= indices[i];
     return all < 2;
 }
@@ -568,11 +602,11 @@ int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
     if (count <= 0) return 1;
     const uint8_t* const end = indices + count;
     encoder.indicesTaken += count;
-    // Rows this short gain nothing from runs or pairs; scanning them first
+    // Rows this short gain nothing from runs or four-index steps; scanning them first
     // would cost more than coding them.
     if (count < kShortRow) {
-        if (encoder.minCodeSize == 2) return EncodeRowDirectly<2, false, false>(encoder, indices, end);
-        if (encoder.minCodeSize == 4) return EncodeRowDirectly<4, false, false>(encoder, indices, end);
+        if (encoder.minCodeSize == 2) return EncodeShortRow<2>(encoder, indices, end);
+        if (encoder.minCodeSize == 4) return EncodeShortRow<4>(encoder, indices, end);
     }
     const bool repeatsMostly = RepeatsMostly(indices, count);
     if (encoder.minCodeSize == 2 && TwoColoured(indices, count)) {

@@ -35,6 +35,8 @@ enum : int32_t { kEncoderWideEntries = 4096 << 8 };
 // A string of 2-bit codes: the codes of the strings one, two and three
 // indices shorter, its last four indices (the latest lowest) and how many of
 // its last indices, at most four, are below 2 after its first.
+// quadSteps[]: the shift of the count of indices taken, over the code.
+enum : uint32_t { kEncoderStepShift = 12 };
 struct EncoderLineage {
     uint16_t oneBack;
     uint16_t twoBack;
@@ -95,14 +97,19 @@ struct LzwEncoder {
             // runLengths[index] times, so a run is matched in one step.
             uint16_t pureRuns[1 << kEncoderDirectIndexBits][kEncoderLongestPureRun + 1];
             uint16_t runLengths[1 << kEncoderDirectIndexBits];
-            // 2-bit codes: the code of the string prefix + a + b at prefix
-            // << 2 | a << 1 | b, for indices a and b below 2, 0 for none, and
-            // likewise of prefix + a + b + c + d, so that two-colour rows go
-            // on four indices per load. Emptied as children[] is.
-            uint16_t pairs[4096 << 2];
-            uint16_t quads[4096 << 4];
+            // pureRuns[index][runLengths[index]], so that a new code is
+            // tested for going on with a run in one load.
+            uint16_t longestRuns[1 << kEncoderDirectIndexBits];
+            // 2-bit codes: at prefix << 4 | a << 3 | b << 2 | c << 1 | d,
+            // for indices a to d below 2, the longest stored string that
+            // prefix + a + b + c + d starts with: its code, and in the top
+            // bits how many of the four it takes. Two-colour rows go on four
+            // indices per load, and a load that takes fewer ends the string.
+            // A code's entries are set to itself when it is assigned, the
+            // single indices' ones at a clear.
+            uint16_t quadSteps[4096 << 4];
             // 2-bit codes: where each assigned code's string stands among
-            // those it goes on from, for entering it in pairs[] and quads[].
+            // those it goes on from, for entering it in quadSteps[].
             EncoderLineage lineages[4096];
         };
     };

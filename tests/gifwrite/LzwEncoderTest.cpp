@@ -311,8 +311,8 @@ TEST(LzwEncoder, WritesTheSameImageDataAsGiflib) {
     const Rows partlyTwoColoured = MakeRows(600, 200, [&mixed](int32_t, int32_t y) {
         return static_cast<uint8_t>(mixed() % (y % 3 == 0 ? 4 : 2));
     });
-    // Short two-colour rows among long ones: short rows skip the pair steps,
-    // so the pair entries they add must still serve the long rows.
+    // Short two-colour rows among long ones: short rows skip the four-index
+    // steps, so the step entries they add must still serve the long rows.
     std::mt19937 lengths(27u);
     Rows shortAndLong;
     for (int32_t y = 0; y < 3000; ++y) {
