@@ -302,9 +302,11 @@ const uint8_t* FollowStrings(const uint16_t* children, uint32_t* prefix, const u
 // first highest: the product moves each index's byte onto its own bit of the
 // top byte, and what the other bytes add stays below it or overflows.
 uint32_t FourBits(const uint8_t* next) {
-    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first index is the lowest byte");
     uint32_t four;
     std::memcpy(&four, next, sizeof four);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    four = __builtin_bswap32(four);  // the first index in the lowest byte
+#endif
     return (four * 0x08040201u) >> 24;
 }
 
