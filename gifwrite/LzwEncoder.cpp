@@ -320,6 +320,7 @@ uint32_t FourBits(const uint8_t* next) {
     // count above the code, and the entry is found with it taken off once
     // more in the address. next moves on by four whatever the load says, so
     // that the next load's address waits for nothing but the step.
+    static_assert(kCodeMask == (1u << kEncoderStepShift) - 1, "a step's code lies below its count");
     constexpr uint32_t kFourTaken = 4u << kEncoderStepShift;
     const uint16_t* const steps = encoder.quadSteps;
     uint32_t step = *prefix | kFourTaken;

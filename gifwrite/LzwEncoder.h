@@ -32,11 +32,13 @@ enum : uint16_t { kEncoderNoRunBack = 0xFFFF };
 // a clear need no emptying.
 enum : int32_t { kEncoderWideEntries = 4096 << 8 };
 
+// A quadSteps[] entry: the code in the low bits, the count of indices
+// taken from here up.
+enum : uint32_t { kEncoderStepShift = 12 };
+
 // A string of 2-bit codes: the codes of the strings one, two and three
 // indices shorter, its last four indices (the latest lowest) and how many of
 // its last indices, at most four, are below 2 after its first.
-// quadSteps[]: the shift of the count of indices taken, over the code.
-enum : uint32_t { kEncoderStepShift = 12 };
 struct EncoderLineage {
     uint16_t oneBack;
     uint16_t twoBack;
