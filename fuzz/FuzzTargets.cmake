@@ -2,7 +2,7 @@
 # with the tests (tests/support), built two ways:
 # fuzz/CMakeLists.txt links them with libFuzzer, and tests/hardening links
 # them with fuzz/CorpusRunner.cpp into plain programs that CTest runs over
-# the regression files and the shared corpus. Both link the library's objects
+# the regression files and the GIF corpus. Both link the library's objects
 # with the real colour reducer and the counting file double, so a target can
 # check that every file it made the library open was closed again.
 include(${CMAKE_CURRENT_LIST_DIR}/../tests/support/SharedSources.cmake)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Builds the fuzz targets' starting corpora from the shared GIF corpus.
+"""Builds the fuzz targets' starting corpora from the GIF corpus (tests/corpus).
 
     make-starting-corpus.py CORPUS_DIR OUT_DIR
 

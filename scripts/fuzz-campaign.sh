@@ -7,7 +7,7 @@
 # Builds build-fuzz/ with clang, AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer. Each target keeps the inputs it finds in
 # FOLDER/corpus-TARGET/ (default FOLDER: build-fuzz/campaign, so a later
-# campaign goes on from there), starts from the shared GIF corpus, and writes
+# campaign goes on from there), starts from the GIF corpus (tests/corpus), and writes
 # every input that crashes, leaks, hangs or runs out of memory into
 # FOLDER/crashes-TARGET/. With WORKERS above 1 each target runs that many
 # processes and goes on past a crash; with 1 it stops at the first. At the end
@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz-campaign.sh SECONDS [WORKERS [FOLDER]]}
 workers=${2:-1}
 folder=${3:-build-fuzz/campaign}
-corpus=../shared/corpus
+corpus=tests/corpus
 
 bash scripts/install-deps.sh clang-14 libfuzzer-14-dev python3
 

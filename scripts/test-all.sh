@@ -6,9 +6,11 @@
 # the install, with host programs built against it; the Debian packages and
 # the Windows zip; the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer and the concurrency tests under ThreadSanitizer;
-# and a short run of each fuzz target. Installs what is missing first.
+# and a short run of each fuzz target. Checks the test corpus first, then
+# installs what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/check-corpus.sh
 bash scripts/install-deps.sh
 jobs=$(nproc)
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -34,7 +34,7 @@ zcat "$stage/usr/share/man/man1/quorlan.1.gz" | grep -c '^\.TH QUORLAN "1"' >/de
 # through the library path, and the linker finds the colour reducer, which
 # the GIF library needs, through -rpath-link.
 export LD_LIBRARY_PATH=$libdir
-gif=$root/../shared/corpus/wuffs/muybridge.gif
+gif=$root/tests/corpus/wuffs/muybridge.gif
 
 cmake -S tests/install -B "$work/cmake-host" -DCMAKE_PREFIX_PATH="$stage/usr" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_EXE_LINKER_FLAGS="-Wl,-rpath-link,$libdir" >/dev/null

@@ -8,12 +8,13 @@
 # report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh valgrind
+# memcheck needs the C library's debugging symbols for its start-up redirections.
+bash scripts/install-deps.sh valgrind libc6-dbg
 jobs=$(nproc)
 build=build/native
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
-corpus=$PWD/../shared/corpus
+corpus=$PWD/tests/corpus
 logs=$build/memcheck
 mkdir -p "$logs"
 

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 # dpkg-dev and file are what CPack scans the libraries with.
 bash scripts/install-deps.sh lintian dpkg-dev file zip unzip
-gif=$root/../shared/corpus/wuffs/muybridge.gif
+gif=$root/tests/corpus/wuffs/muybridge.gif
 work=$root/build/package-test
 rm -rf "$work"
 mkdir -p "$work"

@@ -15,7 +15,7 @@ using Bytes = std::vector<uint8_t>;
 // made on first use and removed when the process ends.
 std::string TempPath(const std::string& name);
 
-std::string CorpusPath(const std::string& relative);   // below the shared corpus
+std::string CorpusPath(const std::string& relative);   // below the GIF corpus
 std::string FixturePath(const std::string& relative);  // below tests/fixtures
 
 Bytes ReadBytes(const std::string& path);  // empty when the file cannot be read
