@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <quorlan/ColourReducer.h>
+
 #include "cli/Picture.h"
-#include "host/ColourReducer.h"
 
 namespace quorlan::cli {
 

@@ -6,8 +6,9 @@
 
 #include <functional>
 
+#include <quorlan/HostInterfaces.h>
+
 #include "cli/IndexedImage.h"
-#include "host/HostInterfaces.h"
 
 namespace quorlan::cli {
 

@@ -2,7 +2,7 @@
 #ifndef QUORLAN_CLI_LIBRARYCONTEXT_H
 #define QUORLAN_CLI_LIBRARYCONTEXT_H
 
-#include "api/Quorlan.h"
+#include <quorlan/Quorlan.h>
 
 namespace quorlan::cli {
 

@@ -1,6 +1,6 @@
 #include "cli/Picture.h"
 
-#include "host/HostInterfaces.h"
+#include <quorlan/HostInterfaces.h>
 
 namespace quorlan::cli {
 

@@ -3,8 +3,9 @@
 #ifndef QUORLAN_CLI_PICTURESOURCE_H
 #define QUORLAN_CLI_PICTURESOURCE_H
 
+#include <quorlan/HostInterfaces.h>
+
 #include "cli/Picture.h"
-#include "host/HostInterfaces.h"
 
 namespace quorlan::cli {
 

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "host/HostInterfaces.h"
+#include <quorlan/HostInterfaces.h>
 
 namespace quorlan::cli {
 

@@ -3,8 +3,9 @@
 #ifndef QUORLAN_CLI_REDUCERPALETTE_H
 #define QUORLAN_CLI_REDUCERPALETTE_H
 
+#include <quorlan/ColourReducer.h>
+
 #include "cli/Picture.h"
-#include "host/ColourReducer.h"
 
 namespace quorlan::cli {
 

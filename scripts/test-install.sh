@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the libraries and the command as a distribution would (for /usr,
-# without tests or benchmarks) in build/packages, installs them into a
-# staging folder with DESTDIR, and checks the installed files: every header
-# compiles on its own, the manual page is there, and a host program built
-# outside the source tree, once with the CMake package and once with
-# pkg-config, reads a corpus GIF through the staged libraries, as does the
-# staged command. Installs what it needs when missing.
+# without tests or benchmarks) in build/packages, installs them into another
+# prefix, build/install-test/prefix, as a user who installs anywhere would
+# (`cmake --install --prefix`), and checks the installed tree: every header
+# compiles on its own as <quorlan/NAME.h>, nothing but quorlan/ lies in its
+# include folder, the manual pages are there, the libraries and the command
+# carry only relative search paths, and a host program built outside the
+# source tree, once with the CMake package and once with pkg-config, reads a
+# corpus GIF, as does the installed command. Nothing helps them find the
+# libraries but what the install gives them. Installs what it needs when
+# missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,38 +21,47 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 cmake --build "$build" -j"$(nproc)"
 
 work=$root/build/install-test
-stage=$work/stage
+prefix=$work/prefix
 rm -rf "$work"
-DESTDIR=$stage cmake --install "$build" >/dev/null
-libdir=$(dirname "$(find "$stage/usr/lib" -name libquorlan.so)")
-include=$stage/usr/include/quorlan
+cmake --install "$build" --prefix "$prefix" >/dev/null
 echo "Installed:"
-(cd "$stage" && find . -not -type d | sort | sed 's|^\.||')
+(cd "$prefix" && find . -not -type d | sort | sed 's|^\.||')
 
-for header in $(cd "$include" && find . -name '*.h' | sort); do
-  echo "#include \"${header#./}\"" | c++ -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I"$include" -x c++ -
+[ "$(ls "$prefix/include")" = quorlan ] || { echo "include/ holds more than quorlan/"; exit 1; }
+for header in "$prefix"/include/quorlan/*.h; do
+  echo "#include <quorlan/$(basename "$header")>" | c++ -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" -x c++ -
 done
-zcat "$stage/usr/share/man/man1/quorlan.1.gz" | grep -c '^\.TH QUORLAN "1"' >/dev/null
+zcat "$prefix/share/man/man1/quorlan.1.gz" | grep -c '^\.TH QUORLAN "1"' >/dev/null
 
-# The staged libraries stand in for the system's: the programs find them
-# through the library path, and the linker finds the colour reducer, which
-# the GIF library needs, through -rpath-link.
-export LD_LIBRARY_PATH=$libdir
+libdir=$(dirname "$(find "$prefix" -name libquorlan.so)")
+runpath() { readelf -d "$1" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p'; }
+[ "$(runpath "$libdir/libquorlan.so")" = '$ORIGIN' ] || { echo "libquorlan's RUNPATH: $(runpath "$libdir/libquorlan.so")"; exit 1; }
+[ "$(runpath "$prefix/bin/quorlan")" = "\$ORIGIN/../${libdir#"$prefix/"}" ] || {
+  echo "quorlan's RUNPATH: $(runpath "$prefix/bin/quorlan")"
+  exit 1
+}
+
+# Moved after installing, the tree must work as well where it lands.
+mv "$prefix" "$work/moved"
+prefix=$work/moved
+libdir=$(dirname "$(find "$prefix" -name libquorlan.so)")
 gif=$root/tests/corpus/wuffs/muybridge.gif
+unset LD_LIBRARY_PATH
 
-cmake -S tests/install -B "$work/cmake-host" -DCMAKE_PREFIX_PATH="$stage/usr" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_EXE_LINKER_FLAGS="-Wl,-rpath-link,$libdir" >/dev/null
+cmake -S tests/install -B "$work/cmake-host" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/cmake-host" >/dev/null
 "$work/cmake-host/first_frame" "$gif" >"$work/cmake-host.txt"
 
-export PKG_CONFIG_PATH=$libdir/pkgconfig PKG_CONFIG_SYSROOT_DIR=$stage
 # shellcheck disable=SC2046
-c++ -std=c++17 -o "$work/pkg-config-host" tests/readme/FirstFrame.cpp $(pkg-config --cflags --libs quorlan) \
-  -Wl,-rpath-link,"$libdir"
-"$work/pkg-config-host" "$gif" >"$work/pkg-config-host.txt"
+c++ -std=c++17 -o "$work/pkg-config-host" tests/readme/FirstFrame.cpp \
+  $(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs quorlan)
+# A program linked with pkg-config's flags alone finds the library as any
+# program finds one outside the system's folders: through the library path.
+LD_LIBRARY_PATH=$libdir "$work/pkg-config-host" "$gif" >"$work/pkg-config-host.txt"
 
 cat "$work/cmake-host.txt"
 grep -Eq '^[0-9]+ images on a [0-9]+ x [0-9]+ screen$' "$work/cmake-host.txt"
 cmp "$work/cmake-host.txt" "$work/pkg-config-host.txt"
-"$stage/usr/bin/quorlan" info "$gif" >/dev/null
-echo "The installed libraries, headers and command work"
+"$prefix/bin/quorlan" info "$gif" >/dev/null
+"$prefix/bin/quorlan" --version
+echo "The installed libraries, headers and command work where they are installed"

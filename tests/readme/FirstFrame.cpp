@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "api/Quorlan.h"
+#include <quorlan/Quorlan.h>
 
 // The host picture the library reads a frame into. It keeps the palette and
 // the top row; rows are numbered from the bottom.
