@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Makes the Windows zip (quorlan-<version>-win32.zip) from a Release
 # cross-build of the two DLLs alone in build/windows-zip, and prints its
-# path. Builds no tests, so it needs neither the corpus nor wine. Installs
-# what it needs when missing.
+# path, alone on the output. Builds no tests, so it needs neither the corpus
+# nor wine. Installs what it needs when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-bash scripts/install-deps.sh g++-mingw-w64-i686-posix zip
+bash scripts/install-deps.sh g++-mingw-w64-i686-posix zip >&2
 
 build=build/windows-zip
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
