@@ -2,7 +2,7 @@
 # of the runtime libraries (libquorlan0), the development files
 # (libquorlan-dev) and the command (quorlan); for Windows, one zip of the
 # DLLs, the import libraries, quorlan.def and the headers, with a README on
-# building against them.
+# building against them and the licence and copyright files.
 set(CPACK_PACKAGE_NAME quorlan)
 set(CPACK_PACKAGE_VENDOR "Quorlan developers")
 set(CPACK_PACKAGE_CONTACT "Quorlan developers <dev@quorlan.invalid>")
@@ -12,6 +12,9 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   install(FILES api/quorlan.def DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
   install(FILES packaging/README-windows.txt DESTINATION . RENAME README.txt COMPONENT development)
+  # Named as Windows opens them, by their extension.
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT libraries)
+  install(FILES packaging/copyright DESTINATION . RENAME COPYRIGHT.txt COMPONENT libraries)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEB_COMPONENT_INSTALL ON)

@@ -5,10 +5,11 @@
 # and dpkg installs them into a scratch root with a scratch copy of the
 # package database (so the machine's own stays untouched), the installed
 # command runs, and purging them leaves nothing behind. The Windows zip comes
-# from build/windows (made by scripts/test-windows.sh, run here when
-# missing); it must hold what its README lists, and a host program built
-# against its contents with mingw-w64 must read a corpus GIF under wine as
-# the native one does. Installs what it needs when missing.
+# from scripts/make-windows-zip.sh; it must hold what its README lists, and a
+# host program built against its contents with mingw-w64 as the README says
+# must import no DLL but quorlan.dll and system ones, and read a corpus GIF
+# under wine as the native one does (wine and build/native come from
+# scripts/test-windows.sh). Installs what it needs when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -55,29 +56,44 @@ left=$(find "$scratch/root" -mindepth 1)
 [ -z "$left" ] || { echo "Purging left: $left"; exit 1; }
 echo "The Debian packages install, work and purge cleanly"
 
-# The Windows zip. The host links the import library by its file name, as
-# an MSVC host links quorlan.lib, and the C++ runtime statically.
-windows=build/windows
-[ -f "$windows/bin/quorlan.dll" ] || bash scripts/test-windows.sh
-rm -f "$windows"/quorlan-*-win32.zip
-(cd "$windows" && cpack -G ZIP >/dev/null)
-zip=$(ls "$windows"/quorlan-*-win32.zip)
+# The Windows zip. The host is built with the README's recipe: it links the
+# import library by its file name, as an MSVC host links quorlan.lib, and the
+# compiler's runtime statically.
+zip=$(bash scripts/make-windows-zip.sh)
 unzip -q "$zip" -d "$work/zip"
 unzipped=$(ls -d "$work"/zip/quorlan-*-win32)
 echo "$(basename "$zip"):"
 (cd "$unzipped" && find . -not -type d | sort | sed 's|^\./|  |')
-for file in README.txt bin/quorlan.dll bin/colourreducer.dll lib/libquorlan.dll.a lib/quorlan.def \
-  include/quorlan/api/Quorlan.h include/quorlan/host/HostInterfaces.h; do
+for file in README.txt LICENSE.txt COPYRIGHT.txt bin/quorlan.dll bin/colourreducer.dll lib/libquorlan.dll.a \
+  lib/quorlan.def include/quorlan/Quorlan.h include/quorlan/HostInterfaces.h include/quorlan/ColourReducer.h; do
   [ -f "$unzipped/$file" ] || { echo "The zip lacks $file"; exit 1; }
 done
 
-i686-w64-mingw32-g++-posix -std=c++17 -static -o "$unzipped/bin/first_frame.exe" tests/readme/FirstFrame.cpp \
-  -I"$unzipped/include/quorlan" "$unzipped/lib/libquorlan.dll.a"
-c++ -std=c++17 -o "$work/first_frame" tests/readme/FirstFrame.cpp -I"$unzipped/include/quorlan" \
+host=$unzipped/bin/first_frame.exe
+i686-w64-mingw32-g++-posix -std=c++17 -static-libgcc -static-libstdc++ -static -I"$unzipped/include" \
+  tests/readme/FirstFrame.cpp "$unzipped/lib/libquorlan.dll.a" -o "$host"
+# A mingw runtime DLL (libgcc, libstdc++, winpthread) would have to ship
+# with the program; Windows has the system ones.
+imports=$(i686-w64-mingw32-objdump -p "$host" | sed -n 's/^\s*DLL Name: //p')
+echo "first_frame.exe imports:" $imports
+for dll in $imports; do
+  case ${dll,,} in
+    quorlan.dll | kernel32.dll | msvcrt.dll) ;;
+    *) echo "The host program needs $dll"; exit 1 ;;
+  esac
+done
+
+c++ -std=c++17 -o "$work/first_frame" tests/readme/FirstFrame.cpp -I"$unzipped/include" \
   -L"$root/build/native" -lquorlan -Wl,-rpath,"$root/build/native"
-export WINEPREFIX=$root/$windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine, quiet and without a display, in a prefix of the zip build's own.
+export WINEPREFIX=$root/build/windows-zip/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
-wine "$unzipped/bin/first_frame.exe" "Z:$gif" </dev/null | tr -d '\r' >"$work/windows.txt"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  wineboot -i </dev/null >/dev/null 2>&1
+  wineserver -w
+fi
+wine "$host" "Z:$gif" </dev/null | tr -d '\r' >"$work/windows.txt"
 "$work/first_frame" "$gif" >"$work/native.txt"
 cmp "$work/native.txt" "$work/windows.txt"
 echo "A host built against the Windows zip reads as the native one does"
