@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Makes the packages and checks them. The Debian packages (libquorlan0,
 # libquorlan-dev, quorlan) come from the distribution build in build/packages
-# (made as scripts/test-install.sh makes it); lintian must find no errors,
-# and dpkg installs them into a scratch root with a scratch copy of the
-# package database (so the machine's own stays untouched), the installed
-# command runs, and purging them leaves nothing behind. The Windows zip comes
+# (made as scripts/test-install.sh makes it); lintian must find no errors
+# and no warnings, and dpkg installs them into a scratch root with a scratch
+# copy of the package database (so the machine's own stays untouched), the
+# installed command runs, and purging them leaves nothing behind. The Windows zip comes
 # from scripts/make-windows-zip.sh; it must hold what its README lists, and a
 # host program built against its contents with mingw-w64 as the README says
 # must import no DLL but quorlan.dll and system ones, and read a corpus GIF
@@ -32,10 +32,10 @@ for deb in "${debs[@]}"; do
   dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print "  " $6 ($7 ? " " $7 " " $8 : "")}'
 done
 
-# lintian exits nonzero on errors; its warnings are shown.
+# lintian exits nonzero on errors and warnings; its notes are shown too.
 echo "lintian:"
-lintian --tag-display-limit 0 "${debs[@]}" 2>&1 | grep -v 'running with root privileges' || true
-lintian --tag-display-limit 0 --fail-on error "${debs[@]}" >/dev/null 2>&1
+lintian --display-info --tag-display-limit 0 "${debs[@]}" 2>&1 | grep -v 'running with root privileges' || true
+lintian --tag-display-limit 0 --fail-on error,warning "${debs[@]}" >/dev/null 2>&1
 
 # The scratch database still names the machine's packages, so dependencies
 # resolve; scripts run outside a chroot and triggers (ldconfig, man-db)
@@ -85,8 +85,9 @@ done
 
 c++ -std=c++17 -o "$work/first_frame" tests/readme/FirstFrame.cpp -I"$unzipped/include" \
   -L"$root/build/native" -lquorlan -Wl,-rpath,"$root/build/native"
-# Wine, quiet and without a display, in a prefix of the zip build's own.
-export WINEPREFIX=$root/build/windows-zip/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine, quiet and without a display, in the prefix of the Windows test build
+# (made here when missing).
+export WINEPREFIX=$root/build/windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
