@@ -8,9 +8,9 @@ quorlan=$1
 dir=$2
 failed=0
 
-# The option names a --help shows, one a line: "-q" and "--quiet" of
+# The option names of a --help, one a line: "-q" and "--quiet" of
 # "  -q,--quiet  Show no progress bar".
-help_options() { "$quorlan" "$@" --help | sed -n 's/^  \(-[^ ]*\).*/\1/p' | tr , '\n'; }
+help_options() { sed -n 's/^  \(-[^ ]*\).*/\1/p' <<<"$1" | tr , '\n'; }
 
 # The option names the OPTIONS section of a page gives, one a line: its
 # tagged paragraphs' tags, without fonts, escapes or values.
@@ -35,9 +35,10 @@ check_page() {
   for section in '.SH "EXIT STATUS"' '.SH EXAMPLES'; do
     grep -qxF "$section" <<<"$roff" || { echo "$page.1 has no ${section#.SH } section"; failed=1; }
   done
-  local shown option
+  local help shown option
+  help=$("$quorlan" "$@" --help)
   shown=$(page_options "$roff")
-  for option in $(help_options "$@"); do
+  for option in $(help_options "$help"); do
     grep -qxF -- "$option" <<<"$shown" || {
       echo "$page.1 leaves out $option, which quorlan${*:+ $*} --help shows"
       failed=1
