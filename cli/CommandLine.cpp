@@ -155,7 +155,10 @@ void Run(const Commands& commands, const AllOptions& options) {
 
 int RunCommandLine(int argc, const char* const* argv) {
     CLI::App app("Reads and writes animated GIF files with the Quorlan library.", "quorlan");
-    app.set_version_flag("--version", std::string("quorlan ") + QUORLAN_VERSION);
+    app.set_version_flag("--version", std::string("quorlan ") + QUORLAN_VERSION +
+                                          "\nCopyright (C) 2026 the Quorlan developers\n"
+                                          "This is free software under the MIT licence; there is NO warranty, not\n"
+                                          "even for merchantability or fitness for a particular purpose.");
     app.require_subcommand(1);
     AllOptions options;
     const Commands commands{AddInfo(app, options.info), AddExtract(app, options.extract),

@@ -48,18 +48,5 @@ endif()
 
 if(TARGET quorlan_cli)
   install(TARGETS quorlan_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT command)
-  # The manual page is made from the program's own --help, so the two never
-  # disagree; it needs the program to run, so native builds only.
-  if(NOT CMAKE_CROSSCOMPILING)
-    find_program(QUORLAN_HELP2MAN help2man REQUIRED)
-    add_custom_command(OUTPUT quorlan.1.gz
-                       COMMAND ${QUORLAN_HELP2MAN} --no-info --section=1
-                               "--name=read and write animated GIF files" --output=quorlan.1
-                               $<TARGET_FILE:quorlan_cli>
-                       COMMAND gzip -9nf quorlan.1
-                       DEPENDS quorlan_cli
-                       COMMENT "Making the quorlan manual page")
-    add_custom_target(quorlan_manual_page ALL DEPENDS ${PROJECT_BINARY_DIR}/quorlan.1.gz)
-    install(FILES ${PROJECT_BINARY_DIR}/quorlan.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT command)
-  endif()
+  include(cmake/ManualPages.cmake)
 endif()

@@ -66,6 +66,19 @@ Quorlan library.")
     install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME} COMPONENT ${component})
   endforeach()
+  # The command's guide goes with it, compressed as Debian wants of a document
+  # this long.
+  if(TARGET quorlan_cli)
+    add_custom_command(OUTPUT README.md.gz
+                       COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/README.md README.md
+                       COMMAND gzip -9nf README.md
+                       DEPENDS ${PROJECT_SOURCE_DIR}/README.md
+                       COMMENT "Compressing README.md"
+                       VERBATIM)
+    add_custom_target(quorlan_readme ALL DEPENDS ${PROJECT_BINARY_DIR}/README.md.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/README.md.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quorlan
+            COMPONENT command)
+  endif()
 endif()
 
 include(CPack)

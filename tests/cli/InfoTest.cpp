@@ -65,7 +65,8 @@ TEST(InfoTest, ShowsWhatTheLibraryReportsForAFileWithoutExtensions) {
 TEST(InfoTest, PrintsHelpAndTheVersion) {
     const QuorlanResult version = RunQuorlan({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "quorlan " QUORLAN_VERSION "\n");
+    EXPECT_EQ(version.out.rfind("quorlan " QUORLAN_VERSION "\nCopyright (C) ", 0), 0u) << version.out;
+    EXPECT_NE(version.out.find("free software under the MIT licence"), std::string::npos) << version.out;
     for (const char* command : {"info", "extract", "create", "demo"}) {
         const QuorlanResult help = RunQuorlan({command, "--help"});
         EXPECT_EQ(help.status, 0) << command;
