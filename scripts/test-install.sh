@@ -4,12 +4,12 @@
 # prefix, build/install-test/prefix, as a user who installs anywhere would
 # (`cmake --install --prefix`), and checks the installed tree: every header
 # compiles on its own as <quorlan/NAME.h>, nothing but quorlan/ lies in its
-# include folder, the manual pages are there, the libraries and the command
-# carry only relative search paths, and a host program built outside the
-# source tree, once with the CMake package and once with pkg-config, reads a
-# corpus GIF, as does the installed command. Nothing helps them find the
-# libraries but what the install gives them. Installs what it needs when
-# missing.
+# include folder, the manual pages give every command's options, the
+# libraries and the command carry only relative search paths, and, once the
+# tree is moved elsewhere, a host program built outside the source tree, once
+# with the CMake package and once with pkg-config, reads a corpus GIF, as does
+# the installed command. Nothing helps them find the libraries but what the
+# install gives them. Installs what it needs when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -31,7 +31,7 @@ echo "Installed:"
 for header in "$prefix"/include/quorlan/*.h; do
   echo "#include <quorlan/$(basename "$header")>" | c++ -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" -x c++ -
 done
-zcat "$prefix/share/man/man1/quorlan.1.gz" | grep -c '^\.TH QUORLAN "1"' >/dev/null
+bash tests/cli/check-manual-pages.sh "$prefix/bin/quorlan" "$prefix/share/man/man1"
 
 libdir=$(dirname "$(find "$prefix" -name libquorlan.so)")
 runpath() { readelf -d "$1" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p'; }
