@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=Release -DQUORLAN_BUILD_TESTS=OFF -DQUORLAN_BUILD_BENCHMARKS=OFF
+cmake --preset demo
 cmake --build build/demo -j"$(nproc)" --target quorlan_cli
 mkdir -p demo-output
 # The folder keeps git from listing what the demo writes.

@@ -24,13 +24,8 @@ corpus=tests/corpus
 
 bash scripts/install-deps.sh clang-14 libfuzzer-14-dev python3
 
-sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 # The library's invariant checks are armed, so a broken one is a crash too.
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLAN_INVARIANT_CHECKS=ON \
-  -DQUORLAN_BUILD_FUZZERS=ON -DQUORLAN_BUILD_TESTS=OFF -DQUORLAN_BUILD_BENCHMARKS=OFF -DQUORLAN_BUILD_CLI=OFF \
-  -DQUORLAN_CORPUS_DIR="$(realpath "$corpus")" \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $sanitizers" \
-  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" >/dev/null
+cmake --preset fuzz >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_read fuzz_lzw fuzz_write >/dev/null
 
 mkdir -p "$folder"

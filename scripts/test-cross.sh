@@ -6,22 +6,18 @@
 # against the native one. Installs what it needs when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 jobs=$(nproc)
 triples=(aarch64-linux-gnu s390x-linux-gnu)
 bash scripts/install-deps.sh qemu-user googletest "${triples[@]/#/g++-}"
 
 # The native DigestHost and shared library the cross-built ones are compared with.
 native=build/native
-[ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+[ -f "$native/CMakeCache.txt" ] || cmake --preset native >/dev/null
 cmake --build "$native" -j"$jobs" --target quorlan DigestHost
 
 for triple in "${triples[@]}"; do
   build=build/cross-$triple
-  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$triple.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DQUORLAN_BUILD_BENCHMARKS=OFF -DQUORLAN_BUILD_CLI=OFF \
-    -DQUORLAN_NATIVE_DIGEST_HOST="$root/$native/tests/windows/DigestHost" \
-    -DQUORLAN_NATIVE_LIBRARY="$root/$native/libquorlan.so" >/dev/null
+  cmake --preset "cross-$triple" >/dev/null
   cmake --build "$build" -j"$jobs" >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
   ctest --test-dir "$build" --output-on-failure -j"$jobs"
 done

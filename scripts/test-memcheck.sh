@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh valgrind libc6-dbg
 jobs=$(nproc)
 build=build/native
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset native >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
 corpus=$PWD/tests/corpus
 logs=$build/memcheck

@@ -19,15 +19,12 @@ bash scripts/install-deps.sh wine wine32:i386 g++-mingw-w64-i686-posix googletes
 
 # The native DigestHost and shared library the Windows ones are compared with.
 native=build/native
-[ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+[ -f "$native/CMakeCache.txt" ] || cmake --preset native >/dev/null
 cmake --build "$native" -j"$jobs" --target quorlan DigestHost
 
 windows=build/windows
 export WINEPREFIX=$root/$windows/wineprefix
-cmake -S . -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DQUORLAN_BUILD_BENCHMARKS=OFF -DQUORLAN_BUILD_CLI=OFF -DQUORLAN_WINEPREFIX="$WINEPREFIX" \
-  -DQUORLAN_NATIVE_DIGEST_HOST="$root/$native/tests/windows/DigestHost" \
-  -DQUORLAN_NATIVE_LIBRARY="$root/$native/libquorlan.so" >/dev/null
+cmake --preset mingw >/dev/null
 cmake --build "$windows" -j"$jobs"
 
 # Wine, quiet and without a display, in the build's own prefix. A persistent
