@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 bash scripts/check-corpus.sh
 bash scripts/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --preset native
 cmake --build build/native -j"$jobs"
 ctest --test-dir build/native --output-on-failure -j"$jobs"
 bash scripts/test-memcheck.sh

@@ -16,8 +16,7 @@ root=$PWD
 bash scripts/install-deps.sh
 
 build=build/packages
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DQUORLAN_BUILD_TESTS=OFF -DQUORLAN_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --preset packages >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 work=$root/build/install-test
