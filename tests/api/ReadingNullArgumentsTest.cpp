@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "api/Quorlan.h"
+#include "tests/api/ExportContextTest.h"
 #include "tests/doubles/FileFaults.h"
 #include "tests/doubles/HostDoubles.h"
-#include "tests/doubles/RecordingReducer.h"
 #include "tests/support/GifBuilder.h"
 
 namespace quorlan::testing {
@@ -24,13 +24,11 @@ struct Outputs {
     int32_t* pointer(int output, int missing) { return output == missing ? nullptr : &values[output]; }
 };
 
-class ReadingNullArguments : public ::testing::Test {
+class ReadingNullArguments : public ExportContextTest {
 protected:
     void SetUp() override {
-        ResetReducer();
-        ResetFileFaults();
-        ctx = initReadWrite();
-        ASSERT_NE(ctx, nullptr);
+        ExportContextTest::SetUp();
+        if (HasFatalFailure()) return;
         path = GifBuilder().header().screen(4, 4, WithTable(4)).table(4).image(0, 0, 2, 2).trailer().write("n.gif");
         int32_t width = 0, height = 0, count = 0, loop = 0;
         ASSERT_EQ(ReadFileHeader(path.c_str(), &width, &height, &count, &loop, ctx), 1);
@@ -44,10 +42,9 @@ protected:
         log.clear();
         EXPECT_EQ(ReadAnimGIFframe(path.c_str(), &sink, nullptr, ctx), 1);
         EXPECT_EQ(log.size(), 2u);
-        endReadWrite(ctx);
+        ExportContextTest::TearDown();
     }
 
-    ReadWriteContext* ctx = nullptr;
     std::string path;
     CallLog log;
     RecordingSink sink{log};

@@ -119,8 +119,10 @@ void WriteThreeFrames(const std::string& path, ReadWriteContext* writer) {
     for (int variant = 1; variant <= 3; ++variant) ASSERT_TRUE(AppendFrame(writer, path, variant));
 }
 
-TEST(ChangedFile, EveryFrameReadsAsAFreshContextReadsIt) {
-    const ChangeCase cases[] = {
+// Other files renamed over the file, and a frame appended to it. In each the
+// first image keeps its size, so only the file's identity tells the change.
+std::vector<ChangeCase> ReplacedOrAppended() {
+    return {
         {"replaced by a file of the same size", MakeThreeImages,
          [](const std::string& path, ReadWriteContext*) { return RenameOver(path, ThreeImages({2, 0, 1})); }},
         {"replaced by a file of the same size on other colours", MakeThreeImages,
@@ -131,6 +133,36 @@ TEST(ChangedFile, EveryFrameReadsAsAFreshContextReadsIt) {
          [](const std::string& path, ReadWriteContext*) { return RenameOver(path, Images({1, 2, 0, 2, 1}, 20, 16)); }},
         {"replaced by a file of three images where there were five", MakeFiveImages,
          [](const std::string& path, ReadWriteContext*) { return RenameOver(path, Images({2, 1, 0}, 20, 16)); }},
+        {"appended to by a writer on another context", WriteThreeFrames,
+         [](const std::string& path, ReadWriteContext* writer) {
+             EXPECT_TRUE(AppendFrame(writer, path, 4));
+             return path;
+         }},
+    };
+}
+
+// Runs check on each case with a reading and a writing context of its own,
+// which are ended afterwards, and the file removed.
+void ForEachCase(const std::vector<ChangeCase>& cases,
+                 const std::function<void(const ChangeCase& c, const std::string& path, ReadWriteContext* reader,
+                                          ReadWriteContext* writer)>& check) {
+    for (const ChangeCase& c : cases) {
+        const std::string path = TempPath("changing.gif");
+        ReadWriteContext* writer = initReadWrite();
+        ReadWriteContext* reader = initReadWrite();
+        ASSERT_NE(writer, nullptr);
+        ASSERT_NE(reader, nullptr);
+        c.make(path, writer);
+        check(c, path, reader, writer);
+        endReadWrite(reader);
+        endReadWrite(writer);
+        std::filesystem::remove(path);
+    }
+}
+
+TEST(ChangedFile, EveryFrameReadsAsAFreshContextReadsIt) {
+    std::vector<ChangeCase> cases = ReplacedOrAppended();
+    cases.insert(cases.end(), {
         {"rewritten in place with the same size", MakeThreeImages,
          [](const std::string& path, ReadWriteContext*) {
              WriteBytes(path, ThreeImages({1, 2, 0}));
@@ -139,11 +171,6 @@ TEST(ChangedFile, EveryFrameReadsAsAFreshContextReadsIt) {
         {"rewritten in place with other values at the same offsets", MakeThreeImages,
          [](const std::string& path, ReadWriteContext*) {
              WriteBytes(path, ThreeImages({0, 1, 2}, 55));
-             return path;
-         }},
-        {"appended to by a writer on another context", WriteThreeFrames,
-         [](const std::string& path, ReadWriteContext* writer) {
-             EXPECT_TRUE(AppendFrame(writer, path, 4));
              return path;
          }},
         {"cut short inside its last image", MakeThreeImages,
@@ -162,14 +189,9 @@ TEST(ChangedFile, EveryFrameReadsAsAFreshContextReadsIt) {
              WriteBytes(other, ThreeImages({2, 1, 0}));
              return other;
          }},
-    };
-    for (const ChangeCase& c : cases) {
-        const std::string path = TempPath("changing.gif");
-        ReadWriteContext* writer = initReadWrite();
-        ReadWriteContext* reader = initReadWrite();
-        ASSERT_NE(writer, nullptr);
-        ASSERT_NE(reader, nullptr);
-        c.make(path, writer);
+    });
+    ForEachCase(cases, [](const ChangeCase& c, const std::string& path, ReadWriteContext* reader,
+                          ReadWriteContext* writer) {
         const DeliveredFile before = ReadOnContext(reader, path, EveryFrame);
         ASSERT_GE(before.imageCount, 3) << c.name;
         for (const DeliveredFrame& frame : before.frames) ASSERT_EQ(frame.headerResult, 1) << c.name;
@@ -179,10 +201,7 @@ TEST(ChangedFile, EveryFrameReadsAsAFreshContextReadsIt) {
             const DeliveredFrame stale = ReadFrameOnContext(reader, changed, index);
             EXPECT_EQ(Difference(stale, ReadFresh(changed, index)), "") << c.name << ", frame " << index;
         }
-        endReadWrite(reader);
-        endReadWrite(writer);
-        std::filesystem::remove(path);
-    }
+    });
 }
 
 // A frame selected, then the file changes before its pixels are asked for:
@@ -190,31 +209,8 @@ TEST(ChangedFile, EveryFrameReadsAsAFreshContextReadsIt) {
 // call fails before any host call, and the frame selected again reads as a
 // fresh context reads it.
 TEST(ChangedFile, PixelsOfAFrameSelectedBeforeTheFileChangedAreRefused) {
-    // Every first image is 1 x 1, as the one selected.
-    const ChangeCase cases[] = {
-        {"replaced by a file of the same size", MakeThreeImages,
-         [](const std::string& path, ReadWriteContext*) { return RenameOver(path, ThreeImages({2, 0, 1})); }},
-        {"replaced by a file of the same images on other colours", MakeThreeImages,
-         [](const std::string& path, ReadWriteContext*) {
-             return RenameOver(path, Recoloured(ThreeImages({0, 1, 2})));
-         }},
-        {"replaced by a file of five images", MakeThreeImages,
-         [](const std::string& path, ReadWriteContext*) { return RenameOver(path, Images({1, 2, 0, 2, 1}, 20, 16)); }},
-        {"replaced by a file of three images where there were five", MakeFiveImages,
-         [](const std::string& path, ReadWriteContext*) { return RenameOver(path, Images({2, 1, 0}, 20, 16)); }},
-        {"appended to by a writer on another context", WriteThreeFrames,
-         [](const std::string& path, ReadWriteContext* writer) {
-             EXPECT_TRUE(AppendFrame(writer, path, 4));
-             return path;
-         }},
-    };
-    for (const ChangeCase& c : cases) {
-        const std::string path = TempPath("changing.gif");
-        ReadWriteContext* writer = initReadWrite();
-        ReadWriteContext* reader = initReadWrite();
-        ASSERT_NE(writer, nullptr);
-        ASSERT_NE(reader, nullptr);
-        c.make(path, writer);
+    ForEachCase(ReplacedOrAppended(), [](const ChangeCase& c, const std::string& path, ReadWriteContext* reader,
+                                         ReadWriteContext* writer) {
         int32_t width = 0, height = 0, imageCount = 0, loopCount = 0;
         ASSERT_EQ(ReadFileHeader(path.c_str(), &width, &height, &imageCount, &loopCount, reader), 1) << c.name;
         CallLog log;
@@ -228,10 +224,7 @@ TEST(ChangedFile, PixelsOfAFrameSelectedBeforeTheFileChangedAreRefused) {
         EXPECT_EQ(ReadAnimGIFframe(changed.c_str(), &sink, &progress, reader), 0) << c.name;
         EXPECT_EQ(Names(log), std::vector<std::string>()) << c.name;
         EXPECT_EQ(Difference(ReadFrameOnContext(reader, changed, 0), ReadFresh(changed, 0)), "") << c.name;
-        endReadWrite(reader);
-        endReadWrite(writer);
-        std::filesystem::remove(path);
-    }
+    });
 }
 
 // Animations with disposal methods, transparency, interlacing and local tables.
