@@ -1,9 +1,9 @@
 // The exported functions. Each one guards the boundary (a null context
 // breaks the calling order, so the file exports answer 0 and touch nothing;
-// the reading exports refuse a null path, sink or output the same way, but
-// for the image count a file header read reports also when it fails) and
-// hands the call to the reader or writer that does the work; the two after
-// the seven only set or report what the context holds.
+// the reading exports refuse a null path, sink or output the same way, except
+// that ReadFileHeader reports -1 images, as on every failure) and hands the
+// call to the reader or writer that does the work; the two after the seven
+// only set or report what the context holds.
 #include "api/Quorlan.h"
 #include "context/ReadWriteContext.h"
 #include "gifread/FileHeaderReader.h"
