@@ -1,7 +1,9 @@
 // The exported functions. Each one guards the boundary (a null context
-// breaks the calling order, so the file exports answer 0 and touch nothing)
-// and hands the call to the reader or writer that does the work; the two
-// after the seven only set or report what the context holds.
+// breaks the calling order, so the file exports answer 0 and touch nothing;
+// the reading exports refuse a null path, sink or output the same way, except
+// that ReadFileHeader reports -1 images, as on every failure) and hands the
+// call to the reader or writer that does the work; the two after the seven
+// only set or report what the context holds.
 #include "api/Quorlan.h"
 #include "context/ReadWriteContext.h"
 #include "gifread/FileHeaderReader.h"
@@ -19,20 +21,26 @@ QUORLAN_API void QUORLAN_CALL endReadWrite(ReadWriteContext* ctx) { quorlan::Des
 QUORLAN_API int32_t QUORLAN_CALL ReadFileHeader(const char* path, int32_t* width, int32_t* height,
                                                 int32_t* imageCount, int32_t* loopCount,
                                                 ReadWriteContext* ctx) {
-    if (ctx == nullptr) return 0;
+    if (ctx == nullptr || imageCount == nullptr) return 0;
+    if (path == nullptr || width == nullptr || height == nullptr || loopCount == nullptr) {
+        *imageCount = -1;
+        return 0;
+    }
     return quorlan::ReadFileHeader(path, width, height, imageCount, loopCount, *ctx);
 }
 
 QUORLAN_API int32_t QUORLAN_CALL ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image,
                                                  int32_t* left, int32_t* top, int32_t* transparentIndex,
                                                  int32_t* delay, ReadWriteContext* ctx) {
-    if (ctx == nullptr) return 0;
+    if (ctx == nullptr || path == nullptr || image == nullptr || left == nullptr || top == nullptr ||
+        transparentIndex == nullptr || delay == nullptr)
+        return 0;
     return quorlan::ReadFrameHeader(path, frameIndex, image, left, top, transparentIndex, delay, *ctx);
 }
 
 QUORLAN_API int32_t QUORLAN_CALL ReadAnimGIFframe(const char* path, ImageSink* image,
                                                   ProgressObserver* progress, ReadWriteContext* ctx) {
-    if (ctx == nullptr) return 0;
+    if (ctx == nullptr || path == nullptr || image == nullptr) return 0;
     return quorlan::ReadAnimGIFframe(path, image, progress, *ctx);
 }
 

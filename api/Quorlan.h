@@ -9,6 +9,23 @@
  * file before it returns. Every function but initReadWrite and endReadWrite
  * returns 1 for success and 0 for failure.
  *
+ * Contexts share nothing: different contexts may be used on different threads
+ * at the same time. A context takes one call at a time; its calls may come
+ * from different threads, one after another.
+ *
+ * Whatever a reading call reports comes from one version of the file. The
+ * file's identity (volume, file number, size and modification times, as the
+ * system keeps them) tells a call whether the file is still the one the
+ * context read, so a file changed between calls, another one renamed over it
+ * included, is never mixed with the one before: ReadFrameHeader reads the
+ * file header again first, and ReadAnimGIFframe returns 0 without a host call
+ * when the file changed after ReadFrameHeader selected the frame (the host
+ * selects it again).
+ *
+ * A null path, sink or output fails a reading call: it returns 0, writes no
+ * output (ReadFileHeader still sets a given imageCount to -1) and calls no
+ * host object.
+ *
  * All exported functions use C linkage and the C calling convention.
  */
 #ifndef QUORLAN_API_QUORLAN_H

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "context/FileVersion.h"
 #include "context/FrameControl.h"
 #include "context/FrameDirectory.h"
 #include "host/ColourReducer.h"
@@ -20,6 +21,10 @@ constexpr int32_t kDisposalRestoreToPrevious = 3;
 // frameNumber counts the frames appended. frameControl holds the facts of the
 // frame the last successful ReadFrameHeader selected while frameSelected is
 // set; frameDisposal is the disposal method every written frame gets.
+// headerVersion is the file version that imageType and the global palette
+// were read from (by ReadFileHeader, or by a ReadFrameHeader that found the
+// file changed), frameVersion the one the last successful ReadFrameHeader
+// selected its frame from.
 class ReadWriteContext {
 public:
     ReadWriteContext() = default;
@@ -39,6 +44,8 @@ public:
     quorlan::FrameControl frameControl;
     bool frameSelected = false;
     int32_t frameDisposal = kDisposalRestoreToPrevious;
+    quorlan::FileVersion headerVersion;
+    quorlan::FileVersion frameVersion;
     // Where the images of the file last counted begin; only a shortcut.
     quorlan::FrameDirectory directory;
 };

@@ -8,31 +8,51 @@
 #include "platform/FileGuard.h"
 
 namespace quorlan {
+namespace {
+
+// What every reading of the file header starts from: no palette, no frame
+// selected, and the fields from no version of any file until it succeeds.
+void ForgetFileHeader(ReadWriteContext& ctx) {
+    ctx.paletteBytes = 0;
+    ctx.frameSelected = false;
+    RecordVersion(ctx.headerVersion, FileIdentity{});
+}
+
+}  // namespace
 
 int32_t ReadFileHeader(const char* path, int32_t* width, int32_t* height, int32_t* imageCount, int32_t* loopCount,
                        ReadWriteContext& ctx) {
-    ctx.paletteBytes = 0;
-    ctx.frameSelected = false;
-    int32_t largestLocalTableBits = 0;
     // One open serves the count and the screen header.
     FileGuard file(_lopen(path, kOpenForReading));
     if (!file.isOpen()) {
+        ForgetFileHeader(ctx);
         ForgetDirectory(ctx.directory);
         *imageCount = -1;
         return 0;
     }
-    *imageCount = CountImagesIn(file.get(), path, &largestLocalTableBits, &ctx.directory);
+    return ReadFileHeaderFrom(file.get(), path, width, height, imageCount, loopCount, ctx);
+}
+
+int32_t ReadFileHeaderFrom(HFILE file, const char* path, int32_t* width, int32_t* height, int32_t* imageCount,
+                           int32_t* loopCount, ReadWriteContext& ctx) {
+    ForgetFileHeader(ctx);
+    int32_t largestLocalTableBits = 0;
+    *imageCount = CountImagesIn(file, path, &largestLocalTableBits, &ctx.directory);
     if (*imageCount == -1) return 0;
     uint8_t table[gif::kMaxColourTableBytes];
     int32_t tableBytes = 0;
-    if (_llseek(file.get(), 0, kSeekFromStart) != 0 ||
-        ReadScreenHeader(file.get(), width, height, &ctx.imageType, table, &tableBytes, loopCount) != 1)
+    if (_llseek(file, 0, kSeekFromStart) != 0 ||
+        ReadScreenHeader(file, width, height, &ctx.imageType, table, &tableBytes, loopCount) != 1)
         return 0;
     // Without a global colour table the screen's size field describes nothing:
     // the largest local table decides, so no frame loses index bits. A file
     // without any colour table keeps the size field's type.
     if (tableBytes == 0 && largestLocalTableBits > 0) ctx.imageType = ImageTypeForTableBits(largestLocalTableBits);
     ctx.paletteBytes = TriplesToEntries(table, tableBytes, ctx.palette);
+    // The count built the directory for this open file, so the directory's
+    // identity is the file's; only when it holds none is the file asked.
+    const bool counted = DirectoryAnswersFor(ctx.directory, path, ctx.directory.identity);
+    RecordVersion(ctx.headerVersion, counted ? ctx.directory.identity : IdentityOf(file));
     return 1;
 }
 

@@ -5,9 +5,12 @@
 #include <memory>
 #include <new>
 
+#include "context/FileVersion.h"
 #include "gifformat/GifLayout.h"
+#include "gifread/FileHeaderReader.h"
 #include "gifread/ImageHeaderReader.h"
 #include "gifread/PaletteEntries.h"
+#include "platform/FileGuard.h"
 
 namespace quorlan {
 namespace {
@@ -30,6 +33,16 @@ int32_t BitsPerPixelFor(int32_t imageType, int32_t current) {
     }
 }
 
+// Reads the file header of the open file into the context again; its
+// outputs are the host's only from ReadFileHeader.
+bool RereadFileHeader(HFILE file, const char* path, ReadWriteContext& ctx) {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t imageCount = 0;
+    int32_t loopCount = 0;
+    return ReadFileHeaderFrom(file, path, &width, &height, &imageCount, &loopCount, ctx) == 1;
+}
+
 }  // namespace
 
 int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, int32_t* left, int32_t* top,
@@ -38,15 +51,25 @@ int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, 
     if (!tables) return 0;
     ctx.frameNumber = frameIndex;
     ctx.frameSelected = false;
+    FileGuard file(_lopen(path, kOpenForReading));
+    if (!file.isOpen()) return 0;
+    *transparentIndex = kDefaultTransparentIndex;
+    *delay = kDefaultDelay;
+    // The type and the global table the frame goes out under must come from
+    // the file as it is now: a file changed since they were read (another
+    // one renamed over it, say) has its header read again first.
+    const FileIdentity identity = IdentityOf(file.get());
+    if (IsOtherVersion(ctx.headerVersion, identity) && !RereadFileHeader(file.get(), path, ctx)) return 0;
     int32_t width = 0;
     int32_t height = 0;
     int32_t tableBytes = 0;
     FrameControl control;
-    if (ReadImageHeader(ctx.directory, path, frameIndex, &width, &height, tables->localTable, &tableBytes, left,
-                        top, transparentIndex, delay, &control) != 1)
+    if (ReadImageHeader(ctx.directory, path, file.get(), frameIndex, &width, &height, tables->localTable,
+                        &tableBytes, left, top, transparentIndex, delay, &control) != 1)
         return 0;
     ctx.frameControl = control;
     ctx.frameSelected = true;
+    RecordVersion(ctx.frameVersion, identity);
 
     image->SetType(0, 0, ctx.imageType);
     ctx.bitsPerPixel = BitsPerPixelFor(ctx.imageType, ctx.bitsPerPixel);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "context/FileVersion.h"
 #include "gifformat/HostRowLayout.h"
 #include "gifread/BlockScanner.h"
 #include "gifread/ExtensionPass.h"
@@ -70,6 +71,9 @@ int32_t DeliverRows(LzwDecoder& decoder, const RowBuffers& rows, ImageSink* imag
 int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* progress, ReadWriteContext& ctx) {
     FileGuard file(_lopen(path, kOpenForReading));
     if (!file.isOpen()) return 0;
+    // The sink was given the header of the frame as it was in the file the
+    // frame was selected from; another file's rows do not go under it.
+    if (IsOtherVersion(ctx.frameVersion, IdentityOf(file.get()))) return 0;
     ImageDescriptor descriptor;
     if (!ReachImageData(file.get(), path, ctx, &descriptor)) return 0;
 

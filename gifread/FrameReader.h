@@ -11,7 +11,9 @@ namespace quorlan {
 
 // Hands every row of the frame ReadFrameHeader selected in ctx to the sink,
 // packed at ctx.bitsPerPixel and numbered from the bottom, asking progress
-// (when given) before each row. 1 when every row was delivered, else 0.
+// (when given) before each row. 1 when every row was delivered, else 0; 0
+// without any host call when the file is not the version the frame was
+// selected from.
 int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* progress, ReadWriteContext& ctx);
 
 }  // namespace quorlan

@@ -7,6 +7,7 @@
 
 #include "context/FrameControl.h"
 #include "context/FrameDirectory.h"
+#include "platform/FileCalls.h"
 
 namespace quorlan {
 
@@ -14,18 +15,18 @@ namespace quorlan {
 constexpr int32_t kDefaultTransparentIndex = 0;
 constexpr int32_t kDefaultDelay = 5;
 
-// Finds image index (through the directory, which it keeps up to date) and
-// stores its size, its local colour table as stored (table holds 768 bytes;
-// tableBytes is 0 without one), its position, the transparent index and delay
-// of the last graphic control extension before it (the defaults without one),
-// and its frame control facts (see LocateImage; interlaced from its
-// descriptor). 1 when the byte
-// after the extensions that follow the local colour table is reached; 0 when
-// the file cannot be opened, the image is not found or the file ends first.
-// Opens and closes the file itself.
-int32_t ReadImageHeader(FrameDirectory& directory, const char* path, int32_t index, int32_t* width, int32_t* height,
-                        uint8_t* table, int32_t* tableBytes, int32_t* left, int32_t* top, int32_t* transparentIndex,
-                        int32_t* delay, FrameControl* control);
+// Finds image index in the file open from path (through the directory,
+// which it keeps up to date) and stores its size, its local colour table as
+// stored (table holds 768 bytes; tableBytes is 0 without one), its position,
+// the transparent index and delay of the last graphic control extension
+// before it (the defaults without one; neither is stored when the image is
+// not found), and its frame control facts (see LocateImage; interlaced from
+// its descriptor). 1 when the byte after the extensions that follow the
+// local colour table is reached; 0 when the image is not found or the file
+// ends first.
+int32_t ReadImageHeader(FrameDirectory& directory, const char* path, HFILE file, int32_t index, int32_t* width,
+                        int32_t* height, uint8_t* table, int32_t* tableBytes, int32_t* left, int32_t* top,
+                        int32_t* transparentIndex, int32_t* delay, FrameControl* control);
 
 }  // namespace quorlan
 

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "api/Quorlan.h"
-#include "tests/doubles/FileFaults.h"
+#include "tests/api/ExportContextTest.h"
 #include "tests/doubles/HostDoubles.h"
-#include "tests/doubles/RecordingReducer.h"
 #include "tests/support/GifBuilder.h"
 
 namespace quorlan::testing {
@@ -36,20 +35,17 @@ Facts Control(ReadWriteContext* ctx) {
     return f;
 }
 
-class FrameControlExports : public ::testing::Test {
+class FrameControlExports : public ExportContextTest {
 protected:
     void SetUp() override {
-        ResetReducer();
-        ResetFileFaults();
-        ctx = initReadWrite();
-        ASSERT_NE(ctx, nullptr);
+        ExportContextTest::SetUp();
+        if (HasFatalFailure()) return;
         GifBuilder gif;
         gif.header().screen(4, 4, WithTable(4)).table(4);
         gif.graphicControl(5, 1, 2 << 2 | 1).image(0, 0, 2, 2, 0x40);  // restore to background, interlaced
         gif.image(0, 0, 1, 1);                                          // no graphic control of its own
         path = gif.trailer().write("control.gif");
     }
-    void TearDown() override { endReadWrite(ctx); }
 
     int32_t ReadHeader() {
         int32_t width = 0, height = 0, count = 0, loop = 0;
@@ -60,7 +56,6 @@ protected:
         return ReadFrameHeader(path.c_str(), index, &sink, &left, &top, &transparent, &delay, ctx);
     }
 
-    ReadWriteContext* ctx = nullptr;
     std::string path;
     CallLog log;
     RecordingSink sink{log};

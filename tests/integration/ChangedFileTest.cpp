@@ -2,13 +2,16 @@
 // Frames found through it, in any order, come out as a fresh context reads
 // them, frame control facts included; and when the file changes between calls
 // (replaced, rewritten, appended to, cut short, deleted) or another path is
-// read, every frame must still come out as a fresh context reads it.
+// read, every frame must still come out as a fresh context reads it, the
+// type and palette of the file as it is now included. Pixels asked for once
+// the file changed after their frame was selected are refused.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "api/Quorlan.h"
 #include "tests/doubles/HostDoubles.h"
@@ -40,12 +43,14 @@ DeliveredFrame ReadFresh(const std::string& path, int32_t index) {
     return file.frames.empty() ? DeliveredFrame() : file.frames.front();
 }
 
-// Three images of other sizes and tables, in the order given, on one screen;
-// any order and any delay give a file of the same size. Image 1 has no
-// graphic control extension: it reports what the one before it carried.
-Bytes ThreeImages(const std::vector<int>& order, uint16_t delay = 10) {
+// Images of three kinds, in the order given, on one screen with a global
+// table of globalEntries; any order of as many images and any delay give a
+// file of the same size. Image 1 has no local table and no graphic control
+// extension: it goes out on the global table and reports what the one before
+// it carried.
+Bytes Images(const std::vector<int>& order, uint16_t delay = 10, int globalEntries = 4) {
     GifBuilder gif;
-    gif.header().screen(8, 8, WithTable(4)).table(4).loop(0);
+    gif.header().screen(8, 8, WithTable(globalEntries)).table(globalEntries).loop(0);
     for (int image : order) {
         switch (image) {
             case 0: gif.graphicControl(delay, 1).image(0, 0, 1, 1, WithTable(16)); break;
@@ -54,6 +59,23 @@ Bytes ThreeImages(const std::vector<int>& order, uint16_t delay = 10) {
         }
     }
     return gif.trailer().bytes();
+}
+
+Bytes ThreeImages(const std::vector<int>& order, uint16_t delay = 10) { return Images(order, delay); }
+
+// The same file with every colour of its 4-entry global table changed.
+Bytes Recoloured(Bytes gif) {
+    constexpr size_t kGlobalTableStart = 13;  // after the header and the screen descriptor
+    for (size_t i = 0; i < 3 * 4; ++i) gif[kGlobalTableStart + i] ^= 0xFF;
+    return gif;
+}
+
+// Another file renamed over path, as editors and downloaders replace a file.
+std::string RenameOver(const std::string& path, const Bytes& bytes) {
+    const std::string other = path + ".new";
+    WriteBytes(other, bytes);
+    std::filesystem::rename(other, path);
+    return path;
 }
 
 // A picture to write: 24 x 16, 256 colours, its rows following variant.
@@ -89,6 +111,7 @@ struct ChangeCase {
 };
 
 void MakeThreeImages(const std::string& path, ReadWriteContext*) { WriteBytes(path, ThreeImages({0, 1, 2})); }
+void MakeFiveImages(const std::string& path, ReadWriteContext*) { WriteBytes(path, Images({0, 1, 2, 1, 0})); }
 
 void WriteThreeFrames(const std::string& path, ReadWriteContext* writer) {
     Picture first(1);
@@ -96,15 +119,50 @@ void WriteThreeFrames(const std::string& path, ReadWriteContext* writer) {
     for (int variant = 1; variant <= 3; ++variant) ASSERT_TRUE(AppendFrame(writer, path, variant));
 }
 
-TEST(ChangedFile, EveryFrameReadsAsAFreshContextReadsIt) {
-    const ChangeCase cases[] = {
+// Other files renamed over the file, and a frame appended to it. In each the
+// first image keeps its size, so only the file's identity tells the change.
+std::vector<ChangeCase> ReplacedOrAppended() {
+    return {
         {"replaced by a file of the same size", MakeThreeImages,
+         [](const std::string& path, ReadWriteContext*) { return RenameOver(path, ThreeImages({2, 0, 1})); }},
+        {"replaced by a file of the same size on other colours", MakeThreeImages,
          [](const std::string& path, ReadWriteContext*) {
-             const std::string other = path + ".new";
-             WriteBytes(other, ThreeImages({2, 0, 1}));
-             std::filesystem::rename(other, path);
+             return RenameOver(path, Recoloured(ThreeImages({2, 0, 1})));
+         }},
+        {"replaced by a file of five images on a 16-entry table", MakeThreeImages,
+         [](const std::string& path, ReadWriteContext*) { return RenameOver(path, Images({1, 2, 0, 2, 1}, 20, 16)); }},
+        {"replaced by a file of three images where there were five", MakeFiveImages,
+         [](const std::string& path, ReadWriteContext*) { return RenameOver(path, Images({2, 1, 0}, 20, 16)); }},
+        {"appended to by a writer on another context", WriteThreeFrames,
+         [](const std::string& path, ReadWriteContext* writer) {
+             EXPECT_TRUE(AppendFrame(writer, path, 4));
              return path;
          }},
+    };
+}
+
+// Runs check on each case with a reading and a writing context of its own,
+// which are ended afterwards, and the file removed.
+void ForEachCase(const std::vector<ChangeCase>& cases,
+                 const std::function<void(const ChangeCase& c, const std::string& path, ReadWriteContext* reader,
+                                          ReadWriteContext* writer)>& check) {
+    for (const ChangeCase& c : cases) {
+        const std::string path = TempPath("changing.gif");
+        ReadWriteContext* writer = initReadWrite();
+        ReadWriteContext* reader = initReadWrite();
+        ASSERT_NE(writer, nullptr);
+        ASSERT_NE(reader, nullptr);
+        c.make(path, writer);
+        check(c, path, reader, writer);
+        endReadWrite(reader);
+        endReadWrite(writer);
+        std::filesystem::remove(path);
+    }
+}
+
+TEST(ChangedFile, EveryFrameReadsAsAFreshContextReadsIt) {
+    std::vector<ChangeCase> cases = ReplacedOrAppended();
+    cases.insert(cases.end(), {
         {"rewritten in place with the same size", MakeThreeImages,
          [](const std::string& path, ReadWriteContext*) {
              WriteBytes(path, ThreeImages({1, 2, 0}));
@@ -113,11 +171,6 @@ TEST(ChangedFile, EveryFrameReadsAsAFreshContextReadsIt) {
         {"rewritten in place with other values at the same offsets", MakeThreeImages,
          [](const std::string& path, ReadWriteContext*) {
              WriteBytes(path, ThreeImages({0, 1, 2}, 55));
-             return path;
-         }},
-        {"appended to by a writer on another context", WriteThreeFrames,
-         [](const std::string& path, ReadWriteContext* writer) {
-             EXPECT_TRUE(AppendFrame(writer, path, 4));
              return path;
          }},
         {"cut short inside its last image", MakeThreeImages,
@@ -136,14 +189,9 @@ TEST(ChangedFile, EveryFrameReadsAsAFreshContextReadsIt) {
              WriteBytes(other, ThreeImages({2, 1, 0}));
              return other;
          }},
-    };
-    for (const ChangeCase& c : cases) {
-        const std::string path = TempPath("changing.gif");
-        ReadWriteContext* writer = initReadWrite();
-        ReadWriteContext* reader = initReadWrite();
-        ASSERT_NE(writer, nullptr);
-        ASSERT_NE(reader, nullptr);
-        c.make(path, writer);
+    });
+    ForEachCase(cases, [](const ChangeCase& c, const std::string& path, ReadWriteContext* reader,
+                          ReadWriteContext* writer) {
         const DeliveredFile before = ReadOnContext(reader, path, EveryFrame);
         ASSERT_GE(before.imageCount, 3) << c.name;
         for (const DeliveredFrame& frame : before.frames) ASSERT_EQ(frame.headerResult, 1) << c.name;
@@ -153,10 +201,30 @@ TEST(ChangedFile, EveryFrameReadsAsAFreshContextReadsIt) {
             const DeliveredFrame stale = ReadFrameOnContext(reader, changed, index);
             EXPECT_EQ(Difference(stale, ReadFresh(changed, index)), "") << c.name << ", frame " << index;
         }
-        endReadWrite(reader);
-        endReadWrite(writer);
-        std::filesystem::remove(path);
-    }
+    });
+}
+
+// A frame selected, then the file changes before its pixels are asked for:
+// no rows of another version go under the header the sink was given. The
+// call fails before any host call, and the frame selected again reads as a
+// fresh context reads it.
+TEST(ChangedFile, PixelsOfAFrameSelectedBeforeTheFileChangedAreRefused) {
+    ForEachCase(ReplacedOrAppended(), [](const ChangeCase& c, const std::string& path, ReadWriteContext* reader,
+                                         ReadWriteContext* writer) {
+        int32_t width = 0, height = 0, imageCount = 0, loopCount = 0;
+        ASSERT_EQ(ReadFileHeader(path.c_str(), &width, &height, &imageCount, &loopCount, reader), 1) << c.name;
+        CallLog log;
+        RecordingSink sink(log);
+        RecordingProgress progress(log);
+        int32_t left = 0, top = 0, transparentIndex = 0, delay = 0;
+        ASSERT_EQ(ReadFrameHeader(path.c_str(), 0, &sink, &left, &top, &transparentIndex, &delay, reader), 1)
+            << c.name;
+        const std::string changed = c.change(path, writer);
+        log.clear();
+        EXPECT_EQ(ReadAnimGIFframe(changed.c_str(), &sink, &progress, reader), 0) << c.name;
+        EXPECT_EQ(Names(log), std::vector<std::string>()) << c.name;
+        EXPECT_EQ(Difference(ReadFrameOnContext(reader, changed, 0), ReadFresh(changed, 0)), "") << c.name;
+    });
 }
 
 // Animations with disposal methods, transparency, interlacing and local tables.
