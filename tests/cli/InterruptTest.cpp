@@ -14,13 +14,6 @@
 namespace quorlan::testing {
 namespace {
 
-bool HasTemporaryBeside(const std::string& folder, const std::string& name) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind("." + name + ".", 0) == 0) return true;
-    }
-    return false;
-}
-
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
@@ -42,7 +35,7 @@ TEST(InterruptTest, EachStopSignalDuringCreateExitsWith128PlusItAndKeepsTheOldFi
         SCOPED_TRACE(strsignal(signal));
         QuorlanProcess create(arguments);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!HasTemporaryBeside(folder, "out.gif") && create.Running() &&
+        while (!create.WritesInto(folder, {big.path}) && create.Running() &&
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

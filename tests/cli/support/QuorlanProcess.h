@@ -31,6 +31,9 @@ public:
     QuorlanProcess& operator=(const QuorlanProcess&) = delete;
 
     void Signal(int signal) const;
+    // It holds open a file in the folder other than those given: it has
+    // begun writing there, even where its temporaries have no name.
+    bool WritesInto(const std::string& folder, const std::vector<std::string>& inputs) const;
     // False when the process has already ended.
     bool Running();
     QuorlanResult Wait();
