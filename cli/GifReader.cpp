@@ -23,6 +23,7 @@ void WarnIfCutShort(const std::string& path, const GifLayout& layout, int32_t im
 }  // namespace
 
 GifReader::GifReader(std::string path) : path_(std::move(path)) {
+    InputWait wait;
     RequireReadableFile(path_);
     layout_ = ReadGifLayout(path_);
     if (ReadFileHeader(path_.c_str(), &header_.width, &header_.height, &header_.imageCount, &header_.loopCount,

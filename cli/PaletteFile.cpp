@@ -5,6 +5,7 @@
 
 #include "cli/CliError.h"
 #include "cli/InputFile.h"
+#include "cli/Interrupt.h"
 #include "cli/PngReader.h"
 
 namespace quorlan::cli {
@@ -46,6 +47,7 @@ Palette ReadGimpPalette(std::istream& in, const std::string& path) {
 }  // namespace
 
 Palette ReadPaletteFile(const std::string& path) {
+    InputWait wait;
     RequireReadableFile(path);
     std::ifstream in(path, std::ios::binary);
     std::string firstLine;

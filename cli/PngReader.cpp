@@ -11,6 +11,7 @@
 
 #include "cli/CliError.h"
 #include "cli/InputFile.h"
+#include "cli/Interrupt.h"
 #include "cli/PngErrors.h"
 #include "cli/Warning.h"
 
@@ -200,11 +201,13 @@ void WarnOfIndicesBeyondThePalette(const std::string& path, const Picture& pictu
 }  // namespace
 
 PngHeader ReadPngHeader(const std::string& path) {
+    InputWait wait;
     PngFile f;
     return OpenAndReadInfo(f, path);
 }
 
 Picture ReadPng(const std::string& path) {
+    InputWait wait;
     PngFile f;
     const PngHeader header = OpenAndReadInfo(f, path);
     Picture picture;
@@ -228,6 +231,7 @@ Picture ReadPng(const std::string& path) {
 }
 
 Palette ReadPngPalette(const std::string& path) {
+    InputWait wait;
     PngFile f;
     const PngHeader header = OpenAndReadInfo(f, path);
     if (!header.format.indexed) throw FileError(path, "not an indexed PNG, so it has no palette");

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "tests/support/TestFiles.h"
 
@@ -114,6 +115,20 @@ bool QuorlanProcess::WritesInto(const std::string& folder, const std::vector<std
         }
     }
     return false;
+}
+
+std::string QuorlanProcess::WaitChannel() const {
+    const Bytes channel = ReadBytes("/proc/" + std::to_string(pid_) + "/wchan");
+    return std::string(channel.begin(), channel.end());
+}
+
+bool QuorlanProcess::EndsWithin(std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (Running()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 bool QuorlanProcess::Running() {
