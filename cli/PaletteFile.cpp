@@ -5,7 +5,6 @@
 
 #include "cli/CliError.h"
 #include "cli/InputFile.h"
-#include "cli/Interrupt.h"
 #include "cli/PngReader.h"
 
 namespace quorlan::cli {
@@ -47,9 +46,7 @@ Palette ReadGimpPalette(std::istream& in, const std::string& path) {
 }  // namespace
 
 Palette ReadPaletteFile(const std::string& path) {
-    InputWait wait;
-    RequireReadableFile(path);
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(InputSource(path), std::ios::binary);
     std::string firstLine;
     std::getline(in, firstLine);
     if (!firstLine.empty() && firstLine.back() == '\r') firstLine.pop_back();

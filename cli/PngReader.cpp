@@ -11,7 +11,6 @@
 
 #include "cli/CliError.h"
 #include "cli/InputFile.h"
-#include "cli/Interrupt.h"
 #include "cli/PngErrors.h"
 #include "cli/Warning.h"
 
@@ -39,8 +38,7 @@ void ReadFromFile(png_structp png, png_bytep data, size_t length) {
 }
 
 void Open(PngFile& f, const std::string& path) {
-    RequireReadableFile(path);
-    f.file = std::fopen(path.c_str(), "rb");
+    f.file = std::fopen(InputSource(path).c_str(), "rb");
     if (f.file == nullptr) throw FileError(path, std::string("cannot open (") + std::strerror(errno) + ")");
     png_byte signature[8];
     if (std::fread(signature, 1, sizeof signature, f.file) != sizeof signature ||
@@ -201,13 +199,11 @@ void WarnOfIndicesBeyondThePalette(const std::string& path, const Picture& pictu
 }  // namespace
 
 PngHeader ReadPngHeader(const std::string& path) {
-    InputWait wait;
     PngFile f;
     return OpenAndReadInfo(f, path);
 }
 
 Picture ReadPng(const std::string& path) {
-    InputWait wait;
     PngFile f;
     const PngHeader header = OpenAndReadInfo(f, path);
     Picture picture;
@@ -231,7 +227,6 @@ Picture ReadPng(const std::string& path) {
 }
 
 Palette ReadPngPalette(const std::string& path) {
-    InputWait wait;
     PngFile f;
     const PngHeader header = OpenAndReadInfo(f, path);
     if (!header.format.indexed) throw FileError(path, "not an indexed PNG, so it has no palette");
