@@ -10,19 +10,13 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/cli/support/FolderNames.h"
 #include "tests/cli/support/FrameFiles.h"
 #include "tests/cli/support/QuorlanProcess.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
 namespace {
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(InterruptTest, EachStopSignalDuringCreateExitsWith128PlusItAndKeepsTheOldFile) {
     const std::string folder = TempPath("work");
@@ -34,7 +28,8 @@ TEST(InterruptTest, EachStopSignalDuringCreateExitsWith128PlusItAndKeepsTheOldFi
     std::vector<std::string> arguments{"create", out};
     for (int i = 0; i < 60; ++i) arguments.push_back(big.path);
 
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // SIGKILL cannot be handled: nothing is left all the same, the temporary having no name.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
         SCOPED_TRACE(strsignal(signal));
         QuorlanProcess create(arguments);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -47,9 +42,9 @@ TEST(InterruptTest, EachStopSignalDuringCreateExitsWith128PlusItAndKeepsTheOldFi
         const QuorlanResult result = create.Wait();
 
         EXPECT_EQ(result.status, 128 + signal);
-        EXPECT_EQ(result.err, "quorlan: interrupted\n");
+        EXPECT_EQ(result.err, signal == SIGKILL ? "" : "quorlan: interrupted\n");
         EXPECT_EQ(ReadBytes(out), (Bytes{'G', 'I', 'F', '8', '9', 'a'}));
-        EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"big.png", "out.gif"}));
+        EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"big.png", "out.gif"}));
     }
 }
 

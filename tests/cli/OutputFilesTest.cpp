@@ -1,15 +1,15 @@
-// What create and extract leave beside their outputs: no temporary even
+// What extract and create leave beside their outputs: no temporary even
 // when killed outright, and files they replace keep their mode and owner.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "tests/cli/support/FolderNames.h"
 #include "tests/cli/support/FrameFiles.h"
 #include "tests/cli/support/HostileFiles.h"
 #include "tests/cli/support/QuorlanProcess.h"
@@ -18,49 +18,22 @@
 namespace quorlan::testing {
 namespace {
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-TEST(OutputFilesTest, AKillWhileWritingLeavesNoTemporaryAndTheOldOutput) {
-    const std::string folder = TempPath("work");
-    std::filesystem::create_directories(folder);
-    const FrameFile big = MakeRgbFrame("work/big.png", 1200, 1200, 0);
-    const std::string gif = folder + "/huge.gif";
+// SIGKILL during create is among the stop signals of InterruptTest.
+TEST(OutputFilesTest, AKillDuringExtractLeavesNoTemporaryAndTheOldFrames) {
+    const std::string gif = TempPath("huge.gif"), folder = TempPath("frames");
     WriteBytes(gif, MakeConstantGif(20000, 20000));
-    const std::string out = folder + "/out.gif";
-    WriteBytes(out, {'G', 'I', 'F', '8', '9', 'a'});
-    const std::string frames = folder + "/frames";
-    std::filesystem::create_directories(frames);
-    WriteBytes(frames + "/frame-000.png", {'o', 'l', 'd'});
-    std::vector<std::string> create{"create", out};
-    for (int i = 0; i < 60; ++i) create.push_back(big.path);
-
-    const struct {
-        std::vector<std::string> arguments;
-        std::string folder;  // where it writes
-        std::string kept;
-        std::vector<std::string> files;
-    } cases[] = {{create, folder, out, {"big.png", "frames", "huge.gif", "out.gif"}},
-                 {{"extract", gif, frames, "--force"}, frames, frames + "/frame-000.png", {"frame-000.png"}}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments[0]);
-        const Bytes before = ReadBytes(c.kept);
-        QuorlanProcess run(c.arguments);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!run.WritesInto(c.folder, {big.path, gif}) && run.Running() &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_TRUE(run.Running()) << "it ended before it could be killed";
-        run.Signal(SIGKILL);
-        EXPECT_EQ(run.Wait().status, 128 + SIGKILL);
-        EXPECT_EQ(FilesIn(c.folder), c.files);
-        EXPECT_EQ(ReadBytes(c.kept), before);
+    std::filesystem::create_directories(folder);
+    WriteBytes(folder + "/frame-000.png", {'o', 'l', 'd'});
+    QuorlanProcess run({"extract", gif, folder, "--force"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!run.WritesInto(folder, {}) && run.Running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    ASSERT_TRUE(run.Running()) << "it ended before it could be killed";
+    run.Signal(SIGKILL);
+    EXPECT_EQ(run.Wait().status, 128 + SIGKILL);
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"frame-000.png"}));
+    EXPECT_EQ(ReadBytes(folder + "/frame-000.png"), (Bytes{'o', 'l', 'd'}));
 }
 
 // Replaced with --force, as a file saved in place: a private file stays
