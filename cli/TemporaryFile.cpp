@@ -1,6 +1,7 @@
 #include "cli/TemporaryFile.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,15 +44,20 @@ TemporaryFile::TemporaryFile(std::string destination) : destination_(std::move(d
 }
 
 // The library opens the file by path, so an unnamed file is of use only
-// where /proc gives it one.
+// where /proc gives it one. It holds a descriptor until it is committed, and
+// extract keeps one a frame: past half the process's limit the rest are
+// named, leaving descriptors for the files being read and written.
 bool TemporaryFile::OpenUnnamed() {
     const int fd = open(FolderOf(destination_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
-        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return false;
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == EMFILE) return false;
         throw FileError(destination_, "cannot be written " + Reason());
     }
+    struct rlimit limit {};
+    const bool spare = getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+                       static_cast<rlim_t>(fd) < limit.rlim_cur / 2;
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    if (access(path.c_str(), W_OK) != 0) {
+    if (!spare || access(path.c_str(), W_OK) != 0) {
         close(fd);
         return false;
     }

@@ -1,11 +1,13 @@
 #include "cli/TemporaryFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "cli/CliError.h"
 #include "tests/support/TestFiles.h"
@@ -112,6 +114,31 @@ TEST(TemporaryFileTest, RemovesTheDestinationsTemporariesLeftByAProcessThatIsGon
     for (const auto& c : cases) WriteBytes(TempPath(c.name), {0});
     TemporaryFile file(destination);
     for (const auto& c : cases) EXPECT_EQ(FileExists(TempPath(c.name)), !c.removed) << c.name;
+}
+
+// Each unnamed temporary holds a descriptor until committed; past half the
+// limit the rest are named, so that many of them still fit.
+TEST(TemporaryFileTest, MakesAsManyTemporariesAsTheDescriptorLimitAllows) {
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit low = saved;
+    low.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const std::string folder = TempPath("frames");
+    std::filesystem::create_directories(folder);
+    {
+        std::vector<TemporaryFile> files;
+        for (int i = 0; i < 100; ++i) {
+            files.emplace_back(folder + "/frame-" + std::to_string(i) + ".png");
+            WriteBytes(files.back().Path(), {static_cast<uint8_t>(i)});
+        }
+        for (TemporaryFile& file : files) file.Commit();
+    }
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 100);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(ReadBytes(folder + "/frame-" + std::to_string(i) + ".png"), (Bytes{static_cast<uint8_t>(i)}));
+    }
 }
 
 TEST(TemporaryFileTest, NamesADestinationWhoseFolderIsMissing) {
