@@ -110,11 +110,16 @@ void HoldAndWriteFrame(GifReader& reader, int32_t frame, std::optional<uint8_t> 
 
 std::vector<std::string> ReplaceEarlierFrames(const std::vector<std::filesystem::path>& earlier,
                                               std::vector<TemporaryFile>& outputs) {
-    for (const std::filesystem::path& old : earlier) std::filesystem::remove(old);
     std::vector<std::string> written;
     for (TemporaryFile& output : outputs) {
         output.Commit();
         written.push_back(output.Destination());
+    }
+    for (const std::filesystem::path& old : earlier) {
+        const auto replaced = [&](const std::string& path) {
+            return std::filesystem::path(path).filename() == old.filename();
+        };
+        if (std::none_of(written.begin(), written.end(), replaced)) std::filesystem::remove(old);
     }
     return written;
 }

@@ -40,8 +40,9 @@ std::string FrameFileName(int32_t index);
 // run; unless forced, any such file is refused with a CliError.
 std::vector<std::filesystem::path> EarlierFrames(const std::string& folder, bool force);
 
-// Once every new frame is ready: removes the earlier run's frames, then puts
-// the new ones in place. Gives the files written.
+// Once every new frame is ready: puts the new ones in place, each over an
+// earlier frame of its name (whose mode and owner it keeps), then removes
+// the earlier run's other frames. Gives the files written.
 std::vector<std::string> ReplaceEarlierFrames(const std::vector<std::filesystem::path>& earlier,
                                               std::vector<TemporaryFile>& outputs);
 

@@ -22,10 +22,9 @@ void WarnIfCutShort(const std::string& path, const GifLayout& layout, int32_t im
 
 }  // namespace
 
-GifReader::GifReader(std::string path) : path_(std::move(path)) {
-    RequireReadableFile(path_);
-    layout_ = ReadGifLayout(path_);
-    if (ReadFileHeader(path_.c_str(), &header_.width, &header_.height, &header_.imageCount, &header_.loopCount,
+GifReader::GifReader(std::string path) : path_(std::move(path)), source_(InputSource(path_)) {
+    layout_ = ReadGifLayout(source_);
+    if (ReadFileHeader(source_.c_str(), &header_.width, &header_.height, &header_.imageCount, &header_.loopCount,
                        context_.get()) == 0) {
         if (header_.imageCount < 0) throw FileError(path_, "not a GIF file");
         throw FileError(path_, layout_.headerComplete ? "damaged GIF file (it ends before its first image)"
@@ -36,7 +35,7 @@ GifReader::GifReader(std::string path) : path_(std::move(path)) {
 
 FrameHeader GifReader::SelectFrame(int32_t index, FrameSink& sink) {
     FrameHeader frame;
-    if (ReadFrameHeader(path_.c_str(), index, &sink, &frame.left, &frame.top, &frame.transparentIndex, &frame.delay,
+    if (ReadFrameHeader(source_.c_str(), index, &sink, &frame.left, &frame.top, &frame.transparentIndex, &frame.delay,
                         context_.get()) == 0) {
         throw FileError(path_, "frame " + std::to_string(index) + " cannot be read (its header is damaged)");
     }
@@ -53,7 +52,7 @@ FrameControl GifReader::Control() {
 }
 
 void GifReader::ReadPixels(FrameSink& sink, ProgressObserver& progress) {
-    if (ReadAnimGIFframe(path_.c_str(), &sink, &progress, context_.get()) != 0) return;
+    if (ReadAnimGIFframe(source_.c_str(), &sink, &progress, context_.get()) != 0) return;
     if (InterruptRequested()) throw Interrupted();
     throw FileError(path_, "frame " + std::to_string(selected_) + " cannot be read (its image data is damaged)");
 }

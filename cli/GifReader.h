@@ -42,7 +42,10 @@ class GifReader {
 public:
     explicit GifReader(std::string path);
 
+    // The file as named, for messages.
     const std::string& Path() const { return path_; }
+    // The file to read (InputFile.h).
+    const std::string& Source() const { return source_; }
     const GifHeader& Header() const { return header_; }
     const GifLayout& Layout() const { return layout_; }
     // Selects the frame and gives the sink its type, size and palette.
@@ -55,6 +58,7 @@ public:
 
 private:
     std::string path_;
+    std::string source_;
     LibraryContext context_;
     GifLayout layout_;
     GifHeader header_;

@@ -6,7 +6,7 @@ namespace quorlan::cli {
 
 GifSummary ReadGifSummary(const std::string& path) {
     GifReader reader(path);
-    const Palette globalTable = ReadGlobalColourTable(path);
+    const Palette globalTable = ReadGlobalColourTable(reader.Source());
     GifSummary summary{path, reader.Header(), {}};
     for (int32_t index = 0; index < summary.header.imageCount; ++index) {
         FrameSink sink;

@@ -1,5 +1,8 @@
-// Checks that an input file can be opened, so that a missing or unreadable
-// file is named with the reason before any work starts.
+// Opens each input once, so that a missing or unreadable file is named with
+// the reason before any work starts, and so that a FIFO or /dev/stdin can be
+// read at all: those are copied once into a temporary regular file, which
+// the commands and the library (which opens a path on every call) then read
+// as often as they need.
 #ifndef QUORLAN_CLI_INPUTFILE_H
 #define QUORLAN_CLI_INPUTFILE_H
 
@@ -7,8 +10,10 @@
 
 namespace quorlan::cli {
 
-// Throws a CliError "PATH: cannot open (reason)" unless the file can be read.
-void RequireReadableFile(const std::string& path);
+// The path to read the input by: the input's own for a regular file, the
+// copy's for anything else, made on the first call and kept to the end of
+// the run. Throws a CliError "PATH: cannot open (reason)" unless it can be read.
+std::string InputSource(const std::string& path);
 
 }  // namespace quorlan::cli
 

@@ -1,5 +1,7 @@
 #include "cli/Interrupt.h"
 
+#include <unistd.h>
+
 #include <csignal>
 
 #include "cli/CliError.h"
@@ -8,8 +10,17 @@ namespace quorlan::cli {
 namespace {
 
 volatile std::sig_atomic_t interruptSignal = 0;
+volatile std::sig_atomic_t inputWaits = 0;
 
-void OnInterrupt(int signal) { interruptSignal = signal; }
+// Only async-signal-safe calls once it ends the process.
+void OnInterrupt(int signal) {
+    interruptSignal = signal;
+    if (inputWaits == 0) return;
+    static const char kMessage[] = "quorlan: interrupted\n";
+    const ssize_t ignored = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    static_cast<void>(ignored);
+    _exit(128 + signal);
+}
 
 }  // namespace
 
@@ -29,5 +40,16 @@ int InterruptedStatus() { return 128 + static_cast<int>(interruptSignal); }
 void StopIfInterrupted() {
     if (InterruptRequested()) throw Interrupted();
 }
+
+// Counted first, so that a signal arriving after the check ends the process.
+InputWait::InputWait() {
+    inputWaits = inputWaits + 1;
+    if (InterruptRequested()) {
+        inputWaits = inputWaits - 1;
+        throw Interrupted();
+    }
+}
+
+InputWait::~InputWait() { inputWaits = inputWaits - 1; }
 
 }  // namespace quorlan::cli

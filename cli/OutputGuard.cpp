@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "cli/CliError.h"
+#include "cli/Interrupt.h"
 
 namespace quorlan::cli {
 namespace {
@@ -18,6 +19,7 @@ bool EndsInGif(const std::string& path) {
 }
 
 bool StartsLikeAGif(const std::string& path) {
+    InputWait wait;
     std::ifstream in(path, std::ios::binary);
     char signature[6] = {};
     if (!in.read(signature, sizeof signature)) return false;

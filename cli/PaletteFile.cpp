@@ -46,8 +46,7 @@ Palette ReadGimpPalette(std::istream& in, const std::string& path) {
 }  // namespace
 
 Palette ReadPaletteFile(const std::string& path) {
-    RequireReadableFile(path);
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(InputSource(path), std::ios::binary);
     std::string firstLine;
     std::getline(in, firstLine);
     if (!firstLine.empty() && firstLine.back() == '\r') firstLine.pop_back();

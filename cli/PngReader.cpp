@@ -38,8 +38,7 @@ void ReadFromFile(png_structp png, png_bytep data, size_t length) {
 }
 
 void Open(PngFile& f, const std::string& path) {
-    RequireReadableFile(path);
-    f.file = std::fopen(path.c_str(), "rb");
+    f.file = std::fopen(InputSource(path).c_str(), "rb");
     if (f.file == nullptr) throw FileError(path, std::string("cannot open (") + std::strerror(errno) + ")");
     png_byte signature[8];
     if (std::fread(signature, 1, sizeof signature, f.file) != sizeof signature ||

@@ -1,5 +1,8 @@
 // Ctrl-C, SIGTERM, SIGHUP and the progress bar, through real signals and a real terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -7,26 +10,13 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/cli/support/FolderNames.h"
 #include "tests/cli/support/FrameFiles.h"
 #include "tests/cli/support/QuorlanProcess.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
 namespace {
-
-bool HasTemporaryBeside(const std::string& folder, const std::string& name) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind("." + name + ".", 0) == 0) return true;
-    }
-    return false;
-}
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(InterruptTest, EachStopSignalDuringCreateExitsWith128PlusItAndKeepsTheOldFile) {
     const std::string folder = TempPath("work");
@@ -38,11 +28,12 @@ TEST(InterruptTest, EachStopSignalDuringCreateExitsWith128PlusItAndKeepsTheOldFi
     std::vector<std::string> arguments{"create", out};
     for (int i = 0; i < 60; ++i) arguments.push_back(big.path);
 
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // SIGKILL cannot be handled: nothing is left all the same, the temporary having no name.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
         SCOPED_TRACE(strsignal(signal));
         QuorlanProcess create(arguments);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!HasTemporaryBeside(folder, "out.gif") && create.Running() &&
+        while (!create.WritesInto(folder, {big.path}) && create.Running() &&
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -51,9 +42,59 @@ TEST(InterruptTest, EachStopSignalDuringCreateExitsWith128PlusItAndKeepsTheOldFi
         const QuorlanResult result = create.Wait();
 
         EXPECT_EQ(result.status, 128 + signal);
-        EXPECT_EQ(result.err, "quorlan: interrupted\n");
+        EXPECT_EQ(result.err, signal == SIGKILL ? "" : "quorlan: interrupted\n");
         EXPECT_EQ(ReadBytes(out), (Bytes{'G', 'I', 'F', '8', '9', 'a'}));
-        EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"big.png", "out.gif"}));
+        EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"big.png", "out.gif"}));
+    }
+}
+
+// Blocked opening a FIFO nobody writes, or reading one whose writer sends
+// nothing more, a command still ends on a stop signal. info keeps the
+// signals' own action, so it ends by the signal and says nothing.
+TEST(InterruptTest, EachStopSignalEndsACommandThatWaitsForAFifo) {
+    const std::string fifo = TempPath("input"), palette = TempPath("palette.gpl");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(palette.c_str(), 0600), 0);
+    const FrameFile frame = MakeRgbFrame("a.png", 8, 8, 0);
+    const std::string out = TempPath("out.gif"), folder = TempPath("frames");
+    const Bytes pngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const struct {
+        std::vector<std::string> arguments;
+        bool fed;  // a writer holds the FIFO open and has sent the signature
+        std::string message;
+    } cases[] = {
+        {{"info", fifo}, false, ""},
+        {{"extract", fifo, folder}, false, "quorlan: interrupted\n"},
+        {{"create", out, fifo}, false, "quorlan: interrupted\n"},
+        {{"create", out, frame.path, "--palette", palette}, false, "quorlan: interrupted\n"},
+        {{"create", out, fifo}, true, "quorlan: interrupted\n"},
+    };
+    for (const auto& c : cases) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back() + (c.fed ? " fed" : "") + ", " + strsignal(signal));
+            // Opened for reading and writing, the FIFO has a writer at once.
+            const int writer = c.fed ? open(fifo.c_str(), O_RDWR) : -1;
+            if (c.fed) {
+                ASSERT_EQ(write(writer, pngSignature.data(), pngSignature.size()), 8);
+            }
+            QuorlanProcess run(c.arguments);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            const std::string blocked = c.fed ? "pipe" : "wait_for_partner";
+            while (run.WaitChannel().find(blocked) == std::string::npos && run.Running() &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            ASSERT_TRUE(run.Running()) << run.Wait().err;
+            run.Signal(signal);
+            const bool ended = run.EndsWithin(std::chrono::seconds(20));
+            if (writer >= 0) close(writer);
+            ASSERT_TRUE(ended) << "still waiting after the signal";
+            const QuorlanResult result = run.Wait();
+            EXPECT_EQ(result.status, 128 + signal);
+            EXPECT_EQ(result.err, c.message);
+            EXPECT_FALSE(FileExists(out));
+            EXPECT_FALSE(std::filesystem::exists(folder));
+        }
     }
 }
 

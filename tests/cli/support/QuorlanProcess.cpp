@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <thread>
 
 #include "tests/support/TestFiles.h"
 
@@ -102,6 +105,31 @@ QuorlanProcess::~QuorlanProcess() {
 }
 
 void QuorlanProcess::Signal(int signal) const { kill(pid_, signal); }
+
+bool QuorlanProcess::WritesInto(const std::string& folder, const std::vector<std::string>& inputs) const {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", error)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (target.rfind(folder + "/", 0) == 0 && std::find(inputs.begin(), inputs.end(), target) == inputs.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string QuorlanProcess::WaitChannel() const {
+    const Bytes channel = ReadBytes("/proc/" + std::to_string(pid_) + "/wchan");
+    return std::string(channel.begin(), channel.end());
+}
+
+bool QuorlanProcess::EndsWithin(std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (Running()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 bool QuorlanProcess::Running() {
     if (status_ != -1 || pid_ <= 0) return false;

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,14 @@ public:
     QuorlanProcess& operator=(const QuorlanProcess&) = delete;
 
     void Signal(int signal) const;
+    // It holds open a file in the folder other than those given: it has
+    // begun writing there, even where its temporaries have no name.
+    bool WritesInto(const std::string& folder, const std::vector<std::string>& inputs) const;
+    // Where in the kernel it sleeps (/proc/PID/wchan), such as the wait for
+    // a FIFO's writer; empty once it has ended.
+    std::string WaitChannel() const;
+    // Waits for it to end, at most the time given; false if it still runs.
+    bool EndsWithin(std::chrono::seconds limit);
     // False when the process has already ended.
     bool Running();
     QuorlanResult Wait();
