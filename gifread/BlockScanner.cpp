@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "gifformat/GifLayout.h"
+#include "gifread/ExtensionPass.h"
 #include "platform/FileGuard.h"
 
 namespace quorlan {
@@ -20,7 +21,8 @@ Step SkipRestOfScreen(HFILE file, uint8_t packed) {
 }
 
 // From the byte after the separator: passes over the descriptor, the local
-// colour table, the minimum code size and the image data, raising
+// colour table, the extensions that stand before the minimum code size (as
+// the frame readers pass them), that byte and the image data, raising
 // largestLocalTableBits to the local table's bits per entry. kDone only when
 // the image is complete.
 Step SkipImage(HFILE file, int32_t* largestLocalTableBits) {
@@ -34,15 +36,19 @@ Step SkipImage(HFILE file, int32_t* largestLocalTableBits) {
         if (gif::ColourTableBits(packed) > *largestLocalTableBits)
             *largestLocalTableBits = gif::ColourTableBits(packed);
     }
-    if (Move(file, tableBytes + 1) != Step::kDone) return Step::kError;
+    if (Move(file, tableBytes) != Step::kDone) return Step::kError;
+    uint8_t minimumCodeSize = 0;
+    if ((step = PassOverExtensions(file, &minimumCodeSize, nullptr)) != Step::kDone) return step;
     return SkipSubBlocks(file);
 }
 
-// Reads one graphic control extension's first sub-block (the label already
-// read), carries its delay and transparent index and reports its disposal
-// method and transparency flag. Its terminator is left for the scan, which
-// passes over it as a stray byte.
-Step ReadGraphicControl(HFILE file, CarriedControl* carried, FrameControl* control) {
+// Passes over one graphic control extension (the label already read),
+// carrying its delay and transparent index and reporting its disposal method
+// and transparency flag. Its first sub-block holds the data; the sub-blocks
+// after it, up to the terminator, are passed over as any extension's are. A
+// first size byte of 0 is the terminator itself: the extension ends there,
+// with no data.
+Step PassGraphicControl(HFILE file, CarriedControl* carried, FrameControl* control) {
     uint8_t size = 0;
     Step step = ReadOne(file, &size);
     if (step != Step::kDone) return step;
@@ -59,23 +65,7 @@ Step ReadGraphicControl(HFILE file, CarriedControl* carried, FrameControl* contr
     control->disposalMethod = (data[0] >> 2) & 7;
     control->transparencyFlag = (data[0] & 1) != 0;
     control->hasControlExtension = true;
-    return Step::kDone;
-}
-
-// The count's pass over a graphic control extension: it carries the values
-// the locating walk would, and passes over the extension whole. inStep is
-// cleared when the first sub-block is not followed by the terminator: the
-// locating walk, which reads the sub-blocks after the first one as blocks,
-// then goes another way than the count.
-Step PassGraphicControl(HFILE file, CarriedControl* carried, FrameControl* control, bool* inStep) {
-    Step step = ReadGraphicControl(file, carried, control);
-    if (step != Step::kDone) return step;
-    uint8_t size = 0;
-    step = ReadOne(file, &size);
-    if (step != Step::kDone || size == 0) return step;
-    *inStep = false;
-    if (Move(file, size) != Step::kDone) return Step::kError;
-    return SkipSubBlocks(file);
+    return size == 0 ? Step::kDone : SkipSubBlocks(file);
 }
 
 // Where a scan begins: the image whose walk begins at the file's position
@@ -102,11 +92,11 @@ struct ScanResult {
 
 // The scan from a walk start (after the global colour table, or after an
 // image's data). With wanted >= 0 it stops at that image's separator; otherwise
-// it runs to the end of the file, counting complete images. With a directory,
-// each image's walk start is recorded while the walk is the locating one.
+// it runs to the end of the file, counting complete images. Both walk every
+// block by the same rule, so image k of a count is the image a locating walk
+// finds for k. With a directory, each image's walk start is recorded.
 ScanResult ScanBlocks(HFILE file, const ScanStart& start, int32_t wanted, FrameDirectory* directory) {
-    const bool locating = wanted >= 0;
-    bool recording = directory != nullptr;
+    const bool recording = directory != nullptr;
     bool atWalkStart = true;
     Checkpoint walkStart;
     ScanResult result;
@@ -132,12 +122,8 @@ ScanResult ScanBlocks(HFILE file, const ScanStart& start, int32_t wanted, FrameD
             uint8_t label = 0;
             step = ReadOne(file, &label);
             if (step != Step::kDone) break;
-            if (label != gif::kGraphicControlLabel)
-                step = SkipSubBlocks(file);
-            else if (locating)
-                step = ReadGraphicControl(file, &result.carried, &result.control);
-            else
-                step = PassGraphicControl(file, &result.carried, &result.control, &recording);
+            step = label == gif::kGraphicControlLabel ? PassGraphicControl(file, &result.carried, &result.control)
+                                                       : SkipSubBlocks(file);
             if (step != Step::kDone) break;
         } else if (byte == gif::kImageSeparator) {
             if (result.images == wanted) {

@@ -1,5 +1,7 @@
 #include "gifread/FileHeaderReader.h"
 
+#include <algorithm>
+
 #include "gifformat/GifLayout.h"
 #include "gifread/BlockScanner.h"
 #include "gifread/ImageTypeForTable.h"
@@ -44,10 +46,12 @@ int32_t ReadFileHeaderFrom(HFILE file, const char* path, int32_t* width, int32_t
     if (_llseek(file, 0, kSeekFromStart) != 0 ||
         ReadScreenHeader(file, width, height, &ctx.imageType, table, &tableBytes, loopCount) != 1)
         return 0;
-    // Without a global colour table the screen's size field describes nothing:
-    // the largest local table decides, so no frame loses index bits. A file
-    // without any colour table keeps the size field's type.
-    if (tableBytes == 0 && largestLocalTableBits > 0) ctx.imageType = ImageTypeForTableBits(largestLocalTableBits);
+    // The type is deep enough for every colour table of the file, global and
+    // local, so one type holds for all its frames and no frame loses index
+    // bits to a table larger than the global one. A file without any colour
+    // table keeps the size field's type.
+    const int32_t tableBits = std::max(TableBitsOfBytes(tableBytes), largestLocalTableBits);
+    if (tableBits > 0) ctx.imageType = ImageTypeForTableBits(tableBits);
     ctx.paletteBytes = TriplesToEntries(table, tableBytes, ctx.palette);
     // The count built the directory for this open file, so the directory's
     // identity is the file's; only when it holds none is the file asked.

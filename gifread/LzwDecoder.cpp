@@ -327,6 +327,9 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
             if (code == endCode) {
                 const int32_t passedOver = stream.codeCounter - 2;
                 if (passedOver <= gif::kLargestCode) decoder.stringTable[passedOver].length = 0;
+                // A code is only read while the request has room, so this end
+                // code cuts it short.
+                decoder.endCodeCutShort = true;
                 return 1;
             }
             if (code == clearCode) {
@@ -397,6 +400,7 @@ int32_t StartDecoding(LzwDecoder& decoder) {
     ResetCodes(decoder, stream);
     Store(stream, decoder);
     decoder.pendingCount = 0;
+    decoder.endCodeCutShort = false;
     return 1;
 }
 

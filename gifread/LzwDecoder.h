@@ -55,6 +55,7 @@ struct LzwDecoder {
     int32_t pendingCount;     // pixels waiting in pendingStack
     int32_t bitCount;         // valid bits in bitBuffer
     uint64_t bitBuffer;       // oldest bit in bit 0
+    bool endCodeCutShort;     // an end code came before a request's last pixel
     uint8_t inputBuffer[kDecoderInputBytes];
     // A string longer than the request still needs lies in order at the end
     // of pendingStack, so the pixels waiting are its last pendingCount bytes.
@@ -75,9 +76,9 @@ struct LzwDecoder {
 int32_t StartDecoding(LzwDecoder& decoder);
 
 // Writes the next count pixels to destination. 1 when they are written or an
-// end code comes first (the rest of the request then stays as it was); 0 on
-// input that ends early or a code that names no string. Strings run on
-// across requests.
+// end code comes first (the rest of the request then stays as it was, and
+// endCodeCutShort is set from then on); 0 on input that ends early or a code
+// that names no string. Strings run on across requests.
 int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder);
 
 }  // namespace quorlan

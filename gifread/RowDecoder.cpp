@@ -6,7 +6,8 @@ namespace quorlan {
 
 int32_t DecodeNextRow(LzwDecoder& decoder, uint8_t* indexRow) {
     if (decoder.currentRow >= decoder.height) return 0;
-    if (!DecodePixels(indexRow, decoder.width, decoder)) return 0;
+    // A row an end code cuts short is not whole: the frame ends before it.
+    if (!DecodePixels(indexRow, decoder.width, decoder) || decoder.endCodeCutShort) return 0;
     if (!decoder.interlaced) {
         ++decoder.currentRow;
         return 1;

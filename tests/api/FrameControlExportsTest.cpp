@@ -42,7 +42,7 @@ protected:
         if (HasFatalFailure()) return;
         GifBuilder gif;
         gif.header().screen(4, 4, WithTable(4)).table(4);
-        gif.graphicControl(5, 1, 2 << 2 | 1).image(0, 0, 2, 2, 0x40);  // restore to background, interlaced
+        gif.graphicControl(5, 1, 2 << 2 | 1).image(0, 0, 1, 1, 0x40);  // restore to background, interlaced
         gif.image(0, 0, 1, 1);                                          // no graphic control of its own
         path = gif.trailer().write("control.gif");
     }

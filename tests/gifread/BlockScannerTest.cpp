@@ -64,6 +64,17 @@ TEST(CountImages, CountsCompleteImagesOfEveryShape) {
         {"sub-block size past the end", Start().image(1, 0, 1, 1).descriptor(11, 0, 1, 1).raw({2, 0xFF, 1, 2}).bytes(),
          1},
         {"ends after an extension introducer", Start().image(1, 0, 1, 1).raw({0x21}).bytes(), 1},
+        {"graphic control of size 0, its terminator",
+         Start().raw({0x21, 0xF9, 0x00}).image(1, 0, 1, 1).trailer().bytes(), 1},
+        {"graphic control whose second sub-block starts with a separator",
+         Start().raw({0x21, 0xF9, 0x04, 0, 0, 0, 0, 0x03, 0x2C, 0x2C, 0x2C, 0x00}).image(1, 0, 1, 1).trailer().bytes(),
+         1},
+        {"extension between a local table and the minimum code size",
+         Start().descriptor(1, 0, 1, 1, WithTable(2)).extension(0xFE, "x").imageData().image(11, 0, 1, 1).trailer()
+             .bytes(),
+         2},
+        {"ends inside an extension after a local table",
+         Start().image(1, 0, 1, 1).descriptor(11, 0, 1, 1, WithTable(2)).raw({0x21, 0xFE, 0x05, 'x'}).bytes(), 1},
     };
     for (const CountCase& c : cases) {
         int32_t largestLocalTableBits = -1;
@@ -157,6 +168,15 @@ TEST(LocateImage, FindsTheImageWithTheLastGraphicControlBeforeIt) {
         {"size 255", Start().raw({0x21, 0xF9, 0xFF, 0x01, 0x08, 0x00, 0x04}).raw(Bytes(251, 0x2C)).raw({0x00})
                          .image(LeftOf(0), 0, 1, 1).bytes(),
          0, 0, 4, 8},
+        {"a separator in a graphic control's second sub-block starts no image",
+         Start()
+             .raw({0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x06, 0x0A, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x00})
+             .image(LeftOf(0), 0, 1, 1)
+             .image(LeftOf(1), 0, 1, 1)
+             .bytes(),
+         1, 1, 6, 10},
+        {"graphic control of size 0: the next block follows",
+         Start().graphicControl(7, 3).raw({0x21, 0xF9, 0x00}).image(LeftOf(0), 0, 1, 1).bytes(), 0, 0, 0, 0},
         {"index equal to the count", controlEach, 2, -1, 2, 20},
         {"negative index", plain, -1, -1, kUntouchedIndex, kUntouchedDelay},
         {"cut image is found", Cut(plain, 3), 1, 1, kUntouchedIndex, kUntouchedDelay},

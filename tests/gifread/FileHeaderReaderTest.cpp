@@ -75,10 +75,11 @@ struct LocalTypeCase {
     int32_t type;
 };
 
-// Without a global colour table the largest local table gives the type, so no
-// frame is delivered at fewer bits than its indices need. With a global table,
-// or without any table, the screen's size field still decides.
-TEST_F(FileHeaderTest, WithoutAGlobalTableTheLargestLocalTableGivesTheType) {
+// The type is deep enough for every colour table of the file, global and
+// local (by the global table's rule: 1 bit two colours, 4 bits 16, else 256),
+// so one type holds for all its frames and no frame is delivered at fewer bits
+// than its table needs. Without any table the screen's size field decides.
+TEST_F(FileHeaderTest, TypeIsDeepEnoughForEveryColourTable) {
     const LocalTypeCase cases[] = {
         {"256 local entries, size field 0", 0x00, 0, {WithTable(256)}, kImage256Colours},
         {"the largest of several, not the last", 0x00, 0, {WithTable(2), WithTable(256), WithTable(16), 0},
@@ -88,8 +89,15 @@ TEST_F(FileHeaderTest, WithoutAGlobalTableTheLargestLocalTableGivesTheType) {
         {"2 local entries, size field 7", 0x07, 0, {WithTable(2)}, kImageTwoColours},
         {"no table at all, size field 0", 0x00, 0, {0, 0}, kImageTwoColours},
         {"no table at all, size field 7", 0x07, 0, {0x07}, kImage256Colours},
-        {"16-entry global table, 256-entry local", WithTable(16), 16, {WithTable(256)}, kImageSixteenColours},
-        {"2-entry global table, 256-entry local", WithTable(2), 2, {WithTable(256)}, kImageTwoColours},
+        {"16-entry global table, 256-entry local", WithTable(16), 16, {WithTable(256)}, kImage256Colours},
+        {"2-entry global table, 256-entry local", WithTable(2), 2, {WithTable(256)}, kImage256Colours},
+        {"2-entry global table, 16-entry local after a frame without", WithTable(2), 2, {0, WithTable(16)},
+         kImageSixteenColours},
+        {"2-entry global table, 4-entry local", WithTable(2), 2, {WithTable(4)}, kImage256Colours},
+        {"16-entry global table, smaller locals", WithTable(16), 16, {WithTable(2), WithTable(8)},
+         kImageSixteenColours},
+        {"256-entry global table, 2-entry local", WithTable(256), 256, {WithTable(2)}, kImage256Colours},
+        {"2-entry global table, 2-entry local", WithTable(2), 2, {WithTable(2)}, kImageTwoColours},
     };
     for (const LocalTypeCase& c : cases) {
         GifBuilder gif = Start(c.screenPacked, c.globalEntries);

@@ -121,9 +121,9 @@ GifBuilder Start() {
     return gif;
 }
 
-// A graphic control extension whose second sub-block holds, for the locating
-// walk (which reads only the first one), a whole image: the count and that
-// walk part ways there.
+// A graphic control extension whose second sub-block holds the bytes of a
+// whole image, which are the extension's data and no image: walks from a
+// checkpoint pass them as the walk from the start does.
 Bytes ImageInsideGraphicControl() {
     std::string data(255, '\0');
     data += std::string("\x2C\x05\x00\x00\x00\x01\x00\x01\x00\x00\x02\x00", 12);

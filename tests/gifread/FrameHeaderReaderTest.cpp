@@ -146,8 +146,9 @@ TEST_F(FrameHeaderTest, LocalTableElseGlobalGoesToTheSinkUnderTheFileType) {
     const PaletteCase cases[] = {
         {"global only", 16, 0x00, kImageSixteenColours, 4, 16},
         {"neither", 0, 0x00, kImageTwoColours, 1, 0},
-        {"256-entry local in a 16-colour file", 16, WithTable(256), kImageSixteenColours, 4, 256},
-        {"256-entry local in a two-colour file", 2, WithTable(256), kImageTwoColours, 1, 256},
+        {"256-entry local beside a 16-entry global table", 16, WithTable(256), kImage256Colours, 8, 256},
+        {"256-entry local beside a 2-entry global table", 2, WithTable(256), kImage256Colours, 8, 256},
+        {"16-entry local beside a 2-entry global table", 2, WithTable(16), kImageSixteenColours, 4, 16},
         {"2-entry local in a 256-colour file", 256, WithTable(2), kImage256Colours, 8, 2},
         {"interlaced, global", 8, 0x40, kImage256Colours, 8, 8},
     };

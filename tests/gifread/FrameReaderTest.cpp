@@ -197,22 +197,79 @@ TEST_F(FrameReaderTest, RowsArePackedAtTheContextsDepth) {
     }
 }
 
-// An end code cutting a row short leaves the rest of it as the row before
-// had it; before the first row the indices are 0.
-TEST_F(FrameReaderTest, RowCutShortByAnEndCodeKeepsThePreviousIndices) {
+// Rows of a 4 x 3 frame at minimum code size 2 (clear 4, end 5) as literal
+// codes, and the codes of each.
+const Rows kFourByThree = {{1, 2, 3, 0}, {3, 3, 0, 1}, {2, 1, 0, 3}};
+Codes LiteralCodes(const Rows& rows, const Codes& after = {}) {
+    Codes codes = {4};
+    for (const Bytes& row : rows) codes.insert(codes.end(), row.begin(), row.end());
+    codes.insert(codes.end(), after.begin(), after.end());
+    return codes;
+}
+
+struct EarlyEndCase {
+    const char* name;
+    Codes codes;
+    bool interlaced;
+    bool fileEndsAfterTheData;  // no block terminator, no trailer
+    std::vector<int32_t> delivered;  // GIF rows, in the order they arrive
+};
+
+// Image data that ends before the frame's last pixel, by an end code, the
+// block terminator or the end of the file, in any row: the rows before it are
+// delivered whole, the row it cuts short never (so no row holds another
+// row's pixels), and the frame fails.
+TEST_F(FrameReaderTest, DataEndingBeforeTheLastPixelFailsWhereverItEnds) {
+    const Rows& r = kFourByThree;
+    const EarlyEndCase cases[] = {
+        {"end code first", {4, 5}, false, false, {}},
+        {"end code in the first row", LiteralCodes({}, {1, 2, 5}), false, false, {}},
+        {"end code in the first row, codes after it", {4, 1, 5, 3, 2, 1, 3, 2, 1, 0, 1, 2, 3, 5}, false, false, {}},
+        {"end code in the middle row", LiteralCodes({r[0]}, {3, 5}), false, false, {0}},
+        {"end code at the middle row's start", LiteralCodes({r[0]}, {5}), false, false, {0}},
+        {"end code after two pixels of the last row", LiteralCodes({r[0], r[1]}, {2, 1, 5}), false, false, {0, 1}},
+        {"end code before the last pixel", LiteralCodes({r[0], r[1]}, {2, 1, 0, 5}), false, false, {0, 1}},
+        {"terminator in the last row", LiteralCodes({r[0], r[1]}, {2, 1}), false, false, {0, 1}},
+        {"file ends in the last row", LiteralCodes({r[0], r[1]}, {2, 1}), false, true, {0, 1}},
+        // Interlaced, the file holds rows 0, 2, 1.
+        {"interlaced, end code in the last row of the file", LiteralCodes({r[0], r[2]}, {3, 3, 5}), true, false,
+         {0, 2}},
+        {"interlaced, end code in the second row of the file", LiteralCodes({r[0]}, {2, 5}), true, false, {0}},
+    };
+    for (const EarlyEndCase& c : cases) {
+        Bytes gif = HandMadeGif(4, 3, c.interlaced ? gif::kInterlaceFlag : 0,
+                                FrameSubBlocks(PackCodes(2, c.codes), {255}));
+        if (c.fileEndsAfterTheData) gif.resize(gif.size() - 2);
+        FrameRead read(4, 3, 8);
+        EXPECT_EQ(read.run(WriteGif(gif)), 0) << c.name;
+        const int32_t stoppedAt = static_cast<int32_t>(c.delivered.size());
+        EXPECT_EQ(Described(read.log), RowCalls(3, c.delivered, stoppedAt)) << c.name;
+        Rows rows;
+        for (int32_t gifRow : c.delivered) rows.push_back(r[gifRow]);
+        EXPECT_EQ(read.sink.rows, Padded(rows, 4)) << c.name;
+    }
+}
+
+// Data that reaches the last pixel reads whole, with or without an end code
+// after it, and however the file goes on.
+TEST_F(FrameReaderTest, DataReachingTheLastPixelReadsWhole) {
+    const Rows& r = kFourByThree;
     const struct {
         const char* name;
         Codes codes;
-        Rows rows;
+        bool fileEndsAfterTheData;
     } cases[] = {
-        {"first row", {4, 1, 5, 3, 2, 1, 5}, {{1, 0, 0}, {3, 2, 1}}},
-        {"second row", {4, 1, 2, 3, 0, 5}, {{1, 2, 3}, {0, 2, 3}}},
+        {"end code after the last pixel", LiteralCodes(r, {5}), false},
+        {"terminator right after the last pixel", LiteralCodes(r), false},
+        {"file ends right after the last pixel", LiteralCodes(r), true},
+        {"codes after the last pixel", LiteralCodes(r, {3, 3, 3, 3, 5}), false},
     };
     for (const auto& c : cases) {
-        FrameRead read(3, 2, 8);
-        EXPECT_EQ(read.run(WriteGif(HandMadeGif(3, 2, 0, FrameSubBlocks(PackCodes(2, c.codes), {255})))), 1)
-            << c.name;
-        EXPECT_EQ(read.topDown(), Padded(c.rows, 3)) << c.name;
+        Bytes gif = HandMadeGif(4, 3, 0, FrameSubBlocks(PackCodes(2, c.codes), {255}));
+        if (c.fileEndsAfterTheData) gif.resize(gif.size() - 2);
+        FrameRead read(4, 3, 8);
+        EXPECT_EQ(read.run(WriteGif(gif)), 1) << c.name;
+        EXPECT_EQ(read.topDown(), Padded(r, 4)) << c.name;
     }
 }
 
@@ -302,12 +359,13 @@ TEST_F(FrameReaderTest, NegativeFrameNumberFindsNoFrame) {
 }
 
 // Clear, end, then the code that would define entry 6 while there is no
-// previous code to define it from.
+// previous code to define it from. The end code already cuts the first row
+// short, so the frame fails there, before that code is read.
 TEST_F(FrameReaderTest, EntryNamedWithoutAPreviousCodeFailsTheFrame) {
     FrameRead read(1, 2, 8);
     EXPECT_EQ(read.run(FixturePath("end-code-then-entry-without-previous.gif")), 0);
-    EXPECT_EQ(Described(read.log), RowCalls(2, {0}, 1));
-    EXPECT_EQ(read.sink.rows.at(0), Bytes(RowBytes(1), 0));
+    EXPECT_EQ(Described(read.log), RowCalls(2, {}, 0));
+    EXPECT_TRUE(read.sink.rows.empty());
 }
 
 TEST_F(FrameReaderTest, CorpusFramesMatchTheirIndependentDecodes) {
@@ -367,9 +425,9 @@ TEST_F(FrameReaderTest, CorpusCornerCases) {
         Rows rows;  // as delivered, in order
     } cases[] = {
         // An end code before the first row is whole (at once, or after one
-        // pixel) leaves the rest of it 0; the second row meets the terminator.
-        {"pixel-data-none", 2, 2, 0, {{0, 0}}},
-        {"pixel-data-not-enough", 2, 2, 0, {{0, 0}}},
+        // pixel): that row is not delivered.
+        {"pixel-data-none", 2, 2, 0, {}},
+        {"pixel-data-not-enough", 2, 2, 0, {}},
         // Four pixels are enough: the code after them is never read.
         {"pixel-data-too-much-bad-lzw", 2, 2, 1, {{0, 0}, {0, 0}}},
         {"pixel-data-too-much-good-lzw", 2, 2, 1, {{0, 0}, {0, 0}}},
