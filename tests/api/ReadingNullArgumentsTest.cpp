@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         ExportContextTest::SetUp();
         if (HasFatalFailure()) return;
-        path = GifBuilder().header().screen(4, 4, WithTable(4)).table(4).image(0, 0, 2, 2).trailer().write("n.gif");
+        path = GifBuilder().header().screen(4, 4, WithTable(4)).table(4).image(0, 0, 1, 1).trailer().write("n.gif");
         int32_t width = 0, height = 0, count = 0, loop = 0;
         ASSERT_EQ(ReadFileHeader(path.c_str(), &width, &height, &count, &loop, ctx), 1);
         int32_t left = 0, top = 0, transparent = 0, delay = 0;
@@ -38,10 +38,11 @@ protected:
         ResetFileFaults();
     }
     void TearDown() override {
-        // What the refused calls left: the frame selected before them.
+        // What the refused calls left: the frame selected before them, its
+        // one row.
         log.clear();
         EXPECT_EQ(ReadAnimGIFframe(path.c_str(), &sink, nullptr, ctx), 1);
-        EXPECT_EQ(log.size(), 2u);
+        EXPECT_EQ(log.size(), 1u);
         ExportContextTest::TearDown();
     }
 
