@@ -119,6 +119,36 @@ QUORLAN_API int32_t QUORLAN_CALL SetFrameDisposal(int32_t disposalMethod, ReadWr
 QUORLAN_API int32_t QUORLAN_CALL GetFrameControl(int32_t* disposalMethod, int32_t* transparencyFlag,
                                                  int32_t* hasControlExtension, int32_t* interlaced,
                                                  ReadWriteContext* ctx);
+
+/* Failure reasons, added after the nine. */
+
+/* Why the last call on a context that failed did so; every export that takes
+ * a context sets it, and a successful call sets kReadWriteOk. The values never
+ * change. What a reason knows beyond its code (the system's error number for
+ * kReadWriteCannotOpen and kReadWriteCannotWrite; for kReadWriteDamaged the
+ * image the file ends in, -1 for its header, and the byte offset) is kept in
+ * the context for the library's own use and not reported. */
+enum ReadWriteError : int32_t {
+    kReadWriteOk = 0,
+    kReadWriteCannotOpen = 1,      /* the file cannot be opened or read */
+    kReadWriteNotGif = 2,          /* the file does not begin with a GIF signature */
+    kReadWriteDamaged = 3,         /* the file ends early or its image data is broken */
+    kReadWriteNoSuchImage = 4,     /* the file holds no image of that index */
+    kReadWriteFrameChanged = 5,    /* the file changed since ReadFrameHeader selected the frame */
+    kReadWriteInvalidArgument = 6, /* a null or out-of-range argument, or a call out of order */
+    kReadWriteHostRefused = 7,     /* the host's progress observer cancelled */
+    kReadWriteReducerFailed = 8,   /* the colour reducer made no workspace, palette or map */
+    kReadWriteOutOfMemory = 9,     /* an allocation failed */
+    kReadWriteCannotWrite = 10,    /* a write failed: the disk is full, or another error */
+};
+
+/* The reason (a ReadWriteError) of the context's last failed call, 0 after a
+ * success; kReadWriteInvalidArgument for a null context. */
+QUORLAN_API int32_t QUORLAN_CALL GetReadWriteError(ReadWriteContext* ctx);
+
+/* A fixed English sentence for a reason code, and one for an unknown code;
+ * never null. */
+QUORLAN_API const char* QUORLAN_CALL DescribeReadWriteError(int32_t code);
 }
 
 #endif

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "context/FailureReason.h"
 #include "context/FileVersion.h"
 #include "context/FrameControl.h"
 #include "context/FrameDirectory.h"
@@ -48,6 +49,8 @@ public:
     quorlan::FileVersion frameVersion;
     // Where the images of the file last counted begin; only a shortcut.
     quorlan::FrameDirectory directory;
+    // Why the last call failed; kReadWriteOk after a success.
+    quorlan::FailureReason failure;
 };
 
 namespace quorlan {

@@ -4,6 +4,7 @@
 
 #include "gifformat/GifLayout.h"
 #include "gifread/BlockScanner.h"
+#include "gifread/FileBytes.h"
 #include "gifread/ImageTypeForTable.h"
 #include "gifread/PaletteEntries.h"
 #include "gifread/ScreenHeaderReader.h"
@@ -20,6 +21,16 @@ void ForgetFileHeader(ReadWriteContext& ctx) {
     RecordVersion(ctx.headerVersion, FileIdentity{});
 }
 
+// The count says only that it failed: a file that does not begin with the
+// signature is not a GIF, one that does failed a read or a seek.
+int32_t FailCount(HFILE file, FailureReason& reason) {
+    uint8_t signature[gif::kSignatureBytes];
+    Step step = _llseek(file, 0, kSeekFromStart) == 0 ? ReadExactly(file, signature, gif::kSignatureBytes)
+                                                      : Step::kError;
+    if (step == Step::kDone && !gif::IsSignature(signature)) step = Step::kEnd;
+    return step == Step::kEnd ? Fail(reason, kReadWriteNotGif) : FailInFile(reason, kReadWriteCannotOpen);
+}
+
 }  // namespace
 
 int32_t ReadFileHeader(const char* path, int32_t* width, int32_t* height, int32_t* imageCount, int32_t* loopCount,
@@ -27,6 +38,7 @@ int32_t ReadFileHeader(const char* path, int32_t* width, int32_t* height, int32_
     // One open serves the count and the screen header.
     FileGuard file(_lopen(path, kOpenForReading));
     if (!file.isOpen()) {
+        FailInFile(ctx.failure, kReadWriteCannotOpen);
         ForgetFileHeader(ctx);
         ForgetDirectory(ctx.directory);
         *imageCount = -1;
@@ -40,12 +52,12 @@ int32_t ReadFileHeaderFrom(HFILE file, const char* path, int32_t* width, int32_t
     ForgetFileHeader(ctx);
     int32_t largestLocalTableBits = 0;
     *imageCount = CountImagesIn(file, path, &largestLocalTableBits, &ctx.directory);
-    if (*imageCount == -1) return 0;
+    if (*imageCount == -1) return FailCount(file, ctx.failure);
     uint8_t table[gif::kMaxColourTableBytes];
     int32_t tableBytes = 0;
     if (_llseek(file, 0, kSeekFromStart) != 0 ||
         ReadScreenHeader(file, width, height, &ctx.imageType, table, &tableBytes, loopCount) != 1)
-        return 0;
+        return FailDamaged(ctx.failure, file, kHeaderImage);
     // The type is deep enough for every colour table of the file, global and
     // local, so one type holds for all its frames and no frame loses index
     // bits to a table larger than the global one. A file without any colour

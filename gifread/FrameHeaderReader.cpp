@@ -48,11 +48,11 @@ bool RereadFileHeader(HFILE file, const char* path, ReadWriteContext& ctx) {
 int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, int32_t* left, int32_t* top,
                         int32_t* transparentIndex, int32_t* delay, ReadWriteContext& ctx) {
     std::unique_ptr<FrameTables> tables(new (std::nothrow) FrameTables());
-    if (!tables) return 0;
+    if (!tables) return Fail(ctx.failure, kReadWriteOutOfMemory);
     ctx.frameNumber = frameIndex;
     ctx.frameSelected = false;
     FileGuard file(_lopen(path, kOpenForReading));
-    if (!file.isOpen()) return 0;
+    if (!file.isOpen()) return FailInFile(ctx.failure, kReadWriteCannotOpen);
     *transparentIndex = kDefaultTransparentIndex;
     *delay = kDefaultDelay;
     // The type and the global table the frame goes out under must come from
@@ -65,7 +65,7 @@ int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, 
     int32_t tableBytes = 0;
     FrameControl control;
     if (ReadImageHeader(ctx.directory, path, file.get(), frameIndex, &width, &height, tables->localTable,
-                        &tableBytes, left, top, transparentIndex, delay, &control) != 1)
+                        &tableBytes, left, top, transparentIndex, delay, &control, ctx.failure) != 1)
         return 0;
     ctx.frameControl = control;
     ctx.frameSelected = true;

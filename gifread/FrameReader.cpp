@@ -25,21 +25,24 @@ struct RowBuffers {
 };
 
 // Finds the context's frame and leaves the file at its minimum code size
-// byte, the frame's descriptor in descriptor. False when the frame is
-// missing, cut short, or no longer of the context's size.
+// byte, the frame's descriptor in descriptor. False, with the reason, when
+// the frame is missing, cut short, or no longer of the context's size.
 bool ReachImageData(HFILE file, const char* path, ReadWriteContext& ctx, ImageDescriptor* descriptor) {
     int32_t transparentIndex = 0;
     uint16_t delay = 0;
     FrameControl control;
     if (LocateImageFrom(ctx.directory, path, file, ctx.frameNumber, &transparentIndex, &delay, &control) < 0)
-        return false;
-    if (ReadImageDescriptor(file, descriptor) != Step::kDone) return false;
-    if (descriptor->localTableBytes > 0 && Move(file, descriptor->localTableBytes) != Step::kDone) return false;
-    if (descriptor->width != ctx.width || descriptor->height != ctx.height) return false;
+        return Fail(ctx.failure, kReadWriteNoSuchImage);
+    if (ReadImageDescriptor(file, descriptor) != Step::kDone) return FailDamaged(ctx.failure, file, ctx.frameNumber);
+    if (descriptor->localTableBytes > 0 && Move(file, descriptor->localTableBytes) != Step::kDone)
+        return FailDamaged(ctx.failure, file, ctx.frameNumber);
+    if (descriptor->width != ctx.width || descriptor->height != ctx.height)
+        return Fail(ctx.failure, kReadWriteFrameChanged);
     // The byte after the extensions is the minimum code size, which the
     // decoder reads itself.
     uint8_t next = 0;
-    return PassOverExtensions(file, &next, nullptr) == Step::kDone && Move(file, -1) == Step::kDone;
+    if (PassOverExtensions(file, &next, nullptr) == Step::kDone && Move(file, -1) == Step::kDone) return true;
+    return FailDamaged(ctx.failure, file, ctx.frameNumber);
 }
 
 // Decodes, packs and hands over every row in the file's order, asking
@@ -48,7 +51,7 @@ bool ReachImageData(HFILE file, const char* path, ReadWriteContext& ctx, ImageDe
 // leading bytes of the packed row, so the bytes after the pixels stay as the
 // zero-filled allocation left them.
 int32_t DeliverRows(LzwDecoder& decoder, const RowBuffers& rows, ImageSink* image, ProgressObserver* progress,
-                    const ReadWriteContext& ctx) {
+                    ReadWriteContext& ctx) {
     // Held in locals, which the host's calls cannot be thought to change.
     const int32_t width = ctx.width;
     const int32_t height = ctx.height;
@@ -58,8 +61,8 @@ int32_t DeliverRows(LzwDecoder& decoder, const RowBuffers& rows, ImageSink* imag
     uint8_t* const decoded = bitsPerPixel == 8 ? packedRow : indexRow;
     for (int32_t i = 0; i < height; ++i) {
         const int32_t gifRow = decoder.currentRow;
-        if (progress != nullptr && !progress->Step(i, height)) return 0;
-        if (!DecodeNextRow(decoder, decoded)) return 0;
+        if (progress != nullptr && !progress->Step(i, height)) return Fail(ctx.failure, kReadWriteHostRefused);
+        if (!DecodeNextRow(decoder, decoded)) return FailDamaged(ctx.failure, decoder.file, ctx.frameNumber);
         if (decoded == indexRow) PackRow(indexRow, width, bitsPerPixel, packedRow);
         image->SetRow(0, 0, height - 1 - gifRow, packedRow);
     }
@@ -70,29 +73,29 @@ int32_t DeliverRows(LzwDecoder& decoder, const RowBuffers& rows, ImageSink* imag
 
 int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* progress, ReadWriteContext& ctx) {
     FileGuard file(_lopen(path, kOpenForReading));
-    if (!file.isOpen()) return 0;
+    if (!file.isOpen()) return FailInFile(ctx.failure, kReadWriteCannotOpen);
     // The sink was given the header of the frame as it was in the file the
     // frame was selected from; another file's rows do not go under it.
-    if (IsOtherVersion(ctx.frameVersion, IdentityOf(file.get()))) return 0;
+    if (IsOtherVersion(ctx.frameVersion, IdentityOf(file.get()))) return Fail(ctx.failure, kReadWriteFrameChanged);
     ImageDescriptor descriptor;
     if (!ReachImageData(file.get(), path, ctx, &descriptor)) return 0;
 
     std::unique_ptr<LzwDecoder> decoder(new (std::nothrow) LzwDecoder);
-    if (!decoder) return 0;
+    if (!decoder) return Fail(ctx.failure, kReadWriteOutOfMemory);
     decoder->file = file.get();
     decoder->width = ctx.width;
     decoder->height = ctx.height;
     decoder->interlaced = descriptor.interlaced;
     decoder->currentRow = 0;
     decoder->pass = 0;
-    if (!StartDecoding(*decoder)) return 0;
+    if (!StartDecoding(*decoder)) return FailDamaged(ctx.failure, file.get(), ctx.frameNumber);
 
     const int64_t rowBytes = HostRowBytes(ctx.width);
     RowBuffers rows;
     rows.indexRow.reset(new (std::nothrow) uint8_t[rowBytes]());
-    if (!rows.indexRow) return 0;
+    if (!rows.indexRow) return Fail(ctx.failure, kReadWriteOutOfMemory);
     rows.packedRow.reset(new (std::nothrow) uint8_t[rowBytes]());
-    if (!rows.packedRow) return 0;
+    if (!rows.packedRow) return Fail(ctx.failure, kReadWriteOutOfMemory);
 
     if (progress != nullptr) progress->Begin();
     const int32_t delivered = DeliverRows(*decoder, rows, image, progress, ctx);

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "context/FailureReason.h"
 #include "context/FrameControl.h"
 #include "context/FrameDirectory.h"
 #include "platform/FileCalls.h"
@@ -23,10 +24,10 @@ constexpr int32_t kDefaultDelay = 5;
 // not found), and its frame control facts (see LocateImage; interlaced from
 // its descriptor). 1 when the byte after the extensions that follow the
 // local colour table is reached; 0 when the image is not found or the file
-// ends first.
+// ends first, with the reason: no such image, or damaged in this one.
 int32_t ReadImageHeader(FrameDirectory& directory, const char* path, HFILE file, int32_t index, int32_t* width,
                         int32_t* height, uint8_t* table, int32_t* tableBytes, int32_t* left, int32_t* top,
-                        int32_t* transparentIndex, int32_t* delay, FrameControl* control);
+                        int32_t* transparentIndex, int32_t* delay, FrameControl* control, FailureReason& reason);
 
 }  // namespace quorlan
 

@@ -50,27 +50,28 @@ int32_t WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount,
     int32_t height = 0;
     image->GetType(0, 0, &imageType);
     image->GetSize(0, 0, &width, &height);
-    if (!HeaderAccepted(imageType, width, height, paletteMode)) return 0;
+    if (!HeaderAccepted(imageType, width, height, paletteMode)) return Fail(ctx.failure, kReadWriteInvalidArgument);
 
     const PaletteRequest request{image, imageType, width, height, paletteMode, suppliedPalette, ctx.histogram};
     int32_t bitsPerPixel = 0;
     if (!PrepareGlobalPalette(request, ctx, &bitsPerPixel)) return 0;
 
     FileGuard file(_lcreat(path, 0));
-    if (!file.isOpen()) return 0;
+    if (!file.isOpen()) return FailInFile(ctx.failure, kReadWriteCannotOpen);
 
     uint8_t screen[gif::kSignatureAndScreenBytes];
     AssembleScreenDescriptor(screen, width, height, bitsPerPixel);
-    if (!WriteAll(file.get(), screen, gif::kSignatureAndScreenBytes)) return 0;
-    if (!WriteAll(file.get(), ctx.palette, ctx.paletteBytes)) return 0;
+    if (!WriteAll(file.get(), screen, gif::kSignatureAndScreenBytes) ||
+        !WriteAll(file.get(), ctx.palette, ctx.paletteBytes))
+        return FailInFile(ctx.failure, kReadWriteCannotWrite);
     if (writeLoopExtension != 0) {
         uint8_t extension[gif::kLoopExtensionBytes];
         AssembleLoopExtension(extension, loopCount);
-        if (!WriteAll(file.get(), extension, gif::kLoopExtensionBytes)) return 0;
+        if (!WriteAll(file.get(), extension, gif::kLoopExtensionBytes))
+            return FailInFile(ctx.failure, kReadWriteCannotWrite);
     }
     // The file calls hold small writes back; a full disk shows here.
-    if (FlushFile(file.get()) != 1) return 0;
-    if (!file.Close()) return 0;
+    if (FlushFile(file.get()) != 1 || !file.Close()) return FailInFile(ctx.failure, kReadWriteCannotWrite);
 
     ctx.width = width;
     ctx.height = height;

@@ -90,9 +90,10 @@ struct RowCoding {
     FrameStorage& storage;
 };
 
-// Fetches, converts, reports and codes every row from the top down. False at
-// a cancel, a conversion the reducer refused or a short write.
-bool CodeRows(const RowCoding& coding) {
+// Fetches, converts, reports and codes every row from the top down. False,
+// with the reason, at a cancel, a conversion the reducer refused, a short
+// write or a lack of memory.
+bool CodeRows(const RowCoding& coding, FailureReason& reason) {
     const FrameShape& frame = coding.frame;
     uint8_t* sourceRow = coding.storage.sourceRow.get();
     uint8_t* indexRow = coding.storage.indexRow.get();
@@ -100,12 +101,16 @@ bool CodeRows(const RowCoding& coding) {
         coding.image->GetRow(0, 0, frame.height - 1 - j, sourceRow);
         const uint8_t* indices = indexRow;
         if (frame.imageType == kImageTrueColour) {
-            if (!MapRow(sourceRow, indexRow, coding.colourMap)) return false;
+            if (!MapRow(sourceRow, indexRow, coding.colourMap)) return Fail(reason, kReadWriteReducerFailed);
         } else {
             indices = UnpackRow(frame.imageType, sourceRow, frame.width, indexRow);
         }
-        if (coding.progress != nullptr && coding.progress->Step(j, frame.height) == 0) return false;
-        if (!EncodeRow(*coding.storage.encoder, indices, frame.width)) return false;
+        if (coding.progress != nullptr && coding.progress->Step(j, frame.height) == 0)
+            return Fail(reason, kReadWriteHostRefused);
+        if (!EncodeRow(*coding.storage.encoder, indices, frame.width)) {
+            return coding.storage.encoder->outOfMemory ? Fail(reason, kReadWriteOutOfMemory)
+                                                       : FailInFile(reason, kReadWriteCannotWrite);
+        }
     }
     return true;
 }
@@ -125,31 +130,33 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
                           int32_t top, int32_t delay, int32_t transparentIndex, int32_t paletteMode,
                           const uint8_t* suppliedPalette, ProgressObserver* progress, ReadWriteContext& ctx) {
     FileGuard file(_lopen(path, kOpenForWriting));
-    if (!file.isOpen()) return 0;
+    if (!file.isOpen()) return FailInFile(ctx.failure, kReadWriteCannotOpen);
     FrameRollback rollback(file.get());
 
     // The first frame follows the header; every later one replaces the trailer.
     const int32_t lengthOnEntry = _llseek(file.get(), 0, kSeekFromEnd);
-    if (lengthOnEntry == -1) return 0;
+    if (lengthOnEntry == -1) return FailInFile(ctx.failure, kReadWriteCannotWrite);
     const bool overwritesTrailer = ctx.frameNumber != 0;
-    if (overwritesTrailer && _llseek(file.get(), -1, kSeekFromEnd) == -1) return 0;
+    if (overwritesTrailer && _llseek(file.get(), -1, kSeekFromEnd) == -1)
+        return FailInFile(ctx.failure, kReadWriteCannotWrite);
 
     FrameShape frame{0, 0, 0};
     image->GetSize(0, 0, &frame.width, &frame.height);
     image->GetType(0, 0, &frame.imageType);
-    if (!FrameAccepted(ctx, frame, useGlobalPalette, paletteMode)) return 0;
+    if (!FrameAccepted(ctx, frame, useGlobalPalette, paletteMode)) return Fail(ctx.failure, kReadWriteInvalidArgument);
 
     FrameStorage storage;
     ScopedColourMap frameColourMap;
     ScopedWorkspace workspace;
     storage.localTable.reset(new (std::nothrow) uint8_t[gif::kMaxColourTableBytes]);
-    if (!storage.localTable) return 0;
-    if (!workspace.Make()) return 0;
+    if (!storage.localTable) return Fail(ctx.failure, kReadWriteOutOfMemory);
+    if (!workspace.Make()) return Fail(ctx.failure, kReadWriteReducerFailed);
 
     rollback.Arm(lengthOnEntry, overwritesTrailer);
     uint8_t control[gif::kGraphicControlBlockBytes];
     AssembleControlExtension(control, ctx.frameDisposal, delay, transparentIndex);
-    if (!WriteAll(file.get(), control, gif::kGraphicControlBlockBytes)) return 0;
+    if (!WriteAll(file.get(), control, gif::kGraphicControlBlockBytes))
+        return FailInFile(ctx.failure, kReadWriteCannotWrite);
 
     const bool localTable = useGlobalPalette == 0;
     if (localTable) {
@@ -160,30 +167,33 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
 
     uint8_t descriptor[gif::kImageDescriptorBlockBytes];
     AssembleImageDescriptor(descriptor, left, top, frame, ctx.bitsPerPixel, localTable);
-    if (!WriteAll(file.get(), descriptor, gif::kImageDescriptorBlockBytes)) return 0;
-    if (localTable && !WriteAll(file.get(), storage.localTable.get(), ctx.paletteBytes)) return 0;
     const uint8_t minCodeSize = MinimumCodeSize(ctx.bitsPerPixel);
-    if (!WriteAll(file.get(), &minCodeSize, 1)) return 0;
+    if (!WriteAll(file.get(), descriptor, gif::kImageDescriptorBlockBytes) ||
+        (localTable && !WriteAll(file.get(), storage.localTable.get(), ctx.paletteBytes)) ||
+        !WriteAll(file.get(), &minCodeSize, 1))
+        return FailInFile(ctx.failure, kReadWriteCannotWrite);
 
     storage.encoder.reset(new (std::nothrow) LzwEncoder);
-    if (!storage.encoder) return 0;
+    if (!storage.encoder) return Fail(ctx.failure, kReadWriteOutOfMemory);
     StartImageData(*storage.encoder, file.get(), minCodeSize);
     storage.sourceRow.reset(new (std::nothrow) uint8_t[HostRowBytes(ctx.width * 3)]());
-    if (!storage.sourceRow) return 0;
+    if (!storage.sourceRow) return Fail(ctx.failure, kReadWriteOutOfMemory);
     storage.indexRow.reset(new (std::nothrow) uint8_t[HostRowBytes(ctx.width)]());
-    if (!storage.indexRow) return 0;
+    if (!storage.indexRow) return Fail(ctx.failure, kReadWriteOutOfMemory);
 
     const ReducerHandle rowMap = localTable ? frameColourMap.Handle() : ctx.colourMap;
     if (progress != nullptr) progress->Begin();
-    const bool rowsCoded = CodeRows(RowCoding{image, progress, frame, rowMap, storage});
+    const bool rowsCoded = CodeRows(RowCoding{image, progress, frame, rowMap, storage}, ctx.failure);
     if (progress != nullptr) progress->End();
-    if (!rowsCoded || !FinishImageData(*storage.encoder)) return 0;
-    // The file calls hold small writes back; a full disk shows here, while
-    // the frame can still be taken back.
-    if (FlushFile(file.get()) != 1) return 0;
+    if (!rowsCoded) return 0;
+    // The file calls hold small writes back; a full disk shows at the
+    // flush, while the frame can still be taken back.
+    if (!FinishImageData(*storage.encoder) || FlushFile(file.get()) != 1)
+        return FailInFile(ctx.failure, kReadWriteCannotWrite);
 
     rollback.Keep();
     if (!file.Close()) {
+        FailInFile(ctx.failure, kReadWriteCannotWrite);
         TakeBackFrame(path, lengthOnEntry, overwritesTrailer);
         return 0;
     }

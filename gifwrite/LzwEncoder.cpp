@@ -243,7 +243,10 @@ constexpr int64_t kWideTableCycle = 2 * 4096;
 // memory for it: like every allocation a frame makes, that fails the frame.
 bool TakeWideChildren(LzwEncoder& encoder) {
     encoder.wideChildren.reset(new (std::nothrow) uint16_t[kEncoderWideEntries]());
-    if (!encoder.wideChildren) return false;
+    if (!encoder.wideChildren) {
+        encoder.outOfMemory = true;
+        return false;
+    }
     ResetCodeSpace(encoder);
     return true;
 }

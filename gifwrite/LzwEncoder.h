@@ -118,12 +118,15 @@ struct LzwEncoder {
     // Taken at a clear of 8-bit codes that follows long strings, and kept
     // while the record lives.
     std::unique_ptr<uint16_t[]> wideChildren;
+    // Set when wideChildren could not be taken, which tells a failed row from
+    // a failed write.
+    bool outOfMemory = false;
 };
 
 // Sets up the code space and emits the leading clear code; writes nothing yet.
 void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize);
 // Codes count indices, each below clearCode; strings run on across rows.
-// 1, or 0 on a short write or when memory runs out.
+// 1, or 0 on a short write or when memory runs out (outOfMemory set).
 int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count);
 // Emits the string in progress and the end code, then writes the last
 // sub-block, the block terminator and the trailer. 1, or 0 on a short write.

@@ -42,44 +42,48 @@ ReducerHandle MapOntoPalette(const PaletteRequest& request, int32_t colourCount,
 }
 
 // Feeds every row, top to bottom, to the statistics and derives the palette
-// from them. 0 when the row buffer cannot be taken or the reducer fails; no
-// groups for a picture with pixels is a failure too.
-int32_t DeriveOptimisedPalette(const PaletteRequest& request, LogicalPalette& palette, ReducerHandle* colourMap) {
-    if (request.workspace == nullptr) return 0;
+// from them. 0, with the reason, when the row buffer cannot be taken or the
+// reducer fails; no groups for a picture with pixels is a failure too.
+int32_t DeriveOptimisedPalette(const PaletteRequest& request, LogicalPalette& palette, ReducerHandle* colourMap,
+                               FailureReason& reason) {
+    if (request.workspace == nullptr) return Fail(reason, kReadWriteReducerFailed);
     uint8_t groups[kReducerMaxGroups * kReducerGroupRecordBytes] = {};
     {
         std::unique_ptr<uint8_t[]> row(
             new (std::nothrow) uint8_t[static_cast<size_t>(HostRowBytes(3 * static_cast<int64_t>(request.width)))]());
-        if (!row) return 0;
+        if (!row) return Fail(reason, kReadWriteOutOfMemory);
         for (int32_t hostRow = request.height - 1; hostRow >= 0; --hostRow) {
             request.image->GetRow(0, 0, hostRow, row.get());
-            if (!AddRowToStatistics(row.get(), request.width, request.workspace)) return 0;
+            if (!AddRowToStatistics(row.get(), request.width, request.workspace))
+                return Fail(reason, kReadWriteReducerFailed);
         }
         const int32_t groupCount = CutIntoGroups(request.workspace, groups, kReducerMaxGroups);
         const bool picturedPixels = request.width > 0 && request.height > 0;
-        if (groupCount <= 0 && picturedPixels) return 0;
-        if (!DerivePalette(request.workspace, &palette, groups, groupCount)) return 0;
+        if (groupCount <= 0 && picturedPixels) return Fail(reason, kReadWriteReducerFailed);
+        if (!DerivePalette(request.workspace, &palette, groups, groupCount)) return Fail(reason, kReadWriteReducerFailed);
     }
     const int32_t colourCount = std::max<int32_t>(palette.count, kMinimumDerivedColours);
     *colourMap = MapOntoPalette(request, colourCount, palette);
-    return *colourMap != 0 ? 1 : 0;
+    return *colourMap != 0 ? 1 : Fail(reason, kReadWriteReducerFailed);
 }
 
 // Fills palette with the true-colour picture's 256 colours and makes the map
-// onto them. 0 when a buffer cannot be taken or the reducer fails.
-int32_t ReduceTrueColour(const PaletteRequest& request, LogicalPalette& palette, ReducerHandle* colourMap) {
+// onto them. 0, with the reason, when a buffer cannot be taken or the reducer
+// fails.
+int32_t ReduceTrueColour(const PaletteRequest& request, LogicalPalette& palette, ReducerHandle* colourMap,
+                         FailureReason& reason) {
     switch (request.paletteMode) {
     case kPaletteOptimised:
-        return DeriveOptimisedPalette(request, palette, colourMap);
+        return DeriveOptimisedPalette(request, palette, colourMap, reason);
     case kPaletteFixed:
         *colourMap = MakeFixedPaletteMap(&palette, request.width);
-        return *colourMap != 0 ? 1 : 0;
+        return *colourMap != 0 ? 1 : Fail(reason, kReadWriteReducerFailed);
     default:  // kPaletteSupplied
         std::memcpy(palette.entries, request.suppliedPalette, sizeof palette.entries);
         palette.version = 0x300;
         palette.count = 256;
         *colourMap = MapOntoPalette(request, 256, palette);
-        return *colourMap != 0 ? 1 : 0;
+        return *colourMap != 0 ? 1 : Fail(reason, kReadWriteReducerFailed);
     }
 }
 
@@ -94,18 +98,18 @@ void PackTriples(const uint8_t* entries, int32_t tableBytes, uint8_t* triples) {
 
 // The preparation both uses share: the host's palette or the reduced one,
 // packed into tableBytes bytes of triples. A true-colour picture's new map
-// goes to colourMap. 0 when a buffer cannot be taken or the reducer fails,
-// before any output.
+// goes to colourMap. 0, with the reason, when a buffer cannot be taken or the
+// reducer fails, before any output.
 int32_t PrepareTable(const PaletteRequest& request, bool trueColour, int32_t tableBytes, uint8_t* triples,
-                     ReducerHandle* colourMap) {
+                     ReducerHandle* colourMap, FailureReason& reason) {
     // The exports refuse any other palette mode for a true-colour picture.
-    if (trueColour && !IsKnownPaletteMode(request.paletteMode)) return 0;
+    if (trueColour && !IsKnownPaletteMode(request.paletteMode)) return Fail(reason, kReadWriteInvalidArgument);
     std::unique_ptr<uint8_t[]> workPalette(new (std::nothrow) uint8_t[kWorkPaletteBytes]());
-    if (!workPalette) return 0;
+    if (!workPalette) return Fail(reason, kReadWriteOutOfMemory);
     if (trueColour) {
         LogicalPalette reduced{};
         ReducerHandle map = 0;
-        if (!ReduceTrueColour(request, reduced, &map)) return 0;
+        if (!ReduceTrueColour(request, reduced, &map, reason)) return 0;
         *colourMap = map;
         std::memcpy(workPalette.get(), reduced.entries, sizeof reduced.entries);
     } else {
@@ -121,7 +125,7 @@ int32_t PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ct
     const bool trueColour = !HasHostPalette(request.imageType);
     const int32_t tableBytes = TableBytesOfHeader(request.imageType);
     ReducerHandle newMap = 0;
-    if (!PrepareTable(request, trueColour, tableBytes, ctx.palette, &newMap)) return 0;
+    if (!PrepareTable(request, trueColour, tableBytes, ctx.palette, &newMap, ctx.failure)) return 0;
     ctx.paletteBytes = tableBytes;
     if (trueColour) {
         if (ctx.colourMap != 0) ReleaseColourMap(ctx.colourMap);
@@ -131,10 +135,10 @@ int32_t PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ct
     return 1;
 }
 
-int32_t PrepareLocalPalette(const PaletteRequest& request, const ReadWriteContext& ctx, uint8_t* localTable,
+int32_t PrepareLocalPalette(const PaletteRequest& request, ReadWriteContext& ctx, uint8_t* localTable,
                             ReducerHandle* frameColourMap) {
     return PrepareTable(request, request.imageType == kImageTrueColour, ctx.paletteBytes, localTable,
-                        frameColourMap);
+                        frameColourMap, ctx.failure);
 }
 
 }  // namespace quorlan

@@ -25,14 +25,14 @@ struct PaletteRequest {
 // packed triples in ctx.palette and, for a true-colour picture, the colour map
 // in ctx.colourMap (releasing the one already there); sets bitsPerPixel to 1,
 // 4 or 8. Returns 0 only when a buffer cannot be allocated or the reducer
-// fails.
+// fails, with the reason in ctx.failure.
 int32_t PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ctx, int32_t* bitsPerPixel);
 
 // A frame's local table: ctx.paletteBytes bytes of triples into localTable
-// (768 bytes) and, for a true-colour frame, its own colour map. The context is
-// not changed. Returns 0 only when a buffer cannot be allocated or the
-// reducer fails.
-int32_t PrepareLocalPalette(const PaletteRequest& request, const ReadWriteContext& ctx, uint8_t* localTable,
+// (768 bytes) and, for a true-colour frame, its own colour map. Only the
+// context's failure reason changes: returns 0 only when a buffer cannot be
+// allocated or the reducer fails, with the reason there.
+int32_t PrepareLocalPalette(const PaletteRequest& request, ReadWriteContext& ctx, uint8_t* localTable,
                             ReducerHandle* frameColourMap);
 
 }  // namespace quorlan

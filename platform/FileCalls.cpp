@@ -2,6 +2,7 @@
 #include "platform/FileCalls.h"
 
 #include "platform/BufferedFile.h"
+#include "platform/OsFile.h"
 
 namespace quorlan {
 
@@ -14,5 +15,6 @@ HFILE _lclose(HFILE file) { return CloseBufferedFile(file); }
 int32_t SetFileLength(HFILE file, int32_t length) { return SetBufferedFileLength(file, length); }
 int32_t FlushFile(HFILE file) { return FlushBufferedFile(file); }
 int32_t IdentifyFile(HFILE file, FileIdentity* identity) { return IdentifyBufferedFile(file, identity); }
+int32_t LastFileError() { return OsLastError(); }
 
 }  // namespace quorlan

@@ -49,6 +49,10 @@ int32_t FlushFile(HFILE file);
 // is not open for reading or the system could not tell.
 // The readers use it to know the file they scanned before.
 int32_t IdentifyFile(HFILE file, FileIdentity* identity);
+// The system's error number (errno, or GetLastError on Windows) of the
+// calling thread's latest file call that the system failed; meaningful only
+// right after a call above failed. A disk that fills reports its own number.
+int32_t LastFileError();
 
 }  // namespace quorlan
 

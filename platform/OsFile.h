@@ -39,6 +39,8 @@ int32_t OsLength(NativeFile file);
 // is unspecified.
 bool OsSetLength(NativeFile file, int32_t length);
 bool OsClose(NativeFile file);
+// The calling thread's error number of the latest primitive that failed.
+int32_t OsLastError();
 
 }  // namespace quorlan
 

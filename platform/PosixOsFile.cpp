@@ -78,4 +78,6 @@ bool OsSetLength(NativeFile file, int32_t length) {
 
 bool OsClose(NativeFile file) { return ::close(Descriptor(file)) == 0; }
 
+int32_t OsLastError() { return errno; }
+
 }  // namespace quorlan

@@ -98,4 +98,6 @@ bool OsSetLength(NativeFile file, int32_t length) {
 
 bool OsClose(NativeFile file) { return CloseHandle(Handle(file)) != 0; }
 
+int32_t OsLastError() { return static_cast<int32_t>(GetLastError()); }
+
 }  // namespace quorlan

@@ -1,11 +1,13 @@
 // The file calls of the unit tests: the real buffered handles, with the
 // counts and faults of FileFaults.h.
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 #include <vector>
 
 #include "platform/BufferedFile.h"
 #include "platform/FileCalls.h"
+#include "platform/OsFile.h"
 #include "tests/doubles/FileFaults.h"
 
 namespace quorlan::testing {
@@ -42,6 +44,10 @@ struct Verdict {
     int bytes = 0;
 };
 
+// The error number of this thread's latest injected fault, 0 after a call
+// that went through: a failure reads as EIO, a short write as a full disk.
+thread_local int32_t injectedError = 0;
+
 Verdict Count(FileCall kind) {
     FaultState& state = State();
     std::lock_guard<std::mutex> guard(state.mutex);
@@ -55,6 +61,7 @@ Verdict Count(FileCall kind) {
         verdict.bytes = fault->bytes;
         state.armed.erase(fault);
     }
+    injectedError = verdict.fail ? EIO : verdict.shorten && kind == FileCall::kWrite ? ENOSPC : 0;
     return verdict;
 }
 
@@ -163,5 +170,7 @@ HFILE _lclose(HFILE file) {
     if (closed == 0) testing::AddOpenHandles(-1);
     return fail ? kFileError : closed;
 }
+
+int32_t LastFileError() { return testing::injectedError != 0 ? testing::injectedError : OsLastError(); }
 
 }  // namespace quorlan
