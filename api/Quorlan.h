@@ -6,8 +6,9 @@
  * wanted frame, in any order) or the writing sequence (WriteFileHeader, then
  * WriteAnimGIFframe once per frame), and destroys the context with
  * endReadWrite. Every call opens the named file, does its work and closes the
- * file before it returns. Every function but initReadWrite and endReadWrite
- * returns 1 for success and 0 for failure.
+ * file before it returns. Every function but initReadWrite, endReadWrite,
+ * GetReadWriteError and DescribeReadWriteError returns 1 for success and 0
+ * for failure; GetReadWriteError then tells why.
  *
  * Contexts share nothing: different contexts may be used on different threads
  * at the same time. A context takes one call at a time; its calls may come

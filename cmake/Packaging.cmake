@@ -34,7 +34,7 @@ else()
   set(CPACK_DEBIAN_LIBRARIES_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/triggers)
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DropLdconfigCalls.cmake)
   set(CPACK_COMPONENT_LIBRARIES_DESCRIPTION "GIF89a reading and writing library for host imaging programs
-Quorlan reads and writes animated GIF files through nine C functions and
+Quorlan reads and writes animated GIF files through eleven C functions and
 the host's own picture objects, with a separate colour reducer for
 true-colour pictures. This package holds the shared libraries.")
 
@@ -42,7 +42,7 @@ true-colour pictures. This package holds the shared libraries.")
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
   set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS libraries)
   set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "GIF89a reading and writing library (development files)
-Quorlan reads and writes animated GIF files through nine C functions and
+Quorlan reads and writes animated GIF files through eleven C functions and
 the host's own picture objects. This package holds the headers, the CMake
 package (find_package(Quorlan)) and the pkg-config file.")
 
