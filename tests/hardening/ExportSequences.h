@@ -36,6 +36,8 @@ public:
     virtual int32_t Rows() const = 0;
     // Destroys the context, which must leave no reducer object alive.
     void Finish();
+    // The reason the context keeps for the call under test.
+    int32_t Reason() const { return GetReadWriteError(ctx_); }
     virtual std::string Name() const = 0;
 
 protected:

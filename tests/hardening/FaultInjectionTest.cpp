@@ -8,13 +8,15 @@
 // file open and no reducer object alive (the leak checker of the sanitizer
 // build sees the rest), leaves a file it appends to as it was, complete with
 // every earlier frame, and leaves the context fit for the same call to
-// succeed right after.
+// succeed right after. A failed call keeps a reason (the one its fault
+// makes, where only one can), a successful one none.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <iostream>
 #include <map>
 #include <ostream>
+#include <set>
 
 #include "tests/doubles/AllocationFaults.h"
 #include "tests/doubles/FileFaults.h"
@@ -47,7 +49,12 @@ struct Fault {
     std::function<int(const CleanRun&)> count;  // calls of the kind in the clean run
     std::function<void(int n)> arm;             // the n-th call meets the fault
     Outcome outcome;
+    std::set<int32_t> reasons;                  // what a failure may keep; empty: any reason
 };
+
+// A handle's buffer that cannot be taken fails the open; a reducer's own
+// allocation fails the reducer.
+const std::set<int32_t> kAllocationReasons = {kReadWriteOutOfMemory, kReadWriteCannotOpen, kReadWriteReducerFailed};
 
 std::function<int(const CleanRun&)> Calls(FileCall kind) {
     return [kind](const CleanRun& run) { return run.fileCalls[static_cast<int>(kind)]; };
@@ -55,17 +62,23 @@ std::function<int(const CleanRun&)> Calls(FileCall kind) {
 
 const std::vector<Fault>& Faults() {
     static const std::vector<Fault> faults = {
-        {"allocation fails", [](const CleanRun& run) { return run.allocations; }, FailNthAllocation, Outcome::kFailure},
-        {"open fails", Calls(FileCall::kOpen), [](int n) { FailNth(FileCall::kOpen, n); }, Outcome::kFailure},
-        {"read fails", Calls(FileCall::kRead), [](int n) { FailNth(FileCall::kRead, n); }, Outcome::kFailureOrSame},
-        {"read meets the end", Calls(FileCall::kRead), [](int n) { ShortReadNth(n, 0); }, Outcome::kAnyResult},
-        {"read brings one byte", Calls(FileCall::kRead), [](int n) { ShortReadNth(n, 1); }, Outcome::kAnyResult},
-        {"seek fails", Calls(FileCall::kSeek), [](int n) { FailNth(FileCall::kSeek, n); }, Outcome::kFailureOrSame},
-        {"write fails", Calls(FileCall::kWrite), [](int n) { FailNth(FileCall::kWrite, n); }, Outcome::kFailure},
-        {"write stores nothing", Calls(FileCall::kWrite), [](int n) { ShortWriteNth(n, 0); }, Outcome::kFailure},
-        {"write stores one byte", Calls(FileCall::kWrite), [](int n) { ShortWriteNth(n, 1); }, Outcome::kFailureOrSame},
-        {"close fails", Calls(FileCall::kClose), [](int n) { FailNth(FileCall::kClose, n); }, Outcome::kFailureOrSame},
-        {"flush fails", Calls(FileCall::kFlush), [](int n) { FailNth(FileCall::kFlush, n); }, Outcome::kFailure},
+        {"allocation fails", [](const CleanRun& run) { return run.allocations; }, FailNthAllocation, Outcome::kFailure,
+         kAllocationReasons},
+        {"open fails", Calls(FileCall::kOpen), [](int n) { FailNth(FileCall::kOpen, n); }, Outcome::kFailure,
+         {kReadWriteCannotOpen}},
+        {"read fails", Calls(FileCall::kRead), [](int n) { FailNth(FileCall::kRead, n); }, Outcome::kFailureOrSame, {}},
+        {"read meets the end", Calls(FileCall::kRead), [](int n) { ShortReadNth(n, 0); }, Outcome::kAnyResult, {}},
+        {"read brings one byte", Calls(FileCall::kRead), [](int n) { ShortReadNth(n, 1); }, Outcome::kAnyResult, {}},
+        {"seek fails", Calls(FileCall::kSeek), [](int n) { FailNth(FileCall::kSeek, n); }, Outcome::kFailureOrSame, {}},
+        {"write fails", Calls(FileCall::kWrite), [](int n) { FailNth(FileCall::kWrite, n); }, Outcome::kFailure,
+         {kReadWriteCannotWrite}},
+        {"write stores nothing", Calls(FileCall::kWrite), [](int n) { ShortWriteNth(n, 0); }, Outcome::kFailure,
+         {kReadWriteCannotWrite}},
+        {"write stores one byte", Calls(FileCall::kWrite), [](int n) { ShortWriteNth(n, 1); }, Outcome::kFailureOrSame,
+         {kReadWriteCannotWrite}},
+        {"close fails", Calls(FileCall::kClose), [](int n) { FailNth(FileCall::kClose, n); }, Outcome::kFailureOrSame, {}},
+        {"flush fails", Calls(FileCall::kFlush), [](int n) { FailNth(FileCall::kFlush, n); }, Outcome::kFailure,
+         {kReadWriteCannotWrite}},
     };
     return faults;
 }
@@ -90,9 +103,17 @@ CleanRun RunClean(ExportSequence& sequence) {
 
 // After the call under test has run with a fault: what must hold, and the
 // same call once more without one.
-void CheckAfterCall(ExportSequence& sequence, const CleanRun& clean, int32_t result, Outcome outcome) {
+void CheckAfterCall(ExportSequence& sequence, const CleanRun& clean, int32_t result, Outcome outcome,
+                    const std::set<int32_t>& reasons) {
     if (outcome == Outcome::kFailure) {
         EXPECT_EQ(result, 0);
+    }
+    const int32_t reason = sequence.Reason();
+    if (result == 1) {
+        EXPECT_EQ(reason, kReadWriteOk);
+    } else {
+        EXPECT_NE(reason, kReadWriteOk);
+        EXPECT_TRUE(reasons.empty() || reasons.count(reason) == 1) << "reason " << reason;
     }
     if (outcome == Outcome::kFailureOrSame && result == 1) {
         EXPECT_TRUE(sequence.Outcome() == clean.outcome) << "a success that did something else";
@@ -187,7 +208,7 @@ TEST_P(FaultInjection, EveryFaultInTurn) {
                 fault.arm(turn.n);
                 const int32_t result = sequence->Call(nullptr);
                 ResetFaults();
-                CheckAfterCall(*sequence, clean, result, fault.outcome);
+                CheckAfterCall(*sequence, clean, result, fault.outcome, fault.reasons);
                 if (!HasFailure()) ++cases_[fault.name];
             },
             fault.count(clean));
@@ -212,7 +233,7 @@ TEST_P(FaultInjection, CancelledAtEveryRow) {
         EXPECT_EQ(log.front().name, "Begin");
         EXPECT_EQ(log[row + 1], (HostCall{"Step", {row, rows}}));
         EXPECT_EQ(log.back().name, "End");
-        CheckAfterCall(*sequence, clean, result, Outcome::kFailure);
+        CheckAfterCall(*sequence, clean, result, Outcome::kFailure, {kReadWriteHostRefused});
         if (HasFailure()) return;
         ++cases_["cancelled at a row"];
     }
