@@ -69,14 +69,19 @@ QUORLAN_API int32_t QUORLAN_CALL ReadAnimGIFframe(const char* path, ImageSink* i
 /* Create the file: signature, logical screen, global colour table and, when
  * writeLoopExtension is nonzero, the looping extension with loopCount.
  * suppliedPalette holds 256 entries of 4 bytes and is read only for a
- * true-colour picture in kPaletteSupplied. */
+ * true-colour picture in kPaletteSupplied, which fails without it. A null
+ * path or image fails; nothing is created or changed. */
 QUORLAN_API int32_t QUORLAN_CALL WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount,
                                                  int32_t paletteMode, const uint8_t* suppliedPalette,
                                                  int32_t writeLoopExtension, ReadWriteContext* ctx);
 
 /* Append one frame. transparentIndex outside 0 to 255 means none; delay is in
- * hundredths of a second; progress may be null. The file is a complete GIF
- * after every successful call, and unchanged after a failed one. */
+ * hundredths of a second; progress may be null. A frame after the first goes
+ * over the trailer that the previous one left, so a file whose last byte is
+ * not a trailer (0x3B) gets no frame. A null path or image fails, and so
+ * does a true-colour frame with a local table in kPaletteSupplied without
+ * suppliedPalette. The file is a complete GIF after every successful call,
+ * and unchanged after a failed one. */
 QUORLAN_API int32_t QUORLAN_CALL WriteAnimGIFframe(const char* path, ImageSource* image,
                                                    int32_t useGlobalPalette, int32_t left, int32_t top,
                                                    int32_t delay, int32_t transparentIndex, int32_t paletteMode,

@@ -98,8 +98,8 @@ void PackTriples(const uint8_t* entries, int32_t tableBytes, uint8_t* triples) {
 // before any output.
 int32_t PrepareTable(const PaletteRequest& request, bool trueColour, int32_t tableBytes, uint8_t* triples,
                      ReducerHandle* colourMap) {
-    // The exports refuse any other palette mode for a true-colour picture.
-    if (trueColour && !IsKnownPaletteMode(request.paletteMode)) return 0;
+    // The exports refuse a true-colour picture they cannot reduce.
+    if (trueColour && !CanReduce(request.paletteMode, request.suppliedPalette)) return 0;
     std::unique_ptr<uint8_t[]> workPalette(new (std::nothrow) uint8_t[kWorkPaletteBytes]());
     if (!workPalette) return 0;
     if (trueColour) {

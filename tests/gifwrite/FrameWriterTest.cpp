@@ -174,6 +174,55 @@ TEST_F(WriterTest, FirstFrameAppendsAndLaterFramesReplaceTheTrailer) {
     }
 }
 
+struct EndingCase {
+    const char* name;
+    int keep;        // bytes of the written file kept, counted back from its end (0: all of it)
+    Bytes appended;  // then added at its end
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
+class NotEndingInTrailer : public WriterTest, public ::testing::WithParamInterface<EndingCase> {};
+
+// A later frame goes over the trailer; a file that ends in anything else is
+// refused before the host is asked for anything, and stays byte for byte.
+TEST_P(NotEndingInTrailer, RefusesTheFrameAndLeavesTheFile) {
+    const EndingCase& c = GetParam();
+    ShowIndices(source, kImage256Colours, 3, 2, {1, 2, 3, 4, 5, 6});
+    ASSERT_EQ(WriteHeader(source), 1);
+    ASSERT_EQ(WriteFrame(source), 1);
+    Bytes file = ReadBytes(path);
+    file.resize(file.size() - static_cast<size_t>(c.keep));
+    file.insert(file.end(), c.appended.begin(), c.appended.end());
+    WriteBytes(path, file);
+    log.clear();
+    ResetFileFaults();
+
+    EXPECT_EQ(WriteFrame(source), 0);
+    EXPECT_EQ(ReadBytes(path), file);
+    EXPECT_EQ(ctx->frameNumber, 1);
+    EXPECT_EQ(FileCallCount(FileCall::kWrite), 0);
+    EXPECT_EQ(OpenHandleCount(), 0);
+    EXPECT_TRUE(log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, NotEndingInTrailer,
+                         ::testing::Values(EndingCase{"NewlineAfterTrailer", 0, {0x0A}},
+                                           EndingCase{"TrailerThenNul", 0, {0x00}},
+                                           EndingCase{"TrailerCut", 1, {}},
+                                           EndingCase{"TrailerReplaced", 1, {0x3A}}),
+                         CaseName());
+
+TEST_F(WriterTest, EmptiedFileGetsNoLaterFrame) {
+    ShowIndices(source, kImage256Colours, 1, 1, {0});
+    ASSERT_EQ(WriteHeader(source), 1);
+    ASSERT_EQ(WriteFrame(source), 1);
+    WriteBytes(path, Bytes());
+    EXPECT_EQ(WriteFrame(source), 0);
+    EXPECT_TRUE(ReadBytes(path).empty());
+    EXPECT_EQ(ctx->frameNumber, 1);
+}
+
 struct UnpackCase {
     const char* name;
     int32_t type;

@@ -185,15 +185,19 @@ TEST_P(FrameFileCallFault, FailsWithoutLeakingAndKeepsTheFrameCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, FrameFileCallFault,
-    ::testing::Values(PutBackCase{"OpenFails", FileCall::kOpen, 1, 0, true},
-                      PutBackCase{"LengthSeekFails", FileCall::kSeek, 1, 0, true},
-                      PutBackCase{"TrailerSeekFails", FileCall::kSeek, 2, 0, true},
+    // The frame first reads the file's last byte through a handle of its own.
+    ::testing::Values(PutBackCase{"TrailerCheckOpenFails", FileCall::kOpen, 1, 0, true},
+                      PutBackCase{"TrailerCheckSeekFails", FileCall::kSeek, 1, 0, true},
+                      PutBackCase{"TrailerReadFails", FileCall::kRead, 1, 0, true},
+                      PutBackCase{"OpenFails", FileCall::kOpen, 2, 0, true},
+                      PutBackCase{"LengthSeekFails", FileCall::kSeek, 2, 0, true},
+                      PutBackCase{"TrailerSeekFails", FileCall::kSeek, 3, 0, true},
                       PutBackCase{"CuttingBackFails", FileCall::kSetLength, 1, 2, false},
-                      PutBackCase{"SeekToTrailerFails", FileCall::kSeek, 3, 2, false},
+                      PutBackCase{"SeekToTrailerFails", FileCall::kSeek, 4, 2, false},
                       PutBackCase{"TrailerWriteFails", FileCall::kWrite, 3, 2, false},
                       PutBackCase{"FlushFails", FileCall::kFlush, 1, 0, true},
                       // A close that fails may have lost the frame: it is taken back through a new handle.
-                      PutBackCase{"CloseFails", FileCall::kClose, 1, 0, true}),
+                      PutBackCase{"CloseFails", FileCall::kClose, 2, 0, true}),
     CaseName());
 
 TEST_F(WriteFaults, HeaderWhoseCloseFailsFails) {
