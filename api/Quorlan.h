@@ -76,7 +76,10 @@ QUORLAN_API int32_t QUORLAN_CALL WriteFileHeader(const char* path, ImageSource* 
                                                  int32_t writeLoopExtension, ReadWriteContext* ctx);
 
 /* Append one frame. transparentIndex outside 0 to 255 means none; delay is in
- * hundredths of a second; progress may be null. A frame after the first goes
+ * hundredths of a second; progress may be null. No colour of a true-colour
+ * frame is mapped onto its transparent index: an optimised local table then
+ * holds at most 255 colours besides it, and on the fixed, a supplied or the
+ * global table that entry is never chosen. A frame after the first goes
  * over the trailer that the previous one left, so a file whose last byte is
  * not a trailer (0x3B) gets no frame. A null path or image fails, and so
  * does a true-colour frame with a local table in kPaletteSupplied without

@@ -162,11 +162,14 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
     AssembleControlExtension(control, ctx.frameDisposal, delay, transparentIndex);
     if (!WriteAll(file.get(), control, gif::kGraphicControlBlockBytes)) return 0;
 
+    // A true-colour frame's map keeps its transparent entry free, on either table.
     const bool localTable = useGlobalPalette == 0;
+    const PaletteRequest request{image,           frame.imageType,     frame.width,     frame.height,
+                                 paletteMode,     suppliedPalette,     workspace.Address(), transparentIndex};
     if (localTable) {
-        const PaletteRequest request{image, frame.imageType, frame.width, frame.height,
-                                     paletteMode, suppliedPalette, workspace.Address()};
         if (!PrepareLocalPalette(request, ctx, storage.localTable.get(), frameColourMap.Receiver())) return 0;
+    } else if (frame.imageType == kImageTrueColour) {
+        if (!MapGlobalTableForFrame(request, ctx, frameColourMap.Receiver())) return 0;
     }
 
     uint8_t descriptor[gif::kImageDescriptorBlockBytes];
@@ -184,7 +187,7 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
     storage.indexRow.reset(new (std::nothrow) uint8_t[HostRowBytes(ctx.width)]());
     if (!storage.indexRow) return 0;
 
-    const ReducerHandle rowMap = localTable ? frameColourMap.Handle() : ctx.colourMap;
+    const ReducerHandle rowMap = localTable || frameColourMap.Handle() != 0 ? frameColourMap.Handle() : ctx.colourMap;
     if (progress != nullptr) progress->Begin();
     const bool rowsCoded = CodeRows(RowCoding{image, progress, frame, rowMap, storage});
     if (progress != nullptr) progress->End();

@@ -386,6 +386,29 @@ TEST_F(WriterTest, TrueColourOnGlobalTableUsesTheHeadersMap) {
     EXPECT_EQ(gif.frames.at(0).indices, (std::vector<uint8_t>{0, 100, 215, 0, 34, 7}));
 }
 
+// The header's map may put colours on the transparent entry, so the frame
+// maps its rows with a map of its own, given back after the workspace.
+TEST_F(WriterTest, TrueColourOnGlobalTableWithTransparentEntryMapsOnItsOwn) {
+    ShowRedBytes(source, 3, 2, {0, 100, 215, 216, 250, 7});
+    ASSERT_EQ(WriteHeader(source, 0, 0, kPaletteFixed), 1);
+    const ReducerHandle globalMap = ctx->colourMap;
+    const size_t start = ReducerCalls().size();
+    FrameArgs args;
+    args.transparentIndex = 4;
+    ASSERT_EQ(WriteFrame(source, args), 1);
+    const std::vector<ReducerCall> calls = CallsSince(start);
+    ASSERT_EQ(Ops(calls), (std::vector<int32_t>{1, 2, 10, 11, 11, 4, 3, 12}));
+    EXPECT_EQ(calls[2].args[1], 216);  // the entries the header's map maps onto
+    EXPECT_EQ(calls[2].args[2], 15);
+    EXPECT_EQ(calls[2].args[8], 2);  // width - 1 of the frame
+    const int64_t frameMap = calls[7].args[0];
+    EXPECT_NE(frameMap, static_cast<int64_t>(globalMap));
+    EXPECT_EQ(calls[3].args[2], frameMap);
+    EXPECT_EQ(calls[4].args[2], frameMap);
+    EXPECT_EQ(ctx->colourMap, globalMap);
+    EXPECT_EQ(LiveMaps(), 1);
+}
+
 TEST_F(WriterTest, SuppliedLocalTableIsWrittenAsTriples) {
     ShowRedBytes(source, 2, 1, {1, 2});
     ASSERT_EQ(WriteHeader(source, 0, 0, kPaletteFixed), 1);

@@ -35,7 +35,8 @@ struct FrameStep {
 const FrameStep kFrames[] = {
     {kScreenWidth, kScreenHeight, {1, 0, 0, 10, -1, kPaletteOptimised}, 256},
     {9, 5, {0, 2, 3, 7, 4, kPaletteFixed}, 216},
-    {kScreenWidth, kScreenHeight, {0, 0, 0, 0, 0, kPaletteOptimised}, 40},
+    // The 40 derived colours and the entry kept free for transparent index 0.
+    {kScreenWidth, kScreenHeight, {0, 0, 0, 0, 0, kPaletteOptimised}, 41},
     {kScreenWidth, 13, {1, 0, 27, 100, 255, kPaletteOptimised}, 256},
 };
 constexpr int kSteps = 1 + static_cast<int>(std::size(kFrames));
