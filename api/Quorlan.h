@@ -45,7 +45,10 @@ extern "C" {
 /* A new context, or null when it cannot be made. */
 QUORLAN_API ReadWriteContext* QUORLAN_CALL initReadWrite(void);
 
-/* Destroy a context; null does nothing. */
+/* Destroy a context; null does nothing. The context is gone afterwards:
+ * passing it to any function again, endReadWrite included, is an error of
+ * the host that the library cannot detect, since telling an ended context
+ * from a live one would mean reading memory that is no longer the library's. */
 QUORLAN_API void QUORLAN_CALL endReadWrite(ReadWriteContext* ctx);
 
 /* Logical screen size, number of images (-1 when the file cannot be opened or
