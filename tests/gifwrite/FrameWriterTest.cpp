@@ -505,10 +505,8 @@ class FrameRefusal : public WriterTest, public ::testing::WithParamInterface<Ref
 // Screen of 8 x 8 in true colour; one frame already written.
 TEST_P(FrameRefusal, LeavesFileAndFrameCountUntouched) {
     const RefusedFrame& c = GetParam();
-    ShowRedBytes(source, 8, 8, std::vector<uint8_t>(64, 3));
-    ASSERT_EQ(WriteHeader(source, 0, 0, kPaletteFixed), 1);
-    ASSERT_EQ(WriteFrame(source), 1);
-    const Bytes before = ReadBytes(path);
+    Bytes before;
+    ASSERT_NO_FATAL_FAILURE(StartTrueColourFile(8, 3, kPaletteFixed, &before));
     log.clear();
     const size_t start = ReducerCalls().size();
 

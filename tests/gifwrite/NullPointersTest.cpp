@@ -83,10 +83,8 @@ using NullInFrame = NullPointers;
 // A true-colour screen of 4 x 4 on the supplied palette, one frame written.
 TEST_P(NullInFrame, FailsBeforeTheFileOrWritesTheFrame) {
     const NullCase& c = GetParam();
-    ShowRedBytes(source, 4, 4, std::vector<uint8_t>(16, 9));
-    ASSERT_EQ(WriteHeader(source, 0, 0, kPaletteSupplied), 1);
-    ASSERT_EQ(WriteFrame(source), 1);
-    const Bytes before = ReadBytes(path);
+    Bytes before;
+    ASSERT_NO_FATAL_FAILURE(StartTrueColourFile(4, 9, kPaletteSupplied, &before));
     ResetFileFaults();
 
     EXPECT_EQ(::WriteAnimGIFframe(Path(), Image(), c.useGlobalPalette, 0, 0, 5, -1, c.paletteMode, Palette(),
