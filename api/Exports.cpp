@@ -1,7 +1,8 @@
 // The exported functions. Each one guards the boundary (a null context
 // breaks the calling order, so the file exports answer 0 and touch nothing;
-// so do the writing exports without a path or a picture) and hands the call to the reader or writer that does the work; the two
-// after the seven only set or report what the context holds.
+// so do the writing exports without a path or a picture) and hands the call
+// to the reader or writer that does the work; the two after the seven only
+// set or report what the context holds.
 #include "api/Quorlan.h"
 #include "context/ReadWriteContext.h"
 #include "gifread/FileHeaderReader.h"

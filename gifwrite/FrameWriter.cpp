@@ -164,8 +164,8 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
 
     // A true-colour frame's map keeps its transparent entry free, on either table.
     const bool localTable = useGlobalPalette == 0;
-    const PaletteRequest request{image,           frame.imageType,     frame.width,     frame.height,
-                                 paletteMode,     suppliedPalette,     workspace.Address(), transparentIndex};
+    const PaletteRequest request{image,       frame.imageType, frame.width,         frame.height,
+                                 paletteMode, suppliedPalette, workspace.Address(), transparentIndex};
     if (localTable) {
         if (!PrepareLocalPalette(request, ctx, storage.localTable.get(), frameColourMap.Receiver())) return 0;
     } else if (frame.imageType == kImageTrueColour) {
@@ -187,7 +187,9 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
     storage.indexRow.reset(new (std::nothrow) uint8_t[HostRowBytes(ctx.width)]());
     if (!storage.indexRow) return 0;
 
-    const ReducerHandle rowMap = localTable || frameColourMap.Handle() != 0 ? frameColourMap.Handle() : ctx.colourMap;
+    // A frame on the global table without a map of its own maps with the header's.
+    const bool ownMap = localTable || frameColourMap.Handle() != 0;
+    const ReducerHandle rowMap = ownMap ? frameColourMap.Handle() : ctx.colourMap;
     if (progress != nullptr) progress->Begin();
     const bool rowsCoded = CodeRows(RowCoding{image, progress, frame, rowMap, storage});
     if (progress != nullptr) progress->End();
