@@ -1,9 +1,10 @@
 // The exported functions. Each one guards the boundary (a null context
 // breaks the calling order, so the file exports answer 0 and touch nothing;
 // the reading exports refuse a null path, sink or output the same way, except
-// that ReadFileHeader reports -1 images, as on every failure) and hands the
-// call to the reader or writer that does the work; the two after the seven
-// only set or report what the context holds.
+// that ReadFileHeader reports -1 images, as on every failure, and so do the
+// writing exports without a path or a picture) and hands the call to the
+// reader or writer that does the work; the two after the seven only set or
+// report what the context holds.
 #include "api/Quorlan.h"
 #include "context/ReadWriteContext.h"
 #include "gifread/FileHeaderReader.h"
@@ -47,7 +48,7 @@ QUORLAN_API int32_t QUORLAN_CALL ReadAnimGIFframe(const char* path, ImageSink* i
 QUORLAN_API int32_t QUORLAN_CALL WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount,
                                                  int32_t paletteMode, const uint8_t* suppliedPalette,
                                                  int32_t writeLoopExtension, ReadWriteContext* ctx) {
-    if (ctx == nullptr) return 0;
+    if (ctx == nullptr || path == nullptr || image == nullptr) return 0;
     return quorlan::WriteFileHeader(path, image, loopCount, paletteMode, suppliedPalette, writeLoopExtension,
                                     *ctx);
 }
@@ -57,7 +58,7 @@ QUORLAN_API int32_t QUORLAN_CALL WriteAnimGIFframe(const char* path, ImageSource
                                                    int32_t delay, int32_t transparentIndex, int32_t paletteMode,
                                                    const uint8_t* suppliedPalette, ProgressObserver* progress,
                                                    ReadWriteContext* ctx) {
-    if (ctx == nullptr) return 0;
+    if (ctx == nullptr || path == nullptr || image == nullptr) return 0;
     return quorlan::WriteAnimGIFframe(path, image, useGlobalPalette, left, top, delay, transparentIndex,
                                       paletteMode, suppliedPalette, progress, *ctx);
 }

@@ -12,9 +12,10 @@
 namespace quorlan {
 namespace {
 
-bool HeaderAccepted(int32_t imageType, int32_t width, int32_t height, int32_t paletteMode) {
+bool HeaderAccepted(int32_t imageType, int32_t width, int32_t height, int32_t paletteMode,
+                    const uint8_t* suppliedPalette) {
     if (!FitsGifDimension(width) || !FitsGifDimension(height)) return false;
-    return HasHostPalette(imageType) || IsKnownPaletteMode(paletteMode);
+    return HasHostPalette(imageType) || CanReduce(paletteMode, suppliedPalette);
 }
 
 // "GIF89a", the screen size, then the packed fields: global table present,
@@ -50,7 +51,7 @@ int32_t WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount,
     int32_t height = 0;
     image->GetType(0, 0, &imageType);
     image->GetSize(0, 0, &width, &height);
-    if (!HeaderAccepted(imageType, width, height, paletteMode)) return 0;
+    if (!HeaderAccepted(imageType, width, height, paletteMode, suppliedPalette)) return 0;
 
     const PaletteRequest request{image, imageType, width, height, paletteMode, suppliedPalette, ctx.histogram};
     int32_t bitsPerPixel = 0;
