@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "context/FileVersion.h"
 #include "gifformat/GifLayout.h"
 #include "gifwrite/ByteOutput.h"
 #include "gifwrite/PalettePreparation.h"
@@ -44,8 +45,11 @@ void AssembleLoopExtension(uint8_t* out, int32_t loopCount) {
 
 int32_t WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount, int32_t paletteMode,
                         const uint8_t* suppliedPalette, int32_t writeLoopExtension, ReadWriteContext& ctx) {
-    // Writing takes over the context, so no read frame stays selected.
+    // Writing takes over the context, so no read frame stays selected, and
+    // its type and palette stand for no file read: a later reading call reads
+    // the file header again.
     ctx.frameSelected = false;
+    RecordVersion(ctx.headerVersion, FileIdentity{});
     int32_t imageType = 0;
     int32_t width = 0;
     int32_t height = 0;
