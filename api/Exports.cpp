@@ -1,11 +1,12 @@
 // The exported functions. Each one guards the boundary (a null context
 // breaks the calling order, so the file exports answer 0 and touch nothing;
 // the reading exports refuse a null path, sink or output the same way, except
-// that ReadFileHeader reports -1 images, as on every failure) and hands the
-// call to the reader or writer that does the work; the two after the seven
-// only set or report what the context holds. Every export that takes a
-// context leaves in it why it failed (the reader or writer says so where it
-// fails; the guards here say invalid argument) or that it succeeded.
+// that ReadFileHeader reports -1 images, as on every failure, and so do the
+// writing exports without a path or a picture) and hands the call to the
+// reader or writer that does the work; the two after the seven only set or
+// report what the context holds. Every export that takes a context leaves in
+// it why it failed (the reader or writer says so where it fails; the guards
+// here say invalid argument) or that it succeeded.
 #include "api/Quorlan.h"
 #include "api/ReasonTexts.h"
 #include "context/ReadWriteContext.h"
@@ -66,6 +67,7 @@ QUORLAN_API int32_t QUORLAN_CALL WriteFileHeader(const char* path, ImageSource* 
                                                  int32_t paletteMode, const uint8_t* suppliedPalette,
                                                  int32_t writeLoopExtension, ReadWriteContext* ctx) {
     if (ctx == nullptr) return 0;
+    if (path == nullptr || image == nullptr) return Refuse(*ctx);
     return Finish(quorlan::WriteFileHeader(path, image, loopCount, paletteMode, suppliedPalette,
                                            writeLoopExtension, *ctx),
                   *ctx);
@@ -77,6 +79,7 @@ QUORLAN_API int32_t QUORLAN_CALL WriteAnimGIFframe(const char* path, ImageSource
                                                    const uint8_t* suppliedPalette, ProgressObserver* progress,
                                                    ReadWriteContext* ctx) {
     if (ctx == nullptr) return 0;
+    if (path == nullptr || image == nullptr) return Refuse(*ctx);
     return Finish(quorlan::WriteAnimGIFframe(path, image, useGlobalPalette, left, top, delay, transparentIndex,
                                              paletteMode, suppliedPalette, progress, *ctx),
                   *ctx);

@@ -63,7 +63,10 @@ extern "C" {
 /* A new context, or null when it cannot be made. */
 QUORLAN_API ReadWriteContext* QUORLAN_CALL initReadWrite(void);
 
-/* Destroy a context; null does nothing. */
+/* Destroy a context; null does nothing. The context is gone afterwards:
+ * passing it to any function again, endReadWrite included, is an error of
+ * the host that the library cannot detect, since telling an ended context
+ * from a live one would mean reading memory that is no longer the library's. */
 QUORLAN_API void QUORLAN_CALL endReadWrite(ReadWriteContext* ctx);
 
 /* Logical screen size, number of images (-1 when the file cannot be opened or
@@ -87,14 +90,22 @@ QUORLAN_API int32_t QUORLAN_CALL ReadAnimGIFframe(const char* path, ImageSink* i
 /* Create the file: signature, logical screen, global colour table and, when
  * writeLoopExtension is nonzero, the looping extension with loopCount.
  * suppliedPalette holds 256 entries of 4 bytes and is read only for a
- * true-colour picture in kPaletteSupplied. */
+ * true-colour picture in kPaletteSupplied, which fails without it. A null
+ * path or image fails; nothing is created or changed. */
 QUORLAN_API int32_t QUORLAN_CALL WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount,
                                                  int32_t paletteMode, const uint8_t* suppliedPalette,
                                                  int32_t writeLoopExtension, ReadWriteContext* ctx);
 
 /* Append one frame. transparentIndex outside 0 to 255 means none; delay is in
- * hundredths of a second; progress may be null. The file is a complete GIF
- * after every successful call, and unchanged after a failed one. */
+ * hundredths of a second; progress may be null. No colour of a true-colour
+ * frame is mapped onto its transparent index: an optimised local table then
+ * holds at most 255 colours besides it, and on the fixed, a supplied or the
+ * global table that entry is never chosen. A frame after the first goes
+ * over the trailer that the previous one left, so a file whose last byte is
+ * not a trailer (0x3B) gets no frame. A null path or image fails, and so
+ * does a true-colour frame with a local table in kPaletteSupplied without
+ * suppliedPalette. The file is a complete GIF after every successful call,
+ * and unchanged after a failed one. */
 QUORLAN_API int32_t QUORLAN_CALL WriteAnimGIFframe(const char* path, ImageSource* image,
                                                    int32_t useGlobalPalette, int32_t left, int32_t top,
                                                    int32_t delay, int32_t transparentIndex, int32_t paletteMode,
@@ -133,7 +144,8 @@ enum ReadWriteError : int32_t {
     kReadWriteOk = 0,
     kReadWriteCannotOpen = 1,      /* the file cannot be opened or read */
     kReadWriteNotGif = 2,          /* the file does not begin with a GIF signature */
-    kReadWriteDamaged = 3,         /* the file ends early or its image data is broken */
+    kReadWriteDamaged = 3,         /* the file ends early, its image data is broken, or a file
+                                      to append a frame to does not end in a trailer */
     kReadWriteNoSuchImage = 4,     /* the file holds no image of that index */
     kReadWriteFrameChanged = 5,    /* the file changed since ReadFrameHeader selected the frame */
     kReadWriteInvalidArgument = 6, /* a null or out-of-range argument, or a call out of order */

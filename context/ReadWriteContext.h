@@ -42,6 +42,9 @@ public:
     ReducerHandle histogramHandle = 0;
     void* histogram = nullptr;
     ReducerHandle colourMap = 0;
+    // How many entries of the global table colourMap maps onto, so that a
+    // frame can map onto the same ones with its transparent entry left out.
+    int32_t colourMapColours = 0;
     quorlan::FrameControl frameControl;
     bool frameSelected = false;
     int32_t frameDisposal = kDisposalRestoreToPrevious;

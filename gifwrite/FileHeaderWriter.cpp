@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "context/FileVersion.h"
 #include "gifformat/GifLayout.h"
 #include "gifwrite/ByteOutput.h"
 #include "gifwrite/PalettePreparation.h"
@@ -12,9 +13,10 @@
 namespace quorlan {
 namespace {
 
-bool HeaderAccepted(int32_t imageType, int32_t width, int32_t height, int32_t paletteMode) {
+bool HeaderAccepted(int32_t imageType, int32_t width, int32_t height, int32_t paletteMode,
+                    const uint8_t* suppliedPalette) {
     if (!FitsGifDimension(width) || !FitsGifDimension(height)) return false;
-    return HasHostPalette(imageType) || IsKnownPaletteMode(paletteMode);
+    return HasHostPalette(imageType) || CanReduce(paletteMode, suppliedPalette);
 }
 
 // "GIF89a", the screen size, then the packed fields: global table present,
@@ -43,14 +45,18 @@ void AssembleLoopExtension(uint8_t* out, int32_t loopCount) {
 
 int32_t WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount, int32_t paletteMode,
                         const uint8_t* suppliedPalette, int32_t writeLoopExtension, ReadWriteContext& ctx) {
-    // Writing takes over the context, so no read frame stays selected.
+    // Writing takes over the context, so no read frame stays selected, and
+    // its type and palette stand for no file read: a later reading call reads
+    // the file header again.
     ctx.frameSelected = false;
+    RecordVersion(ctx.headerVersion, FileIdentity{});
     int32_t imageType = 0;
     int32_t width = 0;
     int32_t height = 0;
     image->GetType(0, 0, &imageType);
     image->GetSize(0, 0, &width, &height);
-    if (!HeaderAccepted(imageType, width, height, paletteMode)) return Fail(ctx.failure, kReadWriteInvalidArgument);
+    if (!HeaderAccepted(imageType, width, height, paletteMode, suppliedPalette))
+        return Fail(ctx.failure, kReadWriteInvalidArgument);
 
     const PaletteRequest request{image, imageType, width, height, paletteMode, suppliedPalette, ctx.histogram};
     int32_t bitsPerPixel = 0;

@@ -14,7 +14,8 @@ namespace quorlan {
 // leaves in ctx the screen size, colour-table bits, image type, global table,
 // colour map and a frame count of 0. Refuses, before the file is created, a
 // picture wider or taller than 65535 (or negative) and a true-colour picture
-// with an unknown palette mode. 1 on success, 0 otherwise.
+// with an unknown palette mode or kPaletteSupplied without a palette. 1 on
+// success, 0 otherwise.
 int32_t WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount, int32_t paletteMode,
                         const uint8_t* suppliedPalette, int32_t writeLoopExtension, ReadWriteContext& ctx);
 

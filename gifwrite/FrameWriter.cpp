@@ -36,13 +36,13 @@ bool HoldsWrittenHeader(const ReadWriteContext& ctx) {
 
 // The row buffers are sized from the logical screen, so no frame may be wider.
 bool FrameAccepted(const ReadWriteContext& ctx, const FrameShape& frame, int32_t useGlobalPalette,
-                   int32_t paletteMode) {
+                   int32_t paletteMode, const uint8_t* suppliedPalette) {
     if (!HoldsWrittenHeader(ctx)) return false;
     if (frame.imageType != ctx.imageType) return false;
     if (!FitsGifDimension(frame.width) || !FitsGifDimension(frame.height)) return false;
     if (frame.width > ctx.width) return false;
     const bool reducedToLocalTable = frame.imageType == kImageTrueColour && useGlobalPalette == 0;
-    return !reducedToLocalTable || IsKnownPaletteMode(paletteMode);
+    return !reducedToLocalTable || CanReduce(paletteMode, suppliedPalette);
 }
 
 // The context's disposal method (0 to 3), no user input, transparency flag
@@ -115,6 +115,19 @@ bool CodeRows(const RowCoding& coding, FailureReason& reason) {
     return true;
 }
 
+// A later frame goes over the trailer that the previous one left; a file
+// that ends otherwise is not the one this context is writing, or has been
+// changed since, and a frame after its last byte would be lost to readers:
+// the file reads as damaged where that frame, nextImage, would begin.
+bool EndsWithTrailer(const char* path, int32_t nextImage, FailureReason& reason) {
+    FileGuard file(_lopen(path, kOpenForReading));
+    if (!file.isOpen()) return FailInFile(reason, kReadWriteCannotOpen);
+    uint8_t last = 0;
+    const int32_t got = _llseek(file.get(), -1, kSeekFromEnd) == -1 ? 0 : _lread(file.get(), &last, 1);
+    if (got < 0) return FailInFile(reason, kReadWriteCannotOpen);
+    return (got == 1 && last == gif::kTrailer) || FailDamaged(reason, file.get(), nextImage);
+}
+
 // A close that failed may have lost part of the frame, so the file is put
 // back as it was through a handle of its own.
 void TakeBackFrame(const char* path, int32_t lengthOnEntry, bool overwritesTrailer) {
@@ -129,21 +142,23 @@ void TakeBackFrame(const char* path, int32_t lengthOnEntry, bool overwritesTrail
 int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGlobalPalette, int32_t left,
                           int32_t top, int32_t delay, int32_t transparentIndex, int32_t paletteMode,
                           const uint8_t* suppliedPalette, ProgressObserver* progress, ReadWriteContext& ctx) {
+    // The first frame follows the header; every later one replaces the trailer.
+    const bool overwritesTrailer = ctx.frameNumber != 0;
+    if (overwritesTrailer && !EndsWithTrailer(path, ctx.frameNumber, ctx.failure)) return 0;
     FileGuard file(_lopen(path, kOpenForWriting));
     if (!file.isOpen()) return FailInFile(ctx.failure, kReadWriteCannotOpen);
     FrameRollback rollback(file.get());
 
-    // The first frame follows the header; every later one replaces the trailer.
     const int32_t lengthOnEntry = _llseek(file.get(), 0, kSeekFromEnd);
     if (lengthOnEntry == -1) return FailInFile(ctx.failure, kReadWriteCannotWrite);
-    const bool overwritesTrailer = ctx.frameNumber != 0;
     if (overwritesTrailer && _llseek(file.get(), -1, kSeekFromEnd) == -1)
         return FailInFile(ctx.failure, kReadWriteCannotWrite);
 
     FrameShape frame{0, 0, 0};
     image->GetSize(0, 0, &frame.width, &frame.height);
     image->GetType(0, 0, &frame.imageType);
-    if (!FrameAccepted(ctx, frame, useGlobalPalette, paletteMode)) return Fail(ctx.failure, kReadWriteInvalidArgument);
+    if (!FrameAccepted(ctx, frame, useGlobalPalette, paletteMode, suppliedPalette))
+        return Fail(ctx.failure, kReadWriteInvalidArgument);
 
     FrameStorage storage;
     ScopedColourMap frameColourMap;
@@ -158,11 +173,14 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
     if (!WriteAll(file.get(), control, gif::kGraphicControlBlockBytes))
         return FailInFile(ctx.failure, kReadWriteCannotWrite);
 
+    // A true-colour frame's map keeps its transparent entry free, on either table.
     const bool localTable = useGlobalPalette == 0;
+    const PaletteRequest request{image,       frame.imageType, frame.width,         frame.height,
+                                 paletteMode, suppliedPalette, workspace.Address(), transparentIndex};
     if (localTable) {
-        const PaletteRequest request{image, frame.imageType, frame.width, frame.height,
-                                     paletteMode, suppliedPalette, workspace.Address()};
         if (!PrepareLocalPalette(request, ctx, storage.localTable.get(), frameColourMap.Receiver())) return 0;
+    } else if (frame.imageType == kImageTrueColour) {
+        if (!MapGlobalTableForFrame(request, ctx, frameColourMap.Receiver())) return 0;
     }
 
     uint8_t descriptor[gif::kImageDescriptorBlockBytes];
@@ -181,7 +199,9 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
     storage.indexRow.reset(new (std::nothrow) uint8_t[HostRowBytes(ctx.width)]());
     if (!storage.indexRow) return Fail(ctx.failure, kReadWriteOutOfMemory);
 
-    const ReducerHandle rowMap = localTable ? frameColourMap.Handle() : ctx.colourMap;
+    // A frame on the global table without a map of its own maps with the header's.
+    const bool ownMap = localTable || frameColourMap.Handle() != 0;
+    const ReducerHandle rowMap = ownMap ? frameColourMap.Handle() : ctx.colourMap;
     if (progress != nullptr) progress->Begin();
     const bool rowsCoded = CodeRows(RowCoding{image, progress, frame, rowMap, storage}, ctx.failure);
     if (progress != nullptr) progress->End();

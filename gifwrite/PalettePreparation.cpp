@@ -35,16 +35,42 @@ int32_t WorkspaceWord(const void* workspace) {
     return word;
 }
 
-// 0 when there is no workspace to take the word of, or the reducer made no map.
-ReducerHandle MapOntoPalette(const PaletteRequest& request, int32_t colourCount, LogicalPalette& palette) {
+// A true-colour picture's colour map and the number of entries it maps onto.
+struct ReducedMap {
+    ReducerHandle handle;
+    int32_t colours;
+};
+
+bool KeepsEntryFree(const PaletteRequest& request) { return request.keptFree >= 0 && request.keptFree <= 255; }
+
+// 0 when there is no workspace to take the word of, or the reducer made no
+// map.
+int32_t MapOntoPalette(const PaletteRequest& request, int32_t colourCount, LogicalPalette& palette,
+                    ReducedMap* map) {
     if (request.workspace == nullptr) return 0;
-    return MakeColourMap(colourCount, WorkspaceWord(request.workspace), &palette, request.width);
+    map->handle = MakeColourMap(colourCount, WorkspaceWord(request.workspace), &palette, request.width);
+    map->colours = colourCount;
+    return map->handle != 0 ? 1 : 0;
+}
+
+// The derived colour at the kept-free index moves to the end of the derived
+// ones (one group fewer was asked for, so there is room) and the entry is
+// reserved. The number of entries the colours take now.
+int32_t FreeDerivedEntry(LogicalPalette& palette, int32_t index) {
+    int32_t count = palette.count;
+    if (index < count && count < 256) {
+        palette.entries[count++] = palette.entries[index];
+        palette.entries[index] = LogicalPaletteEntry{};
+    }
+    palette.entries[index].flags = kReducerReservedEntry;
+    return count;
 }
 
 // Feeds every row, top to bottom, to the statistics and derives the palette
-// from them. 0, with the reason, when the row buffer cannot be taken or the
-// reducer fails; no groups for a picture with pixels is a failure too.
-int32_t DeriveOptimisedPalette(const PaletteRequest& request, LogicalPalette& palette, ReducerHandle* colourMap,
+// from them, at most 255 colours when an entry is kept free. 0, with the
+// reason, when the row buffer cannot be taken or the reducer fails; no groups
+// for a picture with pixels is a failure too.
+int32_t DeriveOptimisedPalette(const PaletteRequest& request, LogicalPalette& palette, ReducedMap* map,
                                FailureReason& reason) {
     if (request.workspace == nullptr) return Fail(reason, kReadWriteReducerFailed);
     uint8_t groups[kReducerMaxGroups * kReducerGroupRecordBytes] = {};
@@ -57,33 +83,53 @@ int32_t DeriveOptimisedPalette(const PaletteRequest& request, LogicalPalette& pa
             if (!AddRowToStatistics(row.get(), request.width, request.workspace))
                 return Fail(reason, kReadWriteReducerFailed);
         }
-        const int32_t groupCount = CutIntoGroups(request.workspace, groups, kReducerMaxGroups);
+        const int32_t maxGroups = KeepsEntryFree(request) ? kReducerMaxGroups - 1 : kReducerMaxGroups;
+        const int32_t groupCount = CutIntoGroups(request.workspace, groups, maxGroups);
         const bool picturedPixels = request.width > 0 && request.height > 0;
-        if (groupCount <= 0 && picturedPixels) return Fail(reason, kReadWriteReducerFailed);
-        if (!DerivePalette(request.workspace, &palette, groups, groupCount)) return Fail(reason, kReadWriteReducerFailed);
+        if ((groupCount <= 0 && picturedPixels) || !DerivePalette(request.workspace, &palette, groups, groupCount))
+            return Fail(reason, kReadWriteReducerFailed);
     }
-    const int32_t colourCount = std::max<int32_t>(palette.count, kMinimumDerivedColours);
-    *colourMap = MapOntoPalette(request, colourCount, palette);
-    return *colourMap != 0 ? 1 : Fail(reason, kReadWriteReducerFailed);
+    const int32_t derived = KeepsEntryFree(request) ? FreeDerivedEntry(palette, request.keptFree) : palette.count;
+    return MapOntoPalette(request, std::max<int32_t>(derived, kMinimumDerivedColours), palette, map) ||
+           Fail(reason, kReadWriteReducerFailed);
+}
+
+// Mode 21 maps onto every colour of the fixed palette, so with an entry of
+// it kept free the palette it filled in is mapped onto again without that one.
+int32_t MapFixedPalette(const PaletteRequest& request, LogicalPalette& palette, ReducedMap* map) {
+    *map = ReducedMap{MakeFixedPaletteMap(&palette, request.width), kReducerFixedPaletteColours};
+    if (map->handle == 0) return 0;
+    if (!KeepsEntryFree(request) || request.keptFree >= kReducerFixedPaletteColours) return 1;
+    ReleaseColourMap(map->handle);
+    map->handle = 0;
+    palette.entries[request.keptFree].flags = kReducerReservedEntry;
+    return MapOntoPalette(request, kReducerFixedPaletteColours, palette, map);
+}
+
+// The host's fourth bytes are not flags for the reducer: only the entry kept
+// free is reserved.
+int32_t MapSuppliedPalette(const PaletteRequest& request, LogicalPalette& palette, ReducedMap* map) {
+    const uint8_t* supplied = request.suppliedPalette;
+    for (int32_t i = 0; i < 256; ++i)
+        palette.entries[i] = LogicalPaletteEntry{supplied[4 * i], supplied[4 * i + 1], supplied[4 * i + 2], 0};
+    if (KeepsEntryFree(request)) palette.entries[request.keptFree].flags = kReducerReservedEntry;
+    palette.version = 0x300;
+    palette.count = 256;
+    return MapOntoPalette(request, 256, palette, map);
 }
 
 // Fills palette with the true-colour picture's 256 colours and makes the map
-// onto them. 0, with the reason, when a buffer cannot be taken or the reducer
-// fails.
-int32_t ReduceTrueColour(const PaletteRequest& request, LogicalPalette& palette, ReducerHandle* colourMap,
+// onto them. 0, with the reason, when a buffer cannot be taken or the
+// reducer fails.
+int32_t ReduceTrueColour(const PaletteRequest& request, LogicalPalette& palette, ReducedMap* map,
                          FailureReason& reason) {
     switch (request.paletteMode) {
     case kPaletteOptimised:
-        return DeriveOptimisedPalette(request, palette, colourMap, reason);
+        return DeriveOptimisedPalette(request, palette, map, reason);
     case kPaletteFixed:
-        *colourMap = MakeFixedPaletteMap(&palette, request.width);
-        return *colourMap != 0 ? 1 : Fail(reason, kReadWriteReducerFailed);
+        return MapFixedPalette(request, palette, map) || Fail(reason, kReadWriteReducerFailed);
     default:  // kPaletteSupplied
-        std::memcpy(palette.entries, request.suppliedPalette, sizeof palette.entries);
-        palette.version = 0x300;
-        palette.count = 256;
-        *colourMap = MapOntoPalette(request, 256, palette);
-        return *colourMap != 0 ? 1 : Fail(reason, kReadWriteReducerFailed);
+        return MapSuppliedPalette(request, palette, map) || Fail(reason, kReadWriteReducerFailed);
     }
 }
 
@@ -101,14 +147,15 @@ void PackTriples(const uint8_t* entries, int32_t tableBytes, uint8_t* triples) {
 // goes to colourMap. 0, with the reason, when a buffer cannot be taken or the
 // reducer fails, before any output.
 int32_t PrepareTable(const PaletteRequest& request, bool trueColour, int32_t tableBytes, uint8_t* triples,
-                     ReducerHandle* colourMap, FailureReason& reason) {
-    // The exports refuse any other palette mode for a true-colour picture.
-    if (trueColour && !IsKnownPaletteMode(request.paletteMode)) return Fail(reason, kReadWriteInvalidArgument);
+                     ReducedMap* colourMap, FailureReason& reason) {
+    // The exports refuse a true-colour picture they cannot reduce.
+    if (trueColour && !CanReduce(request.paletteMode, request.suppliedPalette))
+        return Fail(reason, kReadWriteInvalidArgument);
     std::unique_ptr<uint8_t[]> workPalette(new (std::nothrow) uint8_t[kWorkPaletteBytes]());
     if (!workPalette) return Fail(reason, kReadWriteOutOfMemory);
     if (trueColour) {
         LogicalPalette reduced{};
-        ReducerHandle map = 0;
+        ReducedMap map{0, 0};
         if (!ReduceTrueColour(request, reduced, &map, reason)) return 0;
         *colourMap = map;
         std::memcpy(workPalette.get(), reduced.entries, sizeof reduced.entries);
@@ -124,12 +171,13 @@ int32_t PrepareTable(const PaletteRequest& request, bool trueColour, int32_t tab
 int32_t PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ctx, int32_t* bitsPerPixel) {
     const bool trueColour = !HasHostPalette(request.imageType);
     const int32_t tableBytes = TableBytesOfHeader(request.imageType);
-    ReducerHandle newMap = 0;
+    ReducedMap newMap{0, 0};
     if (!PrepareTable(request, trueColour, tableBytes, ctx.palette, &newMap, ctx.failure)) return 0;
     ctx.paletteBytes = tableBytes;
     if (trueColour) {
         if (ctx.colourMap != 0) ReleaseColourMap(ctx.colourMap);
-        ctx.colourMap = newMap;
+        ctx.colourMap = newMap.handle;
+        ctx.colourMapColours = newMap.colours;
     }
     *bitsPerPixel = BitsPerPixelOfHeader(request.imageType);
     return 1;
@@ -137,8 +185,26 @@ int32_t PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ct
 
 int32_t PrepareLocalPalette(const PaletteRequest& request, ReadWriteContext& ctx, uint8_t* localTable,
                             ReducerHandle* frameColourMap) {
-    return PrepareTable(request, request.imageType == kImageTrueColour, ctx.paletteBytes, localTable,
-                        frameColourMap, ctx.failure);
+    const bool trueColour = request.imageType == kImageTrueColour;
+    ReducedMap map{0, 0};
+    if (!PrepareTable(request, trueColour, ctx.paletteBytes, localTable, &map, ctx.failure)) return 0;
+    if (trueColour) *frameColourMap = map.handle;
+    return 1;
+}
+
+int32_t MapGlobalTableForFrame(const PaletteRequest& request, ReadWriteContext& ctx,
+                               ReducerHandle* frameColourMap) {
+    if (!KeepsEntryFree(request) || request.keptFree >= ctx.colourMapColours) return 1;
+    LogicalPalette table{};
+    table.version = 0x300;
+    table.count = 256;
+    for (int32_t i = 0; i < ctx.paletteBytes / 3; ++i)
+        table.entries[i] = LogicalPaletteEntry{ctx.palette[3 * i], ctx.palette[3 * i + 1], ctx.palette[3 * i + 2], 0};
+    table.entries[request.keptFree].flags = kReducerReservedEntry;
+    ReducedMap map{0, 0};
+    if (!MapOntoPalette(request, ctx.colourMapColours, table, &map)) return Fail(ctx.failure, kReadWriteReducerFailed);
+    *frameColourMap = map.handle;
+    return 1;
 }
 
 }  // namespace quorlan

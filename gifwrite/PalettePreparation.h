@@ -19,13 +19,18 @@ struct PaletteRequest {
     int32_t paletteMode;
     const uint8_t* suppliedPalette;  // 256 entries of 4 bytes, read only in palette mode 2
     void* workspace;                 // a reducer statistics workspace (operation 2's address)
+    // A frame's transparent index: 0 to 255 keeps that entry free, so that
+    // no colour of a true-colour picture is mapped onto it; anything else
+    // keeps none.
+    int32_t keptFree = -1;
 };
 
 // The file header's use: stores the table size in ctx.paletteBytes, the
 // packed triples in ctx.palette and, for a true-colour picture, the colour map
-// in ctx.colourMap (releasing the one already there); sets bitsPerPixel to 1,
-// 4 or 8. Returns 0 only when a buffer cannot be allocated or the reducer
-// fails, with the reason in ctx.failure.
+// in ctx.colourMap (releasing the one already there) with the number of
+// entries it maps onto in ctx.colourMapColours; sets bitsPerPixel to 1, 4 or
+// 8. Returns 0 only when a buffer cannot be allocated or the reducer fails,
+// with the reason in ctx.failure.
 int32_t PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ctx, int32_t* bitsPerPixel);
 
 // A frame's local table: ctx.paletteBytes bytes of triples into localTable
@@ -34,6 +39,13 @@ int32_t PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ct
 // allocated or the reducer fails, with the reason there.
 int32_t PrepareLocalPalette(const PaletteRequest& request, ReadWriteContext& ctx, uint8_t* localTable,
                             ReducerHandle* frameColourMap);
+
+// A true-colour frame on the global table whose kept-free entry is one that
+// ctx.colourMap maps onto gets a map of its own onto the same entries but
+// that one; otherwise none is made and *frameColourMap stays 0. Returns 0
+// only when the reducer fails, with the reason in ctx.failure.
+int32_t MapGlobalTableForFrame(const PaletteRequest& request, ReadWriteContext& ctx,
+                               ReducerHandle* frameColourMap);
 
 }  // namespace quorlan
 

@@ -27,6 +27,12 @@ inline bool IsKnownPaletteMode(int32_t paletteMode) {
     return paletteMode == kPaletteOptimised || paletteMode == kPaletteFixed || paletteMode == kPaletteSupplied;
 }
 
+// A true-colour picture can be reduced in a known mode, and in
+// kPaletteSupplied only with the palette to map onto.
+inline bool CanReduce(int32_t paletteMode, const uint8_t* suppliedPalette) {
+    return IsKnownPaletteMode(paletteMode) && (paletteMode != kPaletteSupplied || suppliedPalette != nullptr);
+}
+
 }  // namespace quorlan
 
 #endif

@@ -29,6 +29,10 @@
  *   fixed palette:    10 (mode 21, 216 colours)
  *   caller's palette: 10 (mode 15, 256 colours) on a record the library filled
  *   each frame:       1, 2; 11 per true-colour row; 4, 3; 12 for its own map
+ * A true-colour frame with a transparent index keeps that entry out of its
+ * map: a derived palette asks 6 for 255 groups, a fixed one is mapped again
+ * (10 in mode 21, 12, then 10 in mode 15 with the entry reserved), and on
+ * the global table the frame maps the header's entries itself (10, mode 15).
  */
 #ifndef QUORLAN_HOST_COLOURREDUCER_H
 #define QUORLAN_HOST_COLOURREDUCER_H
@@ -70,6 +74,10 @@ struct LogicalPalette {
 
 /* Operation 6 writes up to 256 of these; the GIF library never looks inside. */
 enum : int32_t { kReducerGroupRecordBytes = 28, kReducerMaxGroups = 256 };
+
+/* A flags byte with this bit set (the LOGPALETTE's reserved flag) keeps the
+ * entry out of the colour map that mode 15 makes: no pixel is mapped onto it. */
+enum : uint8_t { kReducerReservedEntry = 0x01 };
 
 /* Operation 10's modes. */
 enum : int32_t { kReducerMapOntoPalette = 15, kReducerMapOntoFixedPalette = 21 };
@@ -115,9 +123,10 @@ QUORLAN_REDUCER_API int32_t QUORLAN_REDUCERCALL ColourReducerOp7(void* workspace
                                                                  void* groups, int32_t groupCount);
 /* 10: make a colour map. Arguments: 1, colour count, mode, value, palette,
  * 0, 0, 0, width - 1, 0. Mode 15 maps onto the record's first colourCount
- * entries (value: the workspace's first word); mode 21 with 216 colours and
- * value 0 fills the record with the fixed palette and maps onto it. Returns 0
- * for any other mode, a colour count below 1, or without memory; counts above
+ * entries but those flagged kReducerReservedEntry (value: the workspace's
+ * first word); mode 21 with 216 colours and value 0 fills the record with the
+ * fixed palette and maps onto it. Returns 0 for any other mode, a colour
+ * count below 1, no entry left to map onto, or without memory; counts above
  * 256 map onto all 256 entries. */
 QUORLAN_REDUCER_API ReducerHandle QUORLAN_REDUCERCALL ColourReducerOp10(int32_t one, int32_t colourCount,
                                                                         int32_t mode, int32_t value,

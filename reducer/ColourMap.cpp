@@ -103,6 +103,7 @@ ColourMap* MakeColourMap(const LogicalPaletteEntry* entries, int32_t colourCount
     map->formatWord = kColourMapFormatWord;
     map->width = width;
     for (int32_t i = 0; i < colourCount; ++i) {
+        if ((entries[i].flags & kReducerReservedEntry) != 0) continue;
         const Candidate colour = {entries[i].red, entries[i].green, entries[i].blue, static_cast<uint8_t>(i)};
         const Candidate* seenEnd = map->colours + map->colourCount;
         const bool seen = std::any_of(static_cast<const Candidate*>(map->colours), seenEnd, [&](const Candidate& c) {
@@ -114,6 +115,7 @@ ColourMap* MakeColourMap(const LogicalPaletteEntry* entries, int32_t colourCount
         map->colourLevel[2][map->colourCount] = colour.blue;
         map->colours[map->colourCount++] = colour;
     }
+    if (map->colourCount == 0) return nullptr;
     return map.release();
 }
 

@@ -34,7 +34,7 @@ struct ColourMap {
     uint32_t formatWord;
     uint32_t width;        // pixels per row
     uint32_t colourCount;  // distinct palette colours
-    Candidate colours[256];  // each distinct colour once, at its lowest index, in index order
+    Candidate colours[256];  // each distinct unreserved colour once, at its lowest index, in index order
     int32_t colourLevel[3][256];  // the same colours' red, green and blue levels
     uint8_t blockColours[kMapBlocks][256];  // positions in `colours` that can be nearest in the block
     uint16_t blockSize[kMapBlocks];          // 0 until listed
@@ -46,8 +46,9 @@ struct ColourMap {
     uint8_t cachedIndex[kMapCacheSlots];
 };
 
-// A map onto the first colourCount (1 to 256) entries for rows of width
-// pixels, or nullptr without memory.
+// A map onto the first colourCount (1 to 256) entries, but those flagged
+// kReducerReservedEntry, for rows of width pixels; nullptr when every entry
+// is reserved, or without memory.
 ColourMap* MakeColourMap(const LogicalPaletteEntry* entries, int32_t colourCount, uint32_t width);
 // The map that a handle of operation 10 names, or nullptr for anything else.
 ColourMap* ColourMapAt(ReducerHandle handle);

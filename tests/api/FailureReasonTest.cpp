@@ -147,6 +147,28 @@ TEST_F(FailureReasons, EachFailureKeepsItsReason) {
              return t.Header(TempPath("wide.gif"));
          },
          kReadWriteInvalidArgument},
+        {"null picture to write",
+         [](FailureReasons& t) {
+             return WriteFileHeader(TempPath("none.gif").c_str(), nullptr, 0, kPaletteOptimised, nullptr, 1, t.ctx);
+         },
+         kReadWriteInvalidArgument},
+        {"supplied palette missing",
+         [](FailureReasons& t) {
+             t.source.type = kImageTrueColour;
+             return WriteFileHeader(TempPath("none.gif").c_str(), &t.source, 0, kPaletteSupplied, nullptr, 1, t.ctx);
+         },
+         kReadWriteInvalidArgument},
+        {"appending to a file without a trailer",
+         [](FailureReasons& t) {
+             const std::string path = TempPath("appended.gif");
+             EXPECT_EQ(t.Header(path), 1);
+             EXPECT_EQ(t.Frame(path), 1);
+             Bytes bytes = ReadBytes(path);
+             bytes.pop_back();
+             WriteBytes(path, bytes);
+             return t.Frame(path);
+         },
+         kReadWriteDamaged},
         {"progress cancels reading",
          [](FailureReasons& t) {
              EXPECT_EQ(t.FileHeader(t.good), 1);

@@ -174,6 +174,55 @@ TEST_F(WriterTest, FirstFrameAppendsAndLaterFramesReplaceTheTrailer) {
     }
 }
 
+struct EndingCase {
+    const char* name;
+    int keep;        // bytes of the written file kept, counted back from its end (0: all of it)
+    Bytes appended;  // then added at its end
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
+class NotEndingInTrailer : public WriterTest, public ::testing::WithParamInterface<EndingCase> {};
+
+// A later frame goes over the trailer; a file that ends in anything else is
+// refused before the host is asked for anything, and stays byte for byte.
+TEST_P(NotEndingInTrailer, RefusesTheFrameAndLeavesTheFile) {
+    const EndingCase& c = GetParam();
+    ShowIndices(source, kImage256Colours, 3, 2, {1, 2, 3, 4, 5, 6});
+    ASSERT_EQ(WriteHeader(source), 1);
+    ASSERT_EQ(WriteFrame(source), 1);
+    Bytes file = ReadBytes(path);
+    file.resize(file.size() - static_cast<size_t>(c.keep));
+    file.insert(file.end(), c.appended.begin(), c.appended.end());
+    WriteBytes(path, file);
+    log.clear();
+    ResetFileFaults();
+
+    EXPECT_EQ(WriteFrame(source), 0);
+    EXPECT_EQ(ReadBytes(path), file);
+    EXPECT_EQ(ctx->frameNumber, 1);
+    EXPECT_EQ(FileCallCount(FileCall::kWrite), 0);
+    EXPECT_EQ(OpenHandleCount(), 0);
+    EXPECT_TRUE(log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, NotEndingInTrailer,
+                         ::testing::Values(EndingCase{"NewlineAfterTrailer", 0, {0x0A}},
+                                           EndingCase{"TrailerThenNul", 0, {0x00}},
+                                           EndingCase{"TrailerCut", 1, {}},
+                                           EndingCase{"TrailerReplaced", 1, {0x3A}}),
+                         CaseName());
+
+TEST_F(WriterTest, EmptiedFileGetsNoLaterFrame) {
+    ShowIndices(source, kImage256Colours, 1, 1, {0});
+    ASSERT_EQ(WriteHeader(source), 1);
+    ASSERT_EQ(WriteFrame(source), 1);
+    WriteBytes(path, Bytes());
+    EXPECT_EQ(WriteFrame(source), 0);
+    EXPECT_TRUE(ReadBytes(path).empty());
+    EXPECT_EQ(ctx->frameNumber, 1);
+}
+
 struct UnpackCase {
     const char* name;
     int32_t type;
@@ -337,6 +386,29 @@ TEST_F(WriterTest, TrueColourOnGlobalTableUsesTheHeadersMap) {
     EXPECT_EQ(gif.frames.at(0).indices, (std::vector<uint8_t>{0, 100, 215, 0, 34, 7}));
 }
 
+// The header's map may put colours on the transparent entry, so the frame
+// maps its rows with a map of its own, given back after the workspace.
+TEST_F(WriterTest, TrueColourOnGlobalTableWithTransparentEntryMapsOnItsOwn) {
+    ShowRedBytes(source, 3, 2, {0, 100, 215, 216, 250, 7});
+    ASSERT_EQ(WriteHeader(source, 0, 0, kPaletteFixed), 1);
+    const ReducerHandle globalMap = ctx->colourMap;
+    const size_t start = ReducerCalls().size();
+    FrameArgs args;
+    args.transparentIndex = 4;
+    ASSERT_EQ(WriteFrame(source, args), 1);
+    const std::vector<ReducerCall> calls = CallsSince(start);
+    ASSERT_EQ(Ops(calls), (std::vector<int32_t>{1, 2, 10, 11, 11, 4, 3, 12}));
+    EXPECT_EQ(calls[2].args[1], 216);  // the entries the header's map maps onto
+    EXPECT_EQ(calls[2].args[2], 15);
+    EXPECT_EQ(calls[2].args[8], 2);  // width - 1 of the frame
+    const int64_t frameMap = calls[7].args[0];
+    EXPECT_NE(frameMap, static_cast<int64_t>(globalMap));
+    EXPECT_EQ(calls[3].args[2], frameMap);
+    EXPECT_EQ(calls[4].args[2], frameMap);
+    EXPECT_EQ(ctx->colourMap, globalMap);
+    EXPECT_EQ(LiveMaps(), 1);
+}
+
 TEST_F(WriterTest, SuppliedLocalTableIsWrittenAsTriples) {
     ShowRedBytes(source, 2, 1, {1, 2});
     ASSERT_EQ(WriteHeader(source, 0, 0, kPaletteFixed), 1);
@@ -433,10 +505,8 @@ class FrameRefusal : public WriterTest, public ::testing::WithParamInterface<Ref
 // Screen of 8 x 8 in true colour; one frame already written.
 TEST_P(FrameRefusal, LeavesFileAndFrameCountUntouched) {
     const RefusedFrame& c = GetParam();
-    ShowRedBytes(source, 8, 8, std::vector<uint8_t>(64, 3));
-    ASSERT_EQ(WriteHeader(source, 0, 0, kPaletteFixed), 1);
-    ASSERT_EQ(WriteFrame(source), 1);
-    const Bytes before = ReadBytes(path);
+    Bytes before;
+    ASSERT_NO_FATAL_FAILURE(StartTrueColourFile(8, 3, kPaletteFixed, &before));
     log.clear();
     const size_t start = ReducerCalls().size();
 

@@ -6,6 +6,7 @@
 
 #include "context/ReadWriteContext.h"
 #include "gifwrite/PalettePreparation.h"
+#include "host/ReducerCalls.h"
 #include "tests/doubles/AllocationFaults.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/doubles/RecordingReducer.h"
@@ -404,6 +405,122 @@ TEST_F(PalettePreparation, FailedAllocationReleasesWhatWasTakenAndChangesNothing
                 EXPECT_TRUE(CallsAfter(callsBefore).empty()) << c.name;
             },
             c.allocations);
+    }
+}
+
+struct KeptFreeCase {
+    const char* name;
+    int32_t paletteMode;
+    int32_t keptFree;
+    std::vector<int32_t> ops;
+    int64_t groupsAsked;    // of operation 6, 0 when not called
+    int64_t mappedColours;  // of the last operation 10
+    int64_t lastMode;       // of the last operation 10
+    Bytes table;
+};
+
+void PrintTo(const KeptFreeCase& c, std::ostream* os) { *os << c.name; }
+
+// The 40 derived colours with the one at index moved to the end and the
+// entry at index left black.
+Bytes DerivedWithEntryFreed(const std::vector<LogicalPaletteEntry>& derived, int index) {
+    std::vector<LogicalPaletteEntry> moved = derived;
+    moved.push_back(moved[static_cast<size_t>(index)]);
+    moved[static_cast<size_t>(index)] = LogicalPaletteEntry{};
+    return Triples(moved);
+}
+
+const std::vector<LogicalPaletteEntry> kDerived = ReducerEntries(40, 3);
+const std::vector<LogicalPaletteEntry> kFixed = ReducerEntries(216, 9);
+
+class KeptFreeEntry : public PalettePreparation, public ::testing::WithParamInterface<KeptFreeCase> {};
+
+// A true-colour frame's local table with its transparent index kept free.
+TEST_P(KeptFreeEntry, LocalTableLeavesNoColourOnIt) {
+    const KeptFreeCase& c = GetParam();
+    ReducerScript script;
+    script.derived = kDerived;
+    script.fixed = kFixed;
+    Start(script);
+    ctx->paletteBytes = 768;
+    source.rowBytes = [](int32_t) { return Bytes(32, 0x21); };
+    PaletteRequest request = Request(16, 4, 2, c.paletteMode);
+    request.keptFree = c.keptFree;
+    Bytes table(768, 0xEE);
+    ReducerHandle map = 0;
+    ASSERT_EQ(PrepareLocalPalette(request, *ctx, table.data(), &map), 1);
+
+    const std::vector<ReducerCall> calls = CallsAfter(callsBefore);
+    ASSERT_EQ(Ops(calls), c.ops);
+    if (c.groupsAsked != 0) {
+        EXPECT_EQ(calls[2].args[2], c.groupsAsked);
+    }
+    EXPECT_EQ(calls.back().args[1], c.mappedColours);
+    EXPECT_EQ(calls.back().args[2], c.lastMode);
+    EXPECT_EQ(table, c.table);
+    EXPECT_NE(map, 0u);
+    EXPECT_EQ(LiveMaps(), 1);
+    ReleaseColourMap(map);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, KeptFreeEntry,
+    ::testing::Values(
+        KeptFreeCase{"OptimisedNone", 0, -1, {5, 5, 6, 7, 10}, 256, 40, 15, Triples(kDerived)},
+        KeptFreeCase{"OptimisedOutOfRange", 0, 256, {5, 5, 6, 7, 10}, 256, 40, 15, Triples(kDerived)},
+        // One group fewer, and the colour at the entry moves to the end.
+        KeptFreeCase{"OptimisedAmongDerived", 0, 0, {5, 5, 6, 7, 10}, 255, 41, 15, DerivedWithEntryFreed(kDerived, 0)},
+        KeptFreeCase{"OptimisedLastDerived", 0, 39, {5, 5, 6, 7, 10}, 255, 41, 15,
+                     DerivedWithEntryFreed(kDerived, 39)},
+        KeptFreeCase{"OptimisedPastDerived", 0, 200, {5, 5, 6, 7, 10}, 255, 40, 15, Triples(kDerived)},
+        KeptFreeCase{"FixedNone", 1, -1, {10}, 0, 216, 21, Triples(kFixed)},
+        KeptFreeCase{"FixedPastTheCube", 1, 216, {10}, 0, 216, 21, Triples(kFixed)},
+        // Mode 21's map is given back and the cube mapped again in mode 15.
+        KeptFreeCase{"FixedInTheCube", 1, 30, {10, 12, 10}, 0, 216, 15, Triples(kFixed)},
+        KeptFreeCase{"SuppliedInRange", 2, 255, {10}, 0, 256, 15, Triples(DistinctEntries(256), 768)}),
+    [](const ::testing::TestParamInfo<KeptFreeCase>& info) { return std::string(info.param.name); });
+
+struct GlobalMapCase {
+    const char* name;
+    int32_t headerMode;
+    int32_t keptFree;
+    int64_t mappedColours;  // 0: no map of the frame's own
+};
+
+// A frame on the global table maps onto the entries the header's map does,
+// its transparent one left out; one that is not among them needs no map.
+TEST_F(PalettePreparation, GlobalTableFrameMapsOntoTheHeadersEntries) {
+    const GlobalMapCase cases[] = {
+        {"OptimisedAmong", 0, 4, 40},   {"OptimisedPast", 0, 40, 0},     {"OptimisedNone", 0, -1, 0},
+        {"FewDerivedRaised", 0, 15, 16}, {"FixedAmong", 1, 215, 216},    {"FixedPast", 1, 216, 0},
+        {"SuppliedAmong", 2, 255, 256},  {"SuppliedNone", 2, 256, 0},
+    };
+    for (const GlobalMapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReducerScript script;
+        script.derived = c.keptFree == 15 ? ReducerEntries(5, 3) : kDerived;
+        script.fixed = kFixed;
+        Start(script);
+        source.rowBytes = [](int32_t) { return Bytes(32, 0x21); };
+        int32_t bitsPerPixel = 0;
+        ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 2, c.headerMode), *ctx, &bitsPerPixel), 1);
+        const size_t afterHeader = ReducerCalls().size();
+        PaletteRequest request = Request(16, 3, 2, c.headerMode);
+        request.keptFree = c.keptFree;
+        ReducerHandle map = 0;
+        ASSERT_EQ(MapGlobalTableForFrame(request, *ctx, &map), 1);
+        const std::vector<ReducerCall> calls = CallsAfter(afterHeader);
+        if (c.mappedColours == 0) {
+            EXPECT_TRUE(calls.empty());
+            EXPECT_EQ(map, 0u);
+            continue;
+        }
+        ASSERT_EQ(Ops(calls), (std::vector<int32_t>{10}));
+        EXPECT_EQ(calls[0].args, (std::vector<int64_t>{1, c.mappedColours, 15, static_cast<int32_t>(ContextWord()),
+                                                       calls[0].args[4], 0, 0, 0, 2, 0}));
+        EXPECT_NE(map, 0u);
+        EXPECT_EQ(LiveMaps(), 2);
+        ReleaseColourMap(map);
     }
 }
 

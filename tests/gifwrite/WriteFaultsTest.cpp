@@ -35,7 +35,8 @@ struct FrameStep {
 const FrameStep kFrames[] = {
     {kScreenWidth, kScreenHeight, {1, 0, 0, 10, -1, kPaletteOptimised}, 256},
     {9, 5, {0, 2, 3, 7, 4, kPaletteFixed}, 216},
-    {kScreenWidth, kScreenHeight, {0, 0, 0, 0, 0, kPaletteOptimised}, 40},
+    // The 40 derived colours and the entry kept free for transparent index 0.
+    {kScreenWidth, kScreenHeight, {0, 0, 0, 0, 0, kPaletteOptimised}, 41},
     {kScreenWidth, 13, {1, 0, 27, 100, 255, kPaletteOptimised}, 256},
 };
 constexpr int kSteps = 1 + static_cast<int>(std::size(kFrames));
@@ -185,15 +186,19 @@ TEST_P(FrameFileCallFault, FailsWithoutLeakingAndKeepsTheFrameCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, FrameFileCallFault,
-    ::testing::Values(PutBackCase{"OpenFails", FileCall::kOpen, 1, 0, true},
-                      PutBackCase{"LengthSeekFails", FileCall::kSeek, 1, 0, true},
-                      PutBackCase{"TrailerSeekFails", FileCall::kSeek, 2, 0, true},
+    // The frame first reads the file's last byte through a handle of its own.
+    ::testing::Values(PutBackCase{"TrailerCheckOpenFails", FileCall::kOpen, 1, 0, true},
+                      PutBackCase{"TrailerCheckSeekFails", FileCall::kSeek, 1, 0, true},
+                      PutBackCase{"TrailerReadFails", FileCall::kRead, 1, 0, true},
+                      PutBackCase{"OpenFails", FileCall::kOpen, 2, 0, true},
+                      PutBackCase{"LengthSeekFails", FileCall::kSeek, 2, 0, true},
+                      PutBackCase{"TrailerSeekFails", FileCall::kSeek, 3, 0, true},
                       PutBackCase{"CuttingBackFails", FileCall::kSetLength, 1, 2, false},
-                      PutBackCase{"SeekToTrailerFails", FileCall::kSeek, 3, 2, false},
+                      PutBackCase{"SeekToTrailerFails", FileCall::kSeek, 4, 2, false},
                       PutBackCase{"TrailerWriteFails", FileCall::kWrite, 3, 2, false},
                       PutBackCase{"FlushFails", FileCall::kFlush, 1, 0, true},
                       // A close that fails may have lost the frame: it is taken back through a new handle.
-                      PutBackCase{"CloseFails", FileCall::kClose, 1, 0, true}),
+                      PutBackCase{"CloseFails", FileCall::kClose, 2, 0, true}),
     CaseName());
 
 TEST_F(WriteFaults, HeaderWhoseCloseFailsFails) {

@@ -70,6 +70,13 @@ void WriterTest::ShowRedBytes(ScriptedSource& source, int width, int height, con
     };
 }
 
+void WriterTest::StartTrueColourFile(int side, uint8_t red, int32_t paletteMode, Bytes* written) {
+    ShowRedBytes(source, side, side, std::vector<uint8_t>(static_cast<size_t>(side * side), red));
+    ASSERT_EQ(WriteHeader(source, 0, 0, paletteMode), 1);
+    ASSERT_EQ(WriteFrame(source), 1);
+    *written = ReadBytes(path);
+}
+
 int32_t WriterTest::WriteHeader(ImageSource& picture, int32_t writeLoopExtension, int32_t loopCount,
                                 int32_t paletteMode) {
     return ::WriteFileHeader(path.c_str(), &picture, loopCount, paletteMode, supplied.data(), writeLoopExtension,

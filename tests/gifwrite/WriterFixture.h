@@ -62,6 +62,11 @@ protected:
     // red byte red[y * width + x].
     static void ShowRedBytes(ScriptedSource& source, int width, int height, const std::vector<uint8_t>& red);
 
+    // Makes source a true-colour picture of side x side pixels of red byte
+    // red, writes the header from it in paletteMode and one frame on the
+    // global table, and gives the file as it then is.
+    void StartTrueColourFile(int side, uint8_t red, int32_t paletteMode, Bytes* written);
+
     int32_t WriteHeader(ImageSource& source, int32_t writeLoopExtension = 0, int32_t loopCount = 0,
                         int32_t paletteMode = kPaletteOptimised);
     int32_t WriteFrame(ImageSource& source, const FrameArgs& args = FrameArgs());

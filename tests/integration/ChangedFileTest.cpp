@@ -227,6 +227,27 @@ TEST(ChangedFile, PixelsOfAFrameSelectedBeforeTheFileChangedAreRefused) {
     });
 }
 
+// Writing a file header on a reading context replaces its type and palette
+// with the written file's; the file read before, unchanged, must still read
+// as a fresh context reads it, not under the written palette.
+TEST(ChangedFile, AHeaderWrittenOnTheContextDoesNotServeTheFileReadBefore) {
+    const std::string path = TempPath("read-then-written.gif");
+    const std::string written = TempPath("written-on-the-reader.gif");
+    WriteBytes(path, ThreeImages({1, 0, 2}));
+    ReadWriteContext* ctx = initReadWrite();
+    ASSERT_NE(ctx, nullptr);
+    const DeliveredFile before = ReadOnContext(ctx, path, EveryFrame);
+    ASSERT_GE(before.imageCount, 3);
+    Picture picture(5);
+    ASSERT_EQ(WriteFileHeader(written.c_str(), &picture.source, 0, 2, picture.source.palette.data(), 1, ctx), 1);
+    for (int32_t index : {0, 2}) {
+        EXPECT_EQ(Difference(ReadFrameOnContext(ctx, path, index), ReadFresh(path, index)), "") << "frame " << index;
+    }
+    endReadWrite(ctx);
+    std::filesystem::remove(path);
+    std::filesystem::remove(written);
+}
+
 // Animations with disposal methods, transparency, interlacing and local tables.
 TEST(ChangedFile, FramesFoundThroughTheDirectoryInAnyOrderMatchAFreshRead) {
     for (const char* name : {"wuffs/muybridge.gif", "wuffs/animated-red-blue.gif", "gif-test-suite/dispose-keep.gif",

@@ -210,7 +210,9 @@ void PrintTo(const TrueColourCase& c, std::ostream* os) {
 class TrueColourSequence : public ::testing::TestWithParam<TrueColourCase> {};
 
 // Every frame takes its colours from those the mode's palette holds (the
-// second frame from fewer of them), so each pixel comes back exactly.
+// second frame from fewer of them, and transparent on an index that none of
+// them takes, since no colour is mapped onto the transparent entry), so each
+// pixel comes back exactly.
 TEST_P(TrueColourSequence, ColoursComeBackExactly) {
     const TrueColourCase& c = GetParam();
     const std::string path = TempPath("true-colour.gif");
@@ -233,7 +235,7 @@ TEST_P(TrueColourSequence, ColoursComeBackExactly) {
     ASSERT_EQ(WriteAnimGIFframe(path.c_str(), &first, c.useGlobalPalette, 0, 0, 5, -1, c.paletteMode,
                                 supplied.data(), nullptr, ctx.get()),
               1);
-    ASSERT_EQ(WriteAnimGIFframe(path.c_str(), &second, c.useGlobalPalette, 9, 8, 5, 3, c.paletteMode,
+    ASSERT_EQ(WriteAnimGIFframe(path.c_str(), &second, c.useGlobalPalette, 9, 8, 5, 250, c.paletteMode,
                                 supplied.data(), nullptr, ctx.get()),
               1);
 
@@ -245,7 +247,7 @@ TEST_P(TrueColourSequence, ColoursComeBackExactly) {
     EXPECT_EQ(gif.frames[1].width, 31);
     EXPECT_EQ(gif.frames[1].height, 17);
     EXPECT_EQ(gif.frames[1].left, 9);
-    EXPECT_EQ(gif.frames[1].transparentIndex, 3);
+    EXPECT_EQ(gif.frames[1].transparentIndex, 250);
     EXPECT_EQ(gif.frames[1].localTable.size(), c.useGlobalPalette ? 0u : 768u);
     EXPECT_EQ(ShownColours(gif, gif.frames[0]), first.Pixels());
     EXPECT_EQ(ShownColours(gif, gif.frames[1]), second.Pixels());

@@ -107,6 +107,29 @@ TEST(NearestColour, ZeroEntriesUpToTheColourCountAreRealColours) {
     EXPECT_EQ(MapThroughOperations(row, 5, kReducerMapOntoPalette, 0, palette), (std::vector<uint8_t>{0, 0, 4}));
 }
 
+// Pixels of a reserved entry's own colour go to the nearest entry left.
+TEST(NearestColour, ReservedEntriesAreNeverChosen) {
+    LogicalPalette palette = {};
+    palette.entries[0] = {10, 20, 30, kReducerReservedEntry};
+    palette.entries[1] = {200, 200, 200, 0};
+    palette.entries[2] = {10, 20, 40, 0};
+    palette.entries[3] = {200, 200, 200, kReducerReservedEntry | 0x04};
+    RgbPicture row = {3, 1, {10, 20, 30, 200, 200, 200, 0, 0, 0}};
+    EXPECT_EQ(MapThroughOperations(row, 4, kReducerMapOntoPalette, 0, palette), (std::vector<uint8_t>{2, 1, 2}));
+    palette.entries[0].flags = 0x02;  // other flags do not reserve
+    EXPECT_EQ(MapThroughOperations(row, 4, kReducerMapOntoPalette, 0, palette), (std::vector<uint8_t>{0, 1, 0}));
+}
+
+TEST(NearestColour, NoMapWhenEveryEntryIsReserved) {
+    LogicalPalette palette = {};
+    palette.entries[0].flags = kReducerReservedEntry;
+    palette.entries[1].flags = kReducerReservedEntry;
+    EXPECT_EQ(ColourReducerOp10(1, 2, kReducerMapOntoPalette, 0, &palette, 0, 0, 0, 9, 0), 0u);
+    const ReducerHandle map = ColourReducerOp10(1, 3, kReducerMapOntoPalette, 0, &palette, 0, 0, 0, 9, 0);
+    EXPECT_NE(map, 0u);  // entry 2 is left
+    ColourReducerOp12(map);
+}
+
 TEST(NearestColour, RowsAreAsWideAsTheLastColumnSays) {
     LogicalPalette palette = {};
     palette.entries[1] = {255, 255, 255, 0};
