@@ -1,5 +1,7 @@
 #include "cli/GifReader.h"
 
+#include <cctype>
+
 #include "cli/CliError.h"
 #include "cli/Counting.h"
 #include "cli/InputFile.h"
@@ -20,15 +22,30 @@ void WarnIfCutShort(const std::string& path, const GifLayout& layout, int32_t im
     }
 }
 
+// Why the library's last call failed, as a message says it after "cannot be
+// read": what a damaged file means at that step, or the library's reason.
+std::string Why(ReadWriteContext* context, const std::string& damaged) {
+    const int32_t reason = GetReadWriteError(context);
+    if (reason == kReadWriteDamaged) return damaged;
+    std::string text = DescribeReadWriteError(reason);
+    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
 }  // namespace
 
 GifReader::GifReader(std::string path) : path_(std::move(path)), source_(InputSource(path_)) {
     layout_ = ReadGifLayout(source_);
     if (ReadFileHeader(source_.c_str(), &header_.width, &header_.height, &header_.imageCount, &header_.loopCount,
                        context_.get()) == 0) {
-        if (header_.imageCount < 0) throw FileError(path_, "not a GIF file");
-        throw FileError(path_, layout_.headerComplete ? "damaged GIF file (it ends before its first image)"
-                                                      : "damaged GIF file (it ends inside its header)");
+        // The library does not say how far a damaged header goes; the layout does.
+        switch (GetReadWriteError(context_.get())) {
+            case kReadWriteNotGif: throw FileError(path_, "not a GIF file");
+            case kReadWriteDamaged:
+                throw FileError(path_, layout_.headerComplete ? "damaged GIF file (it ends before its first image)"
+                                                              : "damaged GIF file (it ends inside its header)");
+            default: throw FileError(path_, "cannot be read (" + Why(context_.get(), "") + ")");
+        }
     }
     WarnIfCutShort(path_, layout_, header_.imageCount);
 }
@@ -37,7 +54,8 @@ FrameHeader GifReader::SelectFrame(int32_t index, FrameSink& sink) {
     FrameHeader frame;
     if (ReadFrameHeader(source_.c_str(), index, &sink, &frame.left, &frame.top, &frame.transparentIndex, &frame.delay,
                         context_.get()) == 0) {
-        throw FileError(path_, "frame " + std::to_string(index) + " cannot be read (its header is damaged)");
+        throw FileError(path_, "frame " + std::to_string(index) + " cannot be read (" +
+                                   Why(context_.get(), "its header is damaged") + ")");
     }
     selected_ = index;
     return frame;
@@ -54,7 +72,8 @@ FrameControl GifReader::Control() {
 void GifReader::ReadPixels(FrameSink& sink, ProgressObserver& progress) {
     if (ReadAnimGIFframe(source_.c_str(), &sink, &progress, context_.get()) != 0) return;
     if (InterruptRequested()) throw Interrupted();
-    throw FileError(path_, "frame " + std::to_string(selected_) + " cannot be read (its image data is damaged)");
+    throw FileError(path_, "frame " + std::to_string(selected_) + " cannot be read (" +
+                               Why(context_.get(), "its image data is damaged") + ")");
 }
 
 }  // namespace quorlan::cli

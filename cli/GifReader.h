@@ -36,8 +36,8 @@ struct FrameControl {
     bool interlaced = false;
 };
 
-// Every failure throws a CliError naming the file; a file cut short gets
-// a warning.
+// Every failure throws a CliError naming the file and the library's reason;
+// a file cut short gets a warning.
 class GifReader {
 public:
     explicit GifReader(std::string path);
