@@ -270,6 +270,8 @@ TEST_F(FailureReasons, EverySuccessClearsTheReason) {
     }
 }
 
+TEST_F(FailureReasons, ANewContextHasNone) { EXPECT_EQ(GetReadWriteError(ctx), kReadWriteOk); }
+
 TEST(FailureReasonExports, ANullContextIsAnInvalidArgument) {
     EXPECT_EQ(GetReadWriteError(nullptr), kReadWriteInvalidArgument);
 }

@@ -76,7 +76,8 @@ const std::vector<Fault>& Faults() {
          {kReadWriteCannotWrite}},
         {"write stores one byte", Calls(FileCall::kWrite), [](int n) { ShortWriteNth(n, 1); }, Outcome::kFailureOrSame,
          {kReadWriteCannotWrite}},
-        {"close fails", Calls(FileCall::kClose), [](int n) { FailNth(FileCall::kClose, n); }, Outcome::kFailureOrSame, {}},
+        {"close fails", Calls(FileCall::kClose), [](int n) { FailNth(FileCall::kClose, n); }, Outcome::kFailureOrSame,
+         {}},
         {"flush fails", Calls(FileCall::kFlush), [](int n) { FailNth(FileCall::kFlush, n); }, Outcome::kFailure,
          {kReadWriteCannotWrite}},
     };
