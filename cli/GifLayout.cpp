@@ -32,6 +32,16 @@ bool SkipSubBlocks(std::ifstream& in) {
     }
 }
 
+// Extensions between an image's local table and its minimum code size, which
+// the library passes over as it does any extension.
+bool SkipExtensionsBeforeImageData(std::ifstream& in) {
+    while (in.peek() == kExtensionIntroducer) {
+        in.get();
+        if (in.get() == std::char_traits<char>::eof() || !SkipSubBlocks(in)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 GifLayout ReadGifLayout(const std::string& path) {
@@ -51,12 +61,15 @@ GifLayout ReadGifLayout(const std::string& path) {
         if (byte == kExtensionIntroducer) {
             if (in.get() == std::char_traits<char>::eof() || !SkipSubBlocks(in)) return layout;
         } else if (byte == kImageSeparator) {
-            // Position and size (8 bytes), the packed byte, a local table, the minimum code size.
+            // Position and size (8 bytes), the packed byte, a local table, any
+            // extensions, the minimum code size.
             char descriptor[9];
             if (!in.read(descriptor, sizeof descriptor)) return layout;
             const int packed = static_cast<unsigned char>(descriptor[8]);
             layout.interlaced.push_back((packed & kInterlaceFlag) != 0);
-            if (!Skip(in, ColourTableBytes(packed) + 1) || !SkipSubBlocks(in)) return layout;
+            if (!Skip(in, ColourTableBytes(packed)) || !SkipExtensionsBeforeImageData(in) || !Skip(in, 1) ||
+                !SkipSubBlocks(in))
+                return layout;
             ++layout.imagesComplete;
         }
         // Any other byte is stray, and passed over as the library does.

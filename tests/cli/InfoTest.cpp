@@ -4,6 +4,7 @@
 
 #include "tests/cli/support/GifFiles.h"
 #include "tests/cli/support/QuorlanProcess.h"
+#include "tests/support/GifBuilder.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -60,6 +61,20 @@ TEST(InfoTest, ShowsWhatTheLibraryReportsForAFileWithoutExtensions) {
     EXPECT_NE(run.out.find("  looping  1 (play once)\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("5 cs (50 ms)"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.rfind(gif + "\n  screen   ", 0), 0u) << run.out;
+}
+
+// An extension between a local colour table and the image data is passed
+// over, as the library passes over it: the file is whole, and says nothing
+// of being cut short.
+TEST(InfoTest, AnExtensionBeforeTheImageDataIsNoSignOfACutFile) {
+    GifBuilder gif;
+    gif.header().screen(2, 1, WithTable(2)).table(2);
+    gif.descriptor(0, 0, 1, 1, WithTable(2)).extension(0xFE, "note").imageData();
+    gif.image(1, 0, 1, 1);
+    const QuorlanResult run = RunQuorlan({"info", gif.trailer().write("extension-before-data.gif")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("  images   2\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(InfoTest, PrintsHelpAndTheVersion) {
