@@ -8,6 +8,7 @@
 #include "context/FileVersion.h"
 #include "context/FrameControl.h"
 #include "context/FrameDirectory.h"
+#include "context/HeldFile.h"
 #include "host/ColourReducer.h"
 
 enum : int32_t { kContextPaletteBytes = 1024 };
@@ -52,6 +53,8 @@ public:
     quorlan::FileVersion frameVersion;
     // Where the images of the file last counted begin; only a shortcut.
     quorlan::FrameDirectory directory;
+    // The whole of the small file read last, for the calls that follow.
+    quorlan::HeldFile held;
     // Why the last call failed; kReadWriteOk after a success.
     quorlan::FailureReason failure;
 };

@@ -5,6 +5,7 @@
 #include "gifformat/GifLayout.h"
 #include "gifread/BlockScanner.h"
 #include "gifread/FileBytes.h"
+#include "gifread/HeldFileReading.h"
 #include "gifread/ImageTypeForTable.h"
 #include "gifread/PaletteEntries.h"
 #include "gifread/ScreenHeaderReader.h"
@@ -36,7 +37,7 @@ int32_t FailCount(HFILE file, FailureReason& reason) {
 int32_t ReadFileHeader(const char* path, int32_t* width, int32_t* height, int32_t* imageCount, int32_t* loopCount,
                        ReadWriteContext& ctx) {
     // One open serves the count and the screen header.
-    FileGuard file(_lopen(path, kOpenForReading));
+    FileGuard file(OpenToRead(path, ctx.held));
     if (!file.isOpen()) {
         FailInFile(ctx.failure, kReadWriteCannotOpen);
         ForgetFileHeader(ctx);
@@ -69,6 +70,7 @@ int32_t ReadFileHeaderFrom(HFILE file, const char* path, int32_t* width, int32_t
     // identity is the file's; only when it holds none is the file asked.
     const bool counted = DirectoryAnswersFor(ctx.directory, path, ctx.directory.identity);
     RecordVersion(ctx.headerVersion, counted ? ctx.directory.identity : IdentityOf(file));
+    if (!HoldWholeFile(file, path, ctx.headerVersion.identity, ctx.held)) return Fail(ctx.failure, kReadWriteOutOfMemory);
     return 1;
 }
 

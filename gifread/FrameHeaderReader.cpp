@@ -8,6 +8,7 @@
 #include "context/FileVersion.h"
 #include "gifformat/GifLayout.h"
 #include "gifread/FileHeaderReader.h"
+#include "gifread/HeldFileReading.h"
 #include "gifread/ImageHeaderReader.h"
 #include "gifread/PaletteEntries.h"
 #include "platform/FileGuard.h"
@@ -51,7 +52,7 @@ int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, 
     if (!tables) return Fail(ctx.failure, kReadWriteOutOfMemory);
     ctx.frameNumber = frameIndex;
     ctx.frameSelected = false;
-    FileGuard file(_lopen(path, kOpenForReading));
+    FileGuard file(OpenToRead(path, ctx.held));
     if (!file.isOpen()) return FailInFile(ctx.failure, kReadWriteCannotOpen);
     *transparentIndex = kDefaultTransparentIndex;
     *delay = kDefaultDelay;
@@ -67,6 +68,7 @@ int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, 
     if (ReadImageHeader(ctx.directory, path, file.get(), frameIndex, &width, &height, tables->localTable,
                         &tableBytes, left, top, transparentIndex, delay, &control, ctx.failure) != 1)
         return 0;
+    if (!HoldWholeFile(file.get(), path, identity, ctx.held)) return Fail(ctx.failure, kReadWriteOutOfMemory);
     ctx.frameControl = control;
     ctx.frameSelected = true;
     RecordVersion(ctx.frameVersion, identity);

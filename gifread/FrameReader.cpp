@@ -8,6 +8,7 @@
 #include "gifread/BlockScanner.h"
 #include "gifread/ExtensionPass.h"
 #include "gifread/FileBytes.h"
+#include "gifread/HeldFileReading.h"
 #include "gifread/ImageDescriptor.h"
 #include "gifread/LzwDecoder.h"
 #include "gifread/RowDecoder.h"
@@ -72,7 +73,7 @@ int32_t DeliverRows(LzwDecoder& decoder, const RowBuffers& rows, ImageSink* imag
 }  // namespace
 
 int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* progress, ReadWriteContext& ctx) {
-    FileGuard file(_lopen(path, kOpenForReading));
+    FileGuard file(OpenToRead(path, ctx.held));
     if (!file.isOpen()) return FailInFile(ctx.failure, kReadWriteCannotOpen);
     // The sink was given the header of the frame as it was in the file the
     // frame was selected from; another file's rows do not go under it.

@@ -34,7 +34,8 @@ struct OpenFile {
     int32_t position = 0;    // the handle's position
     int32_t bufferStart = 0;
     int32_t bufferBytes = 0;
-    uint8_t* buffer = nullptr;  // owned, windowBytes of them
+    uint8_t* buffer = nullptr;  // windowBytes of them, owned unless borrowed
+    bool borrowed = false;      // buffer is the caller's bytes of the whole file
     int32_t windowBytes = 0;
     int32_t refillBytes = 0;    // what the next refill reads
     int32_t pendingStart = 0;
@@ -345,14 +346,50 @@ int32_t FlushBufferedFile(HFILE handle) {
     return file != nullptr && Flush(*file) ? 1 : 0;
 }
 
+int32_t ReadWholeBufferedFile(HFILE handle, void* buffer, int32_t bytes) {
+    OpenFile* file = Find(handle);
+    if (file == nullptr || !file->readable || bytes < 0 || !Flush(*file)) return kFileError;
+    if (file->bufferStart == 0 && bytes <= file->bufferBytes) {
+        std::memcpy(buffer, file->buffer, static_cast<size_t>(bytes));
+        return bytes;
+    }
+    int32_t done = 0;
+    while (done < bytes) {
+        const int32_t got = OsReadAt(file->native, done, static_cast<uint8_t*>(buffer) + done, bytes - done);
+        if (got <= 0) return kFileError;
+        done += got;
+    }
+    return done;
+}
+
+// A memory handle is a reading handle whose bytes are held to the end from
+// the start, with no native file behind it.
+HFILE OpenBufferedBytes(const uint8_t* bytes, int32_t size, const FileIdentity& identity) {
+    if (bytes == nullptr || size <= 0) return kFileError;
+    HFILE handle = kFileError;
+    Slot* slot = TakeSlot(handle);
+    if (slot == nullptr) return kFileError;
+    OpenFile& file = slot->file;
+    // Never written through: the handle is not open for writing.
+    file.buffer = const_cast<uint8_t*>(bytes);
+    file.borrowed = true;
+    file.windowBytes = size;
+    file.bufferBytes = size;
+    file.heldToEnd = true;
+    file.readable = true;
+    file.identity = identity;
+    slot->handle.store(handle, std::memory_order_release);
+    return handle;
+}
+
 HFILE CloseBufferedFile(HFILE handle) {
     if (handle <= 0) return kFileError;
     Slot& slot = SlotOf(handle);
     HFILE open = handle;
     if (!slot.handle.compare_exchange_strong(open, 0, std::memory_order_acq_rel)) return kFileError;
     const bool flushed = Flush(slot.file);
-    const bool closed = OsClose(slot.file.native) && flushed;
-    delete[] slot.file.buffer;
+    const bool closed = (slot.file.native == kNoNativeFile || OsClose(slot.file.native)) && flushed;
+    if (!slot.file.borrowed) delete[] slot.file.buffer;
     slot.file = OpenFile{};
     GiveBackSlot(slot);
     return closed ? 0 : kFileError;

@@ -27,6 +27,10 @@
 // A handle's buffer does not see writes made to the same file through
 // another handle.
 //
+// A handle may also stand for bytes of a whole file held in memory by its
+// caller: it reads them as a handle of that file would, and makes no system
+// call at all.
+//
 // Handles live in a process-wide table of kMaxOpenFiles slots. Several
 // threads may open and close handles at once; each handle is used by one
 // thread at a time. A handle value carries its slot and the slot's
@@ -57,6 +61,8 @@ int32_t SeekBufferedFile(HFILE file, int32_t offset, int32_t origin);
 int32_t SetBufferedFileLength(HFILE file, int32_t length);
 int32_t FlushBufferedFile(HFILE file);  // 1, or 0 when held bytes failed to go out
 int32_t IdentifyBufferedFile(HFILE file, FileIdentity* identity);  // as IdentifyFile
+int32_t ReadWholeBufferedFile(HFILE file, void* buffer, int32_t bytes);  // as ReadWholeFile
+HFILE OpenBufferedBytes(const uint8_t* bytes, int32_t size, const FileIdentity& identity);  // as OpenHeldBytes
 HFILE CloseBufferedFile(HFILE file);
 
 }  // namespace quorlan

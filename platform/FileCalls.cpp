@@ -15,6 +15,11 @@ HFILE _lclose(HFILE file) { return CloseBufferedFile(file); }
 int32_t SetFileLength(HFILE file, int32_t length) { return SetBufferedFileLength(file, length); }
 int32_t FlushFile(HFILE file) { return FlushBufferedFile(file); }
 int32_t IdentifyFile(HFILE file, FileIdentity* identity) { return IdentifyBufferedFile(file, identity); }
+int32_t IdentifyPath(const char* path, FileIdentity* identity) { return OsIdentifyPath(path, identity) ? 1 : 0; }
+int32_t ReadWholeFile(HFILE file, void* buffer, int32_t bytes) { return ReadWholeBufferedFile(file, buffer, bytes); }
+HFILE OpenHeldBytes(const uint8_t* bytes, int32_t size, const FileIdentity& identity) {
+    return OpenBufferedBytes(bytes, size, identity);
+}
 int32_t LastFileError() { return OsLastError(); }
 
 }  // namespace quorlan

@@ -49,6 +49,21 @@ int32_t FlushFile(HFILE file);
 // is not open for reading or the system could not tell.
 // The readers use it to know the file they scanned before.
 int32_t IdentifyFile(HFILE file, FileIdentity* identity);
+// The identity of the file that path names now, the same as IdentifyFile
+// gives for a handle opened on it then; 1, or 0 when the path names no file
+// (or a folder) or the system could not tell. No byte of the file is read,
+// and nothing stays open.
+// The readers use it to know whether bytes they keep still are that file.
+int32_t IdentifyPath(const char* path, FileIdentity* identity);
+// Reads the first bytes of a file open for reading into buffer, whatever the
+// handle's position, which stays as it was: from the bytes the handle holds
+// when it holds them all. bytes when all of them came, -1 otherwise.
+int32_t ReadWholeFile(HFILE file, void* buffer, int32_t bytes);
+// A handle open for reading over bytes in memory that are the whole of a
+// file of that identity: reads, seeks and IdentifyFile answer as on a handle
+// of that file, and no call reaches the system. The bytes are borrowed and
+// must outlive the handle. -1 when no handle is free.
+HFILE OpenHeldBytes(const uint8_t* bytes, int32_t size, const FileIdentity& identity);
 // The system's error number (errno, or GetLastError on Windows) of the
 // calling thread's latest file call that the system failed; meaningful only
 // right after a call above failed. A disk that fills reports its own number.

@@ -25,6 +25,9 @@ enum class OsOpenMode {
 // opening one fails. The file's identity goes to identity, taken before any
 // byte is read (known false when the system cannot tell).
 NativeFile OsOpen(const char* path, OsOpenMode mode, FileIdentity* identity);
+// The identity of the file path names, as OsOpen would take it; false for a
+// missing file, a folder, or when the system cannot tell.
+bool OsIdentifyPath(const char* path, FileIdentity* identity);
 // Bytes read at position (0 at or beyond the end), or -1, in one call that
 // needs no seek first. The native position afterwards is unspecified.
 int32_t OsReadAt(NativeFile file, int32_t position, void* buffer, int32_t bytes);

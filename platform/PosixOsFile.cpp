@@ -13,6 +13,15 @@ namespace {
 
 int Descriptor(NativeFile file) { return static_cast<int>(file); }
 
+void Identify(const struct stat& status, FileIdentity* identity) {
+    identity->known = true;
+    identity->volume = static_cast<uint64_t>(status.st_dev);
+    identity->file = static_cast<uint64_t>(status.st_ino);
+    identity->size = static_cast<int64_t>(status.st_size);
+    identity->modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    identity->changed = static_cast<int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+}
+
 }  // namespace
 
 NativeFile OsOpen(const char* path, OsOpenMode mode, FileIdentity* identity) {
@@ -35,13 +44,15 @@ NativeFile OsOpen(const char* path, OsOpenMode mode, FileIdentity* identity) {
         ::close(fd);
         return kNoNativeFile;
     }
-    identity->known = true;
-    identity->volume = static_cast<uint64_t>(status.st_dev);
-    identity->file = static_cast<uint64_t>(status.st_ino);
-    identity->size = static_cast<int64_t>(status.st_size);
-    identity->modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    identity->changed = static_cast<int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    Identify(status, identity);
     return fd;
+}
+
+bool OsIdentifyPath(const char* path, FileIdentity* identity) {
+    struct stat status;
+    if (::stat(path, &status) != 0 || S_ISDIR(status.st_mode)) return false;
+    Identify(status, identity);
+    return true;
 }
 
 int32_t OsReadAt(NativeFile file, int32_t position, void* buffer, int32_t bytes) {

@@ -65,6 +65,19 @@ NativeFile OsOpen(const char* path, OsOpenMode mode, FileIdentity* identity) {
     return file;
 }
 
+// A handle with access to the file's attributes only answers for its
+// identity without reading it; it shares everything, so it stops no other
+// opener, and it is closed at once.
+bool OsIdentifyPath(const char* path, FileIdentity* identity) {
+    const HANDLE handle = CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    *identity = FileIdentity{};
+    Identify(reinterpret_cast<NativeFile>(handle), identity);
+    CloseHandle(handle);
+    return identity->known;
+}
+
 // As for OsWriteAt, the offset makes ReadFile read there; at or beyond the
 // end it fails with ERROR_HANDLE_EOF, which is a read of nothing.
 int32_t OsReadAt(NativeFile file, int32_t position, void* buffer, int32_t bytes) {

@@ -22,7 +22,7 @@ struct Fault {
     int bytes;  // for kShorten
 };
 
-constexpr int kCallKinds = static_cast<int>(FileCall::kIdentify) + 1;
+constexpr int kCallKinds = static_cast<int>(FileCall::kReadWhole) + 1;
 
 struct FaultState {
     std::mutex mutex;
@@ -162,6 +162,21 @@ int32_t FlushFile(HFILE file) {
 int32_t IdentifyFile(HFILE file, FileIdentity* identity) {
     if (Count(FileCall::kIdentify).fail) return 0;
     return IdentifyBufferedFile(file, identity);
+}
+
+int32_t IdentifyPath(const char* path, FileIdentity* identity) {
+    if (Count(FileCall::kIdentifyPath).fail) return 0;
+    return OsIdentifyPath(path, identity) ? 1 : 0;
+}
+
+int32_t ReadWholeFile(HFILE file, void* buffer, int32_t bytes) {
+    if (Count(FileCall::kReadWhole).fail) return kFileError;
+    return ReadWholeBufferedFile(file, buffer, bytes);
+}
+
+HFILE OpenHeldBytes(const uint8_t* bytes, int32_t size, const FileIdentity& identity) {
+    if (Count(FileCall::kOpen).fail) return kFileError;
+    return testing::CountOpened(OpenBufferedBytes(bytes, size, identity));
 }
 
 HFILE _lclose(HFILE file) {

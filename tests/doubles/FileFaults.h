@@ -20,6 +20,8 @@ enum class FileCall {
     kClose,      // _lclose
     kFlush,      // FlushFile
     kIdentify,   // IdentifyFile
+    kIdentifyPath,  // IdentifyPath
+    kReadWhole,     // ReadWholeFile
 };
 
 // Disarms every fault and sets every call count to 0. Handles still open stay
@@ -27,10 +29,11 @@ enum class FileCall {
 void ResetFileFaults();
 
 // The n-th call of `kind` fails without touching the file: an open or create
-// returns -1 (a create neither makes nor empties the file), a read, write or
-// seek returns -1, SetFileLength and FlushFile return 0 (the bytes the handle
-// holds stay held). A failing close still closes the handle and then returns
-// -1.
+// returns -1 (a create neither makes nor empties the file; OpenHeldBytes
+// counts as an open), a read, whole read, write or seek returns -1,
+// IdentifyFile, IdentifyPath, SetFileLength and FlushFile return 0 (the
+// bytes the handle holds stay held). A failing close still closes the handle
+// and then returns -1.
 void FailNth(FileCall kind, int n);
 
 // The n-th _lwrite writes only its first min(bytes, asked) bytes and reports

@@ -63,6 +63,15 @@ Bytes Images(const std::vector<int>& order, uint16_t delay = 10, int globalEntri
 
 Bytes ThreeImages(const std::vector<int>& order, uint16_t delay = 10) { return Images(order, delay); }
 
+// Three images after a comment long enough that no context keeps the file
+// in memory between calls: every call reads it from the system.
+Bytes LongFile(const std::vector<int>& order) {
+    GifBuilder gif;
+    gif.header().screen(8, 8, WithTable(4)).table(4).extension(0xFE, std::string(1100 * 1000, 'c'));
+    for (int image : order) gif.graphicControl(static_cast<uint16_t>(10 + image), 1).image(image, 0, 1, 1, WithTable(16));
+    return gif.trailer().bytes();
+}
+
 // The same file with every colour of its 4-entry global table changed.
 Bytes Recoloured(Bytes gif) {
     constexpr size_t kGlobalTableStart = 13;  // after the header and the screen descriptor
@@ -176,6 +185,18 @@ TEST(ChangedFile, EveryFrameReadsAsAFreshContextReadsIt) {
         {"cut short inside its last image", MakeThreeImages,
          [](const std::string& path, ReadWriteContext*) {
              WriteBytes(path, Cut(ThreeImages({0, 1, 2}), 3));
+             return path;
+         }},
+        {"deleted and written anew with the same size", MakeThreeImages,
+         [](const std::string& path, ReadWriteContext*) {
+             std::filesystem::remove(path);
+             WriteBytes(path, ThreeImages({2, 1, 0}));
+             return path;
+         }},
+        {"too long to keep in memory, rewritten in place with the same size",
+         [](const std::string& path, ReadWriteContext*) { WriteBytes(path, LongFile({0, 1, 2})); },
+         [](const std::string& path, ReadWriteContext*) {
+             WriteBytes(path, LongFile({2, 0, 1}));
              return path;
          }},
         {"deleted", MakeThreeImages,

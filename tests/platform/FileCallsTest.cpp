@@ -381,5 +381,61 @@ TEST(FileCallsIdentity, TellsFilesApartAndAFileFromItselfChanged) {
     EXPECT_EQ(IdentifyFile(writing, &identity), 0);
 }
 
+// The path's identity is the one a handle opened on it takes, and it follows
+// the path: another file renamed over it is another identity.
+TEST(FileCallsIdentity, APathHasTheIdentityItsHandleTakes) {
+    const std::string path = MakeFile("by-path.gif", PatternBytes(100));
+    FileIdentity byPath;
+    ASSERT_EQ(IdentifyPath(path.c_str(), &byPath), 1);
+    EXPECT_TRUE(SameIdentity(byPath, IdentityOf(path)));
+    const std::string other = MakeFile("by-path-other.gif", PatternBytes(100));
+    std::filesystem::rename(other, path);
+    FileIdentity renamed;
+    ASSERT_EQ(IdentifyPath(path.c_str(), &renamed), 1);
+    EXPECT_FALSE(SameIdentity(byPath, renamed));
+    EXPECT_TRUE(SameIdentity(renamed, IdentityOf(path)));
+    FileIdentity none;
+    EXPECT_EQ(IdentifyPath(testing::TempPath("no-such.gif").c_str(), &none), 0);
+    EXPECT_EQ(IdentifyPath(testing::TempPath("").c_str(), &none), 0);  // the folder
+}
+
+// A whole read leaves the handle's position alone; a handle over the bytes
+// it brought reads, seeks and identifies as the file's own handle does, and
+// does not write.
+TEST(FileCallsHeldBytes, AHandleOverAFilesBytesReadsAsTheFileDoes) {
+    for (int size : {1, 700, kFirstReadBytes + 1}) {
+        const Bytes bytes = PatternBytes(size, 3);
+        const std::string path = MakeFile("held.gif", bytes);
+        const HFILE file = _lopen(path.c_str(), kOpenForReading);
+        uint8_t first = 0;
+        ASSERT_EQ(_lread(file, &first, 1), 1);
+        Bytes whole(size);
+        EXPECT_EQ(ReadWholeFile(file, whole.data(), size), size) << size;
+        EXPECT_EQ(whole, bytes) << size;
+        EXPECT_EQ(_llseek(file, 0, kSeekFromCurrent), 1) << size;
+        Bytes more(size + 1);
+        EXPECT_EQ(ReadWholeFile(file, more.data(), size + 1), -1) << size;
+        FileIdentity identity;
+        ASSERT_EQ(IdentifyFile(file, &identity), 1);
+        _lclose(file);
+
+        const HFILE held = OpenHeldBytes(whole.data(), size, identity);
+        ASSERT_NE(held, kFileError);
+        FileIdentity heldIdentity;
+        ASSERT_EQ(IdentifyFile(held, &heldIdentity), 1);
+        EXPECT_TRUE(SameIdentity(heldIdentity, identity));
+        EXPECT_EQ(ReadAll(held, size + 10), bytes) << size;
+        EXPECT_EQ(_llseek(held, -1, kSeekFromEnd), size - 1) << size;
+        EXPECT_EQ(ReadAll(held, 10), Bytes(1, bytes.back())) << size;
+        EXPECT_EQ(_llseek(held, size + 5, kSeekFromStart), size + 5) << size;
+        EXPECT_EQ(ReadAll(held, 10), Bytes()) << size;
+        EXPECT_EQ(_lwrite(held, bytes.data(), 1), -1) << size;
+        EXPECT_EQ(_lclose(held), 0) << size;
+        EXPECT_EQ(_lread(held, &first, 1), -1) << size;
+        EXPECT_EQ(whole, bytes) << size;
+    }
+    EXPECT_EQ(OpenHeldBytes(nullptr, 1, FileIdentity{}), kFileError);
+}
+
 }  // namespace
 }  // namespace quorlan
