@@ -6,9 +6,9 @@
 // giflib reads, decoded and rewritten frame by frame. Prints megapixels per
 // second, microseconds per file, each side's bytes and the ratio of our speed
 // to giflib's (above 1: faster), then the lowest and median ratio of each
-// group, and over all cases the median of our time over giflib's (below 1:
-// faster) and the case slowest against giflib. An argument limits the run to
-// the cases whose names contain it.
+// group, the median of our time over giflib's (below 1: faster) in each
+// group and over all cases, and the case slowest against giflib. An argument
+// limits the run to the cases whose names contain it.
 #include <gif_lib.h>
 #include <unistd.h>
 
@@ -367,9 +367,17 @@ int main(int argc, char** argv) {
                     *std::min_element(ratios->begin(), ratios->end()), Median(*ratios));
     }
     if (!timeRatios.empty()) {
+        for (const auto& [group, ratios] :
+             {std::pair<const char*, std::vector<double>*>{"large-frame cases", &largeRatios},
+              {"small files", &smallRatios}}) {
+            if (ratios->empty()) continue;
+            std::vector<double> times;
+            for (double ratio : *ratios) times.push_back(1 / ratio);
+            std::printf("median of our time over giflib's, %zu %s: %.2f\n", times.size(), group, Median(times));
+        }
         std::vector<double> times;
         for (const auto& r : timeRatios) times.push_back(r.first);
-        std::printf("median of our time over giflib's, %zu cases: %.2f (lower is better; target 0.45 or less)\n",
+        std::printf("median of our time over giflib's, all %zu cases: %.2f (lower is better; target 0.45 or less)\n",
                     times.size(), Median(times));
         const auto slowest = *std::max_element(timeRatios.begin(), timeRatios.end());
         std::printf("slowest against giflib: %s, our time over giflib's %.2f\n", slowest.second.c_str(),
