@@ -1,14 +1,17 @@
 // Reading speed: every frame of each corpus GIF, and of generated animations
 // of many frames, read through the exports as a host reads them (file header,
-// then each frame's header and pixels), against giflib's DGifSlurp on the same
-// file in the same run. Prints megapixels per second, microseconds per read of
-// the whole file and the ratio of our speed to giflib's (above 1: faster),
-// then the median ratio of each group of files and how the time of the
-// animations with local palettes grows with their frame count (4x the
-// frames should take about 4x the time), and the floor under every export
-// call: one open, identity query, read and close of the smallest corpus file
-// through the system's own calls. An argument limits the run to the files
-// whose names contain it.
+// then each frame's header and pixels), against giflib's DGifSlurp and Wuffs'
+// GIF decoder on the same file in the same run; each side opens and reads the
+// file itself on every read. Prints megapixels per second and microseconds
+// per read of the whole file for each side, and the ratio of our speed to
+// each peer's (above 1: ours faster); then the median ratios over all files
+// and over the small and the larger ones, the file where we trail Wuffs
+// most, the files where we trail giflib, how each side's time for the
+// animations with local palettes grows with their frame count (4x the frames
+// should take about 4x the time), and the floor under every export call: one
+// open, identity query, read and close of the smallest corpus file through
+// the system's own calls. An argument limits the run to the files whose names
+// contain it.
 #include <fcntl.h>
 #include <gif_lib.h>
 #include <sys/stat.h>
@@ -17,21 +20,25 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "api/Quorlan.h"
+#include "wuffs-v0.4.c"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Each side reads in turns of at least kSecondsPerTurn; the turns of the two
-// sides alternate, so a change in the machine's load falls on both, and the
-// median turn of each side counts.
+// Each side reads in turns of at least kSecondsPerTurn; the turns of the
+// sides rotate, each round starting with the next side, so a change in the
+// machine's load falls on all of them, and the median turn of each side
+// counts.
 constexpr double kSecondsPerTurn = 0.02;
 constexpr int kTurns = 9;
 constexpr uintmax_t kSmallFileBytes = 2048;
@@ -105,7 +112,72 @@ double ReadWithGiflib(const std::string& path, uint64_t* checksum) {
     return pixels;
 }
 
+// The whole file in memory, read through the system's calls as Wuffs' own
+// tools read their input; false when it cannot be read.
+bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return false;
+    struct stat status;
+    bool ok = ::fstat(file, &status) == 0;
+    if (ok) bytes->resize(static_cast<size_t>(status.st_size));
+    size_t done = 0;
+    while (ok && done < bytes->size()) {
+        const ssize_t got = ::read(file, bytes->data() + done, bytes->size() - done);
+        ok = got > 0;
+        if (ok) done += static_cast<size_t>(got);
+    }
+    ::close(file);
+    return ok;
+}
+
+// The same with Wuffs: every frame decoded as indices into a picture of the
+// image's size, and the bytes of each frame's rectangle read; -1 when Wuffs
+// rejects the file.
+double ReadWithWuffs(const std::string& path, uint64_t* checksum) {
+    std::vector<uint8_t> file;
+    if (!ReadWhole(path, &file)) return -1;
+    const auto decoder = wuffs_gif__decoder::alloc();
+    if (!decoder) return -1;
+    wuffs_base__io_buffer source = wuffs_base__ptr_u8__reader(file.data(), file.size(), true);
+    wuffs_base__image_config image;
+    if (!decoder->decode_image_config(&image, &source).is_ok()) return -1;
+    const uint32_t width = image.pixcfg.width();
+    const uint32_t height = image.pixcfg.height();
+    wuffs_base__pixel_config layout;
+    layout.set(WUFFS_BASE__PIXEL_FORMAT__INDEXED__BGRA_BINARY, WUFFS_BASE__PIXEL_SUBSAMPLING__NONE, width, height);
+    const size_t bytes = WUFFS_BASE__PIXEL_FORMAT__INDEXED__PALETTE_BYTE_LENGTH + static_cast<size_t>(width) * height;
+    const std::unique_ptr<uint8_t, decltype(&std::free)> memory(static_cast<uint8_t*>(std::calloc(bytes, 1)),
+                                                                &std::free);
+    const uint64_t workBytes = decoder->workbuf_len().max_incl;
+    const std::unique_ptr<uint8_t, decltype(&std::free)> work(
+        static_cast<uint8_t*>(std::malloc(std::max<uint64_t>(workBytes, 1))), &std::free);
+    wuffs_base__pixel_buffer picture;
+    if (!memory || !work || !picture.set_from_slice(&layout, wuffs_base__make_slice_u8(memory.get(), bytes)).is_ok())
+        return -1;
+    const wuffs_base__table_u8 plane = picture.plane(0);
+    double pixels = 0;
+    for (;;) {
+        wuffs_base__frame_config frame;
+        const wuffs_base__status status = decoder->decode_frame_config(&frame, &source);
+        if (status.repr == wuffs_base__note__end_of_data) break;
+        if (!status.is_ok() ||
+            !decoder->decode_frame(&picture, &source, WUFFS_BASE__PIXEL_BLEND__SRC,
+                                   wuffs_base__make_slice_u8(work.get(), static_cast<size_t>(workBytes)), nullptr)
+                 .is_ok())
+            return -1;
+        const wuffs_base__rect_ie_u32 bounds = frame.bounds();
+        for (uint32_t y = bounds.min_incl_y; y < bounds.max_excl_y; ++y)
+            *checksum += Sum(plane.ptr + y * plane.stride + bounds.min_incl_x, bounds.width());
+        pixels += static_cast<double>(bounds.width()) * bounds.height();
+    }
+    return pixels;
+}
+
 using Read = std::function<double(uint64_t*)>;
+
+// The sides that read each file, in the order of their columns.
+enum Side { kOurs, kGiflib, kWuffs, kSides };
+const char* const kSideNames[kSides] = {"ours", "giflib", "Wuffs"};
 
 // The pixels of one read and the median time it took; pixels -1 when a read
 // failed.
@@ -133,16 +205,22 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void MeasureInTurns(const Read& theirs, const Read& ours, uint64_t* checksum, Timing* giflib, Timing* exports) {
-    std::vector<double> theirTurns, ourTurns;
-    for (int turn = 0; turn < kTurns; ++turn) {
-        theirTurns.push_back(Turn(theirs, checksum, &giflib->pixels));
-        if (giflib->pixels < 0) return;
-        ourTurns.push_back(Turn(ours, checksum, &exports->pixels));
-        if (exports->pixels < 0) return;
+// Every side's median turn; a side whose read fails takes no more turns and
+// keeps pixels -1.
+void MeasureInTurns(const Read (&reads)[kSides], uint64_t* checksum, Timing (&timings)[kSides]) {
+    std::vector<double> turns[kSides];
+    bool failed[kSides] = {};
+    for (int round = 0; round < kTurns; ++round) {
+        for (int step = 0; step < kSides; ++step) {
+            const int side = (round + step) % kSides;
+            if (failed[side]) continue;
+            const double seconds = Turn(reads[side], checksum, &timings[side].pixels);
+            failed[side] = timings[side].pixels < 0;
+            if (!failed[side]) turns[side].push_back(seconds);
+        }
     }
-    giflib->seconds = Median(theirTurns);
-    exports->seconds = Median(ourTurns);
+    for (int side = 0; side < kSides; ++side)
+        if (!failed[side]) timings[side].seconds = Median(turns[side]);
 }
 
 double MegapixelsPerSecond(const Timing& timing) { return timing.pixels / timing.seconds / 1e6; }
@@ -186,11 +264,13 @@ struct Animation {
 
 const Animation kAnimations[] = {{500, 200, 150, false, false}, {300, 200, 150, true, false},
                                  {500, 200, 150, true, false},  {1200, 200, 150, true, false},
-                                 {2000, 200, 150, true, false}, {1, 3000, 2000, false, true}};
+                                 {2000, 200, 150, true, false}, {1, 3000, 2000, false, true},
+                                 {1, 1, 65535, false, false}};
 
 std::string AnimationName(const Animation& animation) {
     const std::string size = std::to_string(animation.width) + " x " + std::to_string(animation.height);
     if (animation.flat) return "generated: " + size + ", a few flat colours";
+    if (animation.frames == 1) return "generated: one frame of " + size;
     return "generated: " + std::to_string(animation.frames) + " frames of " + size + ", " +
            (animation.localPalettes ? "local palettes" : "global palette");
 }
@@ -253,8 +333,7 @@ bool WriteAnimation(const std::string& path, const Animation& animation) {
 // by frame count, for the growth figures.
 struct Growth {
     int frames;
-    double ours;
-    double giflib;
+    Timing sides[kSides];
 };
 
 void PrintGrowth(const std::vector<Growth>& times, int fewer, int more) {
@@ -265,8 +344,61 @@ void PrintGrowth(const std::vector<Growth>& times, int fewer, int more) {
         if (g.frames == more) to = &g;
     }
     if (from == nullptr || to == nullptr) return;
-    std::printf("growth from %d to %d frames (local palettes): ours %.2fx the time, giflib %.2fx\n", fewer, more,
-                to->ours / from->ours, to->giflib / from->giflib);
+    std::printf("growth from %d to %d frames (local palettes), times the time:", fewer, more);
+    for (int side = 0; side < kSides; ++side) {
+        if (from->sides[side].pixels < 0 || to->sides[side].pixels < 0) continue;
+        std::printf(" %s %.2fx", kSideNames[side], to->sides[side].seconds / from->sides[side].seconds);
+    }
+    std::printf("\n");
+}
+
+// The ratios of our speed to one peer's, each with its file, and the median
+// of those of small and of larger files.
+struct Ratios {
+    std::vector<std::pair<double, std::string>> all, small, larger;
+    void Add(double ratio, const std::string& name, bool isSmall) {
+        all.push_back({ratio, name});
+        (isSmall ? small : larger).push_back({ratio, name});
+    }
+};
+
+double MedianRatio(const std::vector<std::pair<double, std::string>>& ratios) {
+    std::vector<double> values;
+    for (const auto& r : ratios) values.push_back(r.first);
+    return Median(values);
+}
+
+void PrintMedians(const Ratios& ratios, const char* peer) {
+    const std::string small = "files under " + std::to_string(kSmallFileBytes) + " bytes";
+    for (const auto& [group, list] : {std::pair<std::string, const std::vector<std::pair<double, std::string>>*>{
+                                          "files", &ratios.all},
+                                      {small, &ratios.small},
+                                      {"larger files", &ratios.larger}}) {
+        if (list->empty()) continue;
+        std::printf("median ours/%s, %zu %s: %.2f\n", peer, list->size(), group.c_str(), MedianRatio(*list));
+    }
+}
+
+// A speed in megapixels per second, or what the side made of the file.
+std::string SpeedColumn(const Timing& timing, const char* failure) {
+    if (timing.pixels < 0) return failure;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", MegapixelsPerSecond(timing));
+    return text;
+}
+
+std::string MicrosecondsColumn(const Timing& timing) {
+    if (timing.pixels < 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", timing.seconds * 1e6);
+    return text;
+}
+
+std::string RatioColumn(const Timing& ours, const Timing& peer) {
+    if (ours.pixels < 0 || peer.pixels < 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", peer.seconds / ours.seconds);
+    return text;
 }
 
 }  // namespace
@@ -305,40 +437,61 @@ int main(int argc, char** argv) {
     }
 
     uint64_t checksum = 0;
-    std::vector<double> smallRatios, otherRatios;
+    Ratios versusGiflib, versusWuffs;
     std::vector<Growth> growth;
-    std::printf("%-60s %10s %10s %10s %10s %10s %6s\n", "file", "megapixels", "ours MP/s", "giflib", "ours us",
-                "giflib", "ratio");
+    std::vector<std::string> pixelMismatches;
+    std::printf("%-60s %10s %10s %10s %10s %10s %10s %10s %11s %10s\n", "file", "megapixels", "ours MP/s",
+                "giflib", "Wuffs", "ours us", "giflib", "Wuffs", "ours/giflib", "ours/Wuffs");
     for (const Input& input : inputs) {
         const std::string& path = input.path;
         const std::string& name = input.name;
         if (name.find(only) == std::string::npos) continue;
-        Timing giflib, ours;
-        MeasureInTurns([&](uint64_t* sum) { return ReadWithGiflib(path, sum); },
-                       [&](uint64_t* sum) { return ReadWithExports(path, sum); }, &checksum, &giflib, &ours);
-        if (giflib.pixels < 0) {
-            std::printf("%-60s rejected by giflib\n", name.c_str());
-            continue;
+        Timing timings[kSides];
+        const Read reads[kSides] = {[&](uint64_t* sum) { return ReadWithExports(path, sum); },
+                                    [&](uint64_t* sum) { return ReadWithGiflib(path, sum); },
+                                    [&](uint64_t* sum) { return ReadWithWuffs(path, sum); }};
+        MeasureInTurns(reads, &checksum, timings);
+        const Timing& ours = timings[kOurs];
+        const Timing& giflib = timings[kGiflib];
+        const Timing& wuffs = timings[kWuffs];
+        const double megapixels = (ours.pixels >= 0 ? ours : giflib.pixels >= 0 ? giflib : wuffs).pixels / 1e6;
+        std::printf("%-60s %10.4f %10s %10s %10s %10s %10s %10s %11s %10s\n", name.c_str(),
+                    std::max(megapixels, 0.0), SpeedColumn(ours, "failed").c_str(),
+                    SpeedColumn(giflib, "rejected").c_str(), SpeedColumn(wuffs, "rejected").c_str(),
+                    MicrosecondsColumn(ours).c_str(), MicrosecondsColumn(giflib).c_str(),
+                    MicrosecondsColumn(wuffs).c_str(), RatioColumn(ours, giflib).c_str(),
+                    RatioColumn(ours, wuffs).c_str());
+        if (ours.pixels < 0) continue;
+        const bool isSmall = fs::file_size(path) < kSmallFileBytes;
+        if (giflib.pixels >= 0) versusGiflib.Add(giflib.seconds / ours.seconds, name, isSmall);
+        if (wuffs.pixels >= 0) versusWuffs.Add(wuffs.seconds / ours.seconds, name, isSmall);
+        if (wuffs.pixels >= 0 && wuffs.pixels != ours.pixels) {
+            char text[200];
+            std::snprintf(text, sizeof text, "%s: ours %.0f pixels, Wuffs %.0f", name.c_str(), ours.pixels,
+                          wuffs.pixels);
+            pixelMismatches.push_back(text);
+            std::printf("  warning: ours and Wuffs delivered different numbers of pixels (%.0f, %.0f)\n",
+                        ours.pixels, wuffs.pixels);
         }
-        if (ours.pixels < 0) {
-            std::printf("%-60s %10.4f %10s\n", name.c_str(), giflib.pixels / 1e6, "failed");
-            continue;
-        }
-        const double ratio = giflib.seconds / ours.seconds;
-        (fs::file_size(path) < kSmallFileBytes ? smallRatios : otherRatios).push_back(ratio);
         if (input.animation != nullptr && input.animation->localPalettes)
-            growth.push_back({input.animation->frames, ours.seconds, giflib.seconds});
-        std::printf("%-60s %10.4f %10.1f %10.1f %10.1f %10.1f %6.2f\n", name.c_str(), ours.pixels / 1e6,
-                    MegapixelsPerSecond(ours), MegapixelsPerSecond(giflib), ours.seconds * 1e6, giflib.seconds * 1e6,
-                    ratio);
+            growth.push_back({input.animation->frames, {ours, giflib, wuffs}});
     }
     for (const Input& input : inputs)
         if (input.animation != nullptr) fs::remove(input.path);
-    if (!smallRatios.empty())
-        std::printf("median ratio, %zu files under %ju bytes: %.2f\n", smallRatios.size(), kSmallFileBytes,
-                    Median(smallRatios));
-    if (!otherRatios.empty())
-        std::printf("median ratio, %zu larger files: %.2f\n", otherRatios.size(), Median(otherRatios));
+
+    PrintMedians(versusGiflib, "giflib");
+    PrintMedians(versusWuffs, "Wuffs");
+    if (!versusWuffs.all.empty()) {
+        const auto lowest = *std::min_element(versusWuffs.all.begin(), versusWuffs.all.end());
+        std::printf("lowest ours/Wuffs: %.2f, %s\n", lowest.first, lowest.second.c_str());
+    }
+    std::vector<std::pair<double, std::string>> slower;
+    for (const auto& r : versusGiflib.all)
+        if (r.first < 1) slower.push_back(r);
+    std::printf("files slower than giflib: %zu\n", slower.size());
+    for (const auto& [ratio, name] : slower) std::printf("  %s (ours/giflib %.2f)\n", name.c_str(), ratio);
+    std::printf("files where ours and Wuffs delivered different numbers of pixels: %zu\n", pixelMismatches.size());
+    for (const std::string& mismatch : pixelMismatches) std::printf("  %s\n", mismatch.c_str());
     PrintGrowth(growth, 300, 1200);
     PrintGrowth(growth, 500, 2000);
     if (only.empty() && !corpus.empty()) {

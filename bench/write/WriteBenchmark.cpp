@@ -6,7 +6,9 @@
 // giflib reads, decoded and rewritten frame by frame. Prints megapixels per
 // second, microseconds per file, each side's bytes and the ratio of our speed
 // to giflib's (above 1: faster), then the lowest and median ratio of each
-// group. An argument limits the run to the cases whose names contain it.
+// group, the median of our time over giflib's (below 1: faster) in each
+// group and over all cases, and the case slowest against giflib. An argument
+// limits the run to the cases whose names contain it.
 #include <gif_lib.h>
 #include <unistd.h>
 
@@ -337,6 +339,7 @@ int main(int argc, char** argv) {
     const std::string theirPath = (folder / (stem + "-giflib.gif")).string();
 
     std::vector<double> smallRatios, largeRatios;
+    std::vector<std::pair<double, std::string>> timeRatios;  // ours over giflib's, with the case
     std::printf("%-58s %9s %9s %9s %10s %10s %9s %9s %6s\n", "case", "megapix", "ours MP/s", "giflib", "ours us",
                 "giflib", "ours B", "giflib B", "ratio");
     for (const Animation& animation : cases) {
@@ -350,6 +353,7 @@ int main(int argc, char** argv) {
         }
         const double ratio = giflib / ours;
         (animation.small ? smallRatios : largeRatios).push_back(ratio);
+        timeRatios.push_back({ours / giflib, animation.name});
         std::printf("%-58s %9.4f %9.1f %9.1f %10.1f %10.1f %9ju %9ju %6.2f\n", animation.name.c_str(),
                     animation.pixels / 1e6, animation.pixels / ours / 1e6, animation.pixels / giflib / 1e6,
                     ours * 1e6, giflib * 1e6, fs::file_size(ourPath), fs::file_size(theirPath), ratio);
@@ -361,6 +365,23 @@ int main(int argc, char** argv) {
         if (ratios->empty()) continue;
         std::printf("%zu %s: lowest ratio %.2f, median %.2f\n", ratios->size(), group,
                     *std::min_element(ratios->begin(), ratios->end()), Median(*ratios));
+    }
+    if (!timeRatios.empty()) {
+        for (const auto& [group, ratios] :
+             {std::pair<const char*, std::vector<double>*>{"large-frame cases", &largeRatios},
+              {"small files", &smallRatios}}) {
+            if (ratios->empty()) continue;
+            std::vector<double> times;
+            for (double ratio : *ratios) times.push_back(1 / ratio);
+            std::printf("median of our time over giflib's, %zu %s: %.2f\n", times.size(), group, Median(times));
+        }
+        std::vector<double> times;
+        for (const auto& r : timeRatios) times.push_back(r.first);
+        std::printf("median of our time over giflib's, all %zu cases: %.2f (lower is better; target 0.45 or less)\n",
+                    times.size(), Median(times));
+        const auto slowest = *std::max_element(timeRatios.begin(), timeRatios.end());
+        std::printf("slowest against giflib: %s, our time over giflib's %.2f\n", slowest.second.c_str(),
+                    slowest.first);
     }
     return 0;
 }
