@@ -188,11 +188,10 @@ TEST_P(FrameFileCallFault, FailsWithoutLeakingAndKeepsTheFrameCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, FrameFileCallFault,
-    // The frame first reads the file's last byte through a handle of its own.
-    ::testing::Values(PutBackCase{"TrailerCheckOpenFails", FileCall::kOpen, 1, 0, true, kReadWriteCannotOpen},
+    // The frame first reads the file's last byte through the handle it writes with.
+    ::testing::Values(PutBackCase{"OpenFails", FileCall::kOpen, 1, 0, true, kReadWriteCannotOpen},
                       PutBackCase{"TrailerCheckSeekFails", FileCall::kSeek, 1, 0, true, kReadWriteDamaged},
                       PutBackCase{"TrailerReadFails", FileCall::kRead, 1, 0, true, kReadWriteCannotOpen},
-                      PutBackCase{"OpenFails", FileCall::kOpen, 2, 0, true, kReadWriteCannotOpen},
                       PutBackCase{"LengthSeekFails", FileCall::kSeek, 2, 0, true, kReadWriteCannotWrite},
                       PutBackCase{"TrailerSeekFails", FileCall::kSeek, 3, 0, true, kReadWriteCannotWrite},
                       PutBackCase{"CuttingBackFails", FileCall::kSetLength, 1, 2, false, kReadWriteCannotWrite},
@@ -200,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PutBackCase{"TrailerWriteFails", FileCall::kWrite, 3, 2, false, kReadWriteCannotWrite},
                       PutBackCase{"FlushFails", FileCall::kFlush, 1, 0, true, kReadWriteCannotWrite},
                       // A close that fails may have lost the frame: it is taken back through a new handle.
-                      PutBackCase{"CloseFails", FileCall::kClose, 2, 0, true, kReadWriteCannotWrite}),
+                      PutBackCase{"CloseFails", FileCall::kClose, 1, 0, true, kReadWriteCannotWrite}),
     CaseName());
 
 TEST_F(WriteFaults, HeaderWhoseCloseFailsFails) {
