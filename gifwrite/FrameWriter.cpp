@@ -119,13 +119,11 @@ bool CodeRows(const RowCoding& coding, FailureReason& reason) {
 // that ends otherwise is not the one this context is writing, or has been
 // changed since, and a frame after its last byte would be lost to readers:
 // the file reads as damaged where that frame, nextImage, would begin.
-bool EndsWithTrailer(const char* path, int32_t nextImage, FailureReason& reason) {
-    FileGuard file(_lopen(path, kOpenForReading));
-    if (!file.isOpen()) return FailInFile(reason, kReadWriteCannotOpen);
+bool EndsWithTrailer(HFILE file, int32_t nextImage, FailureReason& reason) {
     uint8_t last = 0;
-    const int32_t got = _llseek(file.get(), -1, kSeekFromEnd) == -1 ? 0 : _lread(file.get(), &last, 1);
+    const int32_t got = _llseek(file, -1, kSeekFromEnd) == -1 ? 0 : _lread(file, &last, 1);
     if (got < 0) return FailInFile(reason, kReadWriteCannotOpen);
-    return (got == 1 && last == gif::kTrailer) || FailDamaged(reason, file.get(), nextImage);
+    return (got == 1 && last == gif::kTrailer) || FailDamaged(reason, file, nextImage);
 }
 
 // A close that failed may have lost part of the frame, so the file is put
@@ -142,11 +140,12 @@ void TakeBackFrame(const char* path, int32_t lengthOnEntry, bool overwritesTrail
 int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGlobalPalette, int32_t left,
                           int32_t top, int32_t delay, int32_t transparentIndex, int32_t paletteMode,
                           const uint8_t* suppliedPalette, ProgressObserver* progress, ReadWriteContext& ctx) {
-    // The first frame follows the header; every later one replaces the trailer.
+    // The first frame follows the header; every later one replaces the
+    // trailer, which it reads first through the same handle.
     const bool overwritesTrailer = ctx.frameNumber != 0;
-    if (overwritesTrailer && !EndsWithTrailer(path, ctx.frameNumber, ctx.failure)) return 0;
-    FileGuard file(_lopen(path, kOpenForWriting));
+    FileGuard file(_lopen(path, overwritesTrailer ? kOpenForReadWrite : kOpenForWriting));
     if (!file.isOpen()) return FailInFile(ctx.failure, kReadWriteCannotOpen);
+    if (overwritesTrailer && !EndsWithTrailer(file.get(), ctx.frameNumber, ctx.failure)) return 0;
     FrameRollback rollback(file.get());
 
     const int32_t lengthOnEntry = _llseek(file.get(), 0, kSeekFromEnd);

@@ -254,6 +254,7 @@ HFILE OpenBufferedFile(const char* path, int32_t mode) {
     switch (mode) {
         case kOpenForReading: return Open(path, OsOpenMode::kReadExisting);
         case kOpenForWriting: return Open(path, OsOpenMode::kWriteExisting);
+        case kOpenForReadWrite: return Open(path, OsOpenMode::kReadWriteExisting);
         default: return kFileError;
     }
 }

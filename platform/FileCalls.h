@@ -13,11 +13,12 @@ namespace quorlan {
 using HFILE = int32_t;
 constexpr HFILE kFileError = -1;
 
-enum : int32_t { kOpenForReading = 0, kOpenForWriting = 1 };
+enum : int32_t { kOpenForReading = 0, kOpenForWriting = 1, kOpenForReadWrite = 2 };
 enum : int32_t { kSeekFromStart = 0, kSeekFromCurrent = 1, kSeekFromEnd = 2 };
 
 // Opens an existing file at position 0: mode 0 for reading, 1 for writing
-// only; any other mode, a missing file or a folder fails.
+// only, 2 for reading and writing; any other mode, a missing file or a folder
+// fails.
 HFILE _lopen(const char* path, int32_t mode);
 // Creates a file, or empties an existing one, open for reading and writing.
 // The attribute is not used: every file is created as an ordinary one.

@@ -18,6 +18,7 @@ constexpr NativeFile kNoNativeFile = -1;
 enum class OsOpenMode {
     kReadExisting,   // an existing file, read only
     kWriteExisting,  // an existing file, write only
+    kReadWriteExisting,  // an existing file, read and write
     kCreate,         // created or emptied, read and write
 };
 

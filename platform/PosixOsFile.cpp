@@ -29,6 +29,7 @@ NativeFile OsOpen(const char* path, OsOpenMode mode, FileIdentity* identity) {
     switch (mode) {
         case OsOpenMode::kReadExisting: flags |= O_RDONLY; break;
         case OsOpenMode::kWriteExisting: flags |= O_WRONLY; break;
+        case OsOpenMode::kReadWriteExisting: flags |= O_RDWR; break;
         case OsOpenMode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     }
     int fd;

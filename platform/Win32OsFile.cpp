@@ -1,6 +1,6 @@
 // The native file primitives on a Win32 file handle. Files are opened with
 // the access and sharing that the Windows _lopen and _lcreat calls give: read
-// or write access as asked, or both for a created file, and sharing with
+// or write access or both as asked, both for a created file, and sharing with
 // readers and writers alike.
 #include <windows.h>
 
@@ -50,6 +50,7 @@ NativeFile OsOpen(const char* path, OsOpenMode mode, FileIdentity* identity) {
     switch (mode) {
         case OsOpenMode::kReadExisting: break;
         case OsOpenMode::kWriteExisting: access = GENERIC_WRITE; break;
+        case OsOpenMode::kReadWriteExisting: access = GENERIC_READ | GENERIC_WRITE; break;
         case OsOpenMode::kCreate:
             access = GENERIC_READ | GENERIC_WRITE;
             disposition = CREATE_ALWAYS;

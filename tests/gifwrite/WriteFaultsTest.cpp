@@ -157,6 +157,7 @@ struct PutBackCase {
     int n;                 // of the frame's calls of that kind
     int shortWrite;        // the frame's write that comes up short, 0 for none
     bool fileAsBefore;     // the file still holds exactly the earlier frames
+    int32_t reason;
 };
 
 void PrintTo(const PutBackCase& c, std::ostream* os) { *os << c.name; }
@@ -175,6 +176,7 @@ TEST_P(FrameFileCallFault, FailsWithoutLeakingAndKeepsTheFrameCount) {
 
     EXPECT_EQ(RunStep(2), 0);
     EXPECT_EQ(ctx->frameNumber, 1);
+    EXPECT_EQ(ctx->failure.code, c.reason);
     EXPECT_EQ(OpenHandleCount(), 0);
     EXPECT_EQ(LiveWorkspaces(), 1);
     EXPECT_EQ(LiveMaps(), 1);
@@ -186,19 +188,18 @@ TEST_P(FrameFileCallFault, FailsWithoutLeakingAndKeepsTheFrameCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, FrameFileCallFault,
-    // The frame first reads the file's last byte through a handle of its own.
-    ::testing::Values(PutBackCase{"TrailerCheckOpenFails", FileCall::kOpen, 1, 0, true},
-                      PutBackCase{"TrailerCheckSeekFails", FileCall::kSeek, 1, 0, true},
-                      PutBackCase{"TrailerReadFails", FileCall::kRead, 1, 0, true},
-                      PutBackCase{"OpenFails", FileCall::kOpen, 2, 0, true},
-                      PutBackCase{"LengthSeekFails", FileCall::kSeek, 2, 0, true},
-                      PutBackCase{"TrailerSeekFails", FileCall::kSeek, 3, 0, true},
-                      PutBackCase{"CuttingBackFails", FileCall::kSetLength, 1, 2, false},
-                      PutBackCase{"SeekToTrailerFails", FileCall::kSeek, 4, 2, false},
-                      PutBackCase{"TrailerWriteFails", FileCall::kWrite, 3, 2, false},
-                      PutBackCase{"FlushFails", FileCall::kFlush, 1, 0, true},
+    // The frame first reads the file's last byte through the handle it writes with.
+    ::testing::Values(PutBackCase{"OpenFails", FileCall::kOpen, 1, 0, true, kReadWriteCannotOpen},
+                      PutBackCase{"TrailerCheckSeekFails", FileCall::kSeek, 1, 0, true, kReadWriteDamaged},
+                      PutBackCase{"TrailerReadFails", FileCall::kRead, 1, 0, true, kReadWriteCannotOpen},
+                      PutBackCase{"LengthSeekFails", FileCall::kSeek, 2, 0, true, kReadWriteCannotWrite},
+                      PutBackCase{"TrailerSeekFails", FileCall::kSeek, 3, 0, true, kReadWriteCannotWrite},
+                      PutBackCase{"CuttingBackFails", FileCall::kSetLength, 1, 2, false, kReadWriteCannotWrite},
+                      PutBackCase{"SeekToTrailerFails", FileCall::kSeek, 4, 2, false, kReadWriteCannotWrite},
+                      PutBackCase{"TrailerWriteFails", FileCall::kWrite, 3, 2, false, kReadWriteCannotWrite},
+                      PutBackCase{"FlushFails", FileCall::kFlush, 1, 0, true, kReadWriteCannotWrite},
                       // A close that fails may have lost the frame: it is taken back through a new handle.
-                      PutBackCase{"CloseFails", FileCall::kClose, 2, 0, true}),
+                      PutBackCase{"CloseFails", FileCall::kClose, 1, 0, true, kReadWriteCannotWrite}),
     CaseName());
 
 TEST_F(WriteFaults, HeaderWhoseCloseFailsFails) {

@@ -28,7 +28,14 @@ constexpr int kUntranslated = 0;
 
 // A reading handle holds a short file whole and reads a longer one through a
 // buffer, which a long one fills up.
-enum class Opening { kCreate, kOpenForReading, kOpenShortFileForReading, kOpenLongFileForReading, kOpenForWriting };
+enum class Opening {
+    kCreate,
+    kOpenForReading,
+    kOpenShortFileForReading,
+    kOpenLongFileForReading,
+    kOpenForWriting,
+    kOpenForReadWrite,
+};
 
 const char* OpeningName(Opening opening) {
     switch (opening) {
@@ -37,6 +44,7 @@ const char* OpeningName(Opening opening) {
         case Opening::kOpenShortFileForReading: return "OpenShortFileForReading";
         case Opening::kOpenLongFileForReading: return "OpenLongFileForReading";
         case Opening::kOpenForWriting: return "OpenForWriting";
+        case Opening::kOpenForReadWrite: return "OpenForReadWrite";
     }
     return "";
 }
@@ -78,6 +86,10 @@ protected:
             case Opening::kOpenForWriting:
                 ours_ = _lopen(oursPath_.c_str(), kOpenForWriting);
                 theirs_ = ::open(theirsPath_.c_str(), O_WRONLY | kUntranslated);
+                break;
+            case Opening::kOpenForReadWrite:
+                ours_ = _lopen(oursPath_.c_str(), kOpenForReadWrite);
+                theirs_ = ::open(theirsPath_.c_str(), O_RDWR | kUntranslated);
                 break;
         }
         ASSERT_NE(ours_, kFileError);
@@ -179,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(AllOpenings, FileCallsDifferential,
                          ::testing::Combine(::testing::Values(Opening::kCreate, Opening::kOpenForReading,
                                                               Opening::kOpenShortFileForReading,
                                                               Opening::kOpenLongFileForReading,
-                                                              Opening::kOpenForWriting),
+                                                              Opening::kOpenForWriting, Opening::kOpenForReadWrite),
                                             ::testing::Values(1, 2, 3)),
                          [](const ::testing::TestParamInfo<std::tuple<Opening, int>>& info) {
                              return std::string(OpeningName(std::get<0>(info.param))) + "_run" +

@@ -50,8 +50,9 @@ TEST(FileCallsModes, OpeningFailsForMissingFilesFoldersAndUnknownModes) {
     struct Case {
         std::string path;
         int32_t mode;
-    } cases[] = {{missing, kOpenForReading}, {missing, kOpenForWriting}, {folder, kOpenForReading},
-                 {folder, kOpenForWriting},  {existing, 2},              {existing, -1}};
+    } cases[] = {{missing, kOpenForReading}, {missing, kOpenForWriting}, {missing, kOpenForReadWrite},
+                 {folder, kOpenForReading},  {folder, kOpenForWriting},  {folder, kOpenForReadWrite},
+                 {existing, 3},              {existing, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + " mode " + std::to_string(c.mode));
         EXPECT_EQ(_lopen(c.path.c_str(), c.mode), kFileError);
@@ -70,6 +71,7 @@ TEST(FileCallsModes, EachHandleDoesOnlyWhatItsModeAllows) {
         bool reads, writes;
     } cases[] = {{"read", false, kOpenForReading, true, false},
                  {"write", false, kOpenForWriting, false, true},
+                 {"read and write", false, kOpenForReadWrite, true, true},
                  {"create", true, 0, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,6 +95,28 @@ TEST(FileCallsModes, EachHandleDoesOnlyWhatItsModeAllows) {
         }
         EXPECT_EQ(testing::ReadBytes(path), expected);
     }
+}
+
+// One handle reads an existing file's end, writes over it and past it, and
+// reads back what it wrote; the file's length counts both.
+TEST(FileCallsModes, AReadWriteHandleReadsWritesAndSeeksOverOneFile) {
+    const Bytes content = PatternBytes(100);
+    const std::string path = MakeFile("both.bin", content);
+    const HFILE file = _lopen(path.c_str(), kOpenForReadWrite);
+    ASSERT_NE(file, kFileError);
+    EXPECT_EQ(_llseek(file, -1, kSeekFromEnd), 99);
+    EXPECT_EQ(ReadAll(file, 5), Bytes{content[99]});
+    const uint8_t tail[3] = {0xC1, 0xC2, 0xC3};
+    EXPECT_EQ(_llseek(file, 99, kSeekFromStart), 99);
+    EXPECT_EQ(_lwrite(file, tail, 3), 3);
+    EXPECT_EQ(_llseek(file, 0, kSeekFromEnd), 102);
+    EXPECT_EQ(_llseek(file, 98, kSeekFromStart), 98);
+    EXPECT_EQ(ReadAll(file, 10), (Bytes{content[98], 0xC1, 0xC2, 0xC3}));
+    EXPECT_EQ(_lclose(file), 0);
+
+    Bytes expected(content.begin(), content.begin() + 99);
+    expected.insert(expected.end(), tail, tail + 3);
+    EXPECT_EQ(testing::ReadBytes(path), expected);
 }
 
 TEST(FileCallsPositions, SeeksBeyondTheEndReadNothingAndNegativeOnesFail) {
@@ -374,11 +398,13 @@ TEST(FileCallsIdentity, TellsFilesApartAndAFileFromItselfChanged) {
     testing::WriteBytes(path, PatternBytes(101));
     EXPECT_FALSE(SameIdentity(first, IdentityOf(path)));
     // Only reading handles tell it: a writing handle's file changes under it.
-    FileIdentity identity;
-    const HFILE writing = _lopen(path.c_str(), kOpenForWriting);
-    EXPECT_EQ(IdentifyFile(writing, &identity), 0);
-    _lclose(writing);
-    EXPECT_EQ(IdentifyFile(writing, &identity), 0);
+    for (const int32_t mode : {kOpenForWriting, kOpenForReadWrite}) {
+        FileIdentity identity;
+        const HFILE writing = _lopen(path.c_str(), mode);
+        EXPECT_EQ(IdentifyFile(writing, &identity), 0) << mode;
+        _lclose(writing);
+        EXPECT_EQ(IdentifyFile(writing, &identity), 0) << mode;
+    }
 }
 
 // The path's identity is the one a handle opened on it takes, and it follows

@@ -9,19 +9,20 @@
 namespace quorlan {
 namespace {
 
-enum class Opening { kRead, kWrite, kCreate };
+enum class Opening { kRead, kWrite, kReadWrite, kCreate };
 
 HFILE OpenAs(const std::string& path, Opening opening) {
     switch (opening) {
         case Opening::kRead: return _lopen(path.c_str(), kOpenForReading);
         case Opening::kWrite: return _lopen(path.c_str(), kOpenForWriting);
+        case Opening::kReadWrite: return _lopen(path.c_str(), kOpenForReadWrite);
         case Opening::kCreate: return _lcreat(path.c_str(), 0);
     }
     return kFileError;
 }
 
 TEST(FileSharing, EveryOpeningSucceedsWhileAnotherHandleIsOpen) {
-    const Opening openings[] = {Opening::kRead, Opening::kWrite, Opening::kCreate};
+    const Opening openings[] = {Opening::kRead, Opening::kWrite, Opening::kReadWrite, Opening::kCreate};
     for (Opening first : openings) {
         for (Opening second : openings) {
             SCOPED_TRACE(::testing::Message() << "first " << static_cast<int>(first) << ", second "
