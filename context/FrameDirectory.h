@@ -44,6 +44,13 @@ struct Checkpoint {
     CarriedControl carried;
 };
 
+// Only the first count checkpoints are ever read, each written before, so a
+// new directory leaves the table as it finds it instead of clearing it.
+union CheckpointTable {
+    CheckpointTable() {}
+    Checkpoint entries[kMaxCheckpoints];
+};
+
 struct FrameDirectory {
     char path[kMaxDirectoryPathBytes] = {};  // empty: the directory answers for nothing
     FileIdentity identity;
@@ -52,7 +59,7 @@ struct FrameDirectory {
     int32_t walked = 0;        // images 0 .. walked - 1 have had their walk start recorded
     int32_t recentImage = -1;  // the image last found, or -1
     Checkpoint recent;
-    Checkpoint checkpoints[kMaxCheckpoints];
+    CheckpointTable checkpoints;
 };
 
 // Empties the directory and makes it answer for path and identity; false,

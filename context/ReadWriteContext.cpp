@@ -7,7 +7,9 @@
 namespace quorlan {
 
 ReadWriteContext* CreateContext() {
-    ReadWriteContext* ctx = new (std::nothrow) ReadWriteContext();
+    // Default-initialised: every field has its initial value, and the frame
+    // directory's table is left for the walks to fill.
+    ReadWriteContext* ctx = new (std::nothrow) ReadWriteContext;
     if (ctx == nullptr) return nullptr;
     ctx->colourMap = 0;
     // Zeroed, so a frame header read before any file header hands out zeros.

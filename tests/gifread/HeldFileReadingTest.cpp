@@ -35,7 +35,9 @@ TEST(HeldFile, TheWholeFileIsKeptUpToTheBoundAndNothingBeyond) {
         WriteBytes(path, bytes);
         HeldFile held;
         EXPECT_EQ(OpenAndHold(path, held), c.held) << c.bytes;
-        if (c.held > 0) EXPECT_EQ(Bytes(held.bytes.get(), held.bytes.get() + held.size), bytes) << c.bytes;
+        if (c.held > 0) {
+            EXPECT_EQ(Bytes(held.bytes.get(), held.bytes.get() + held.size), bytes) << c.bytes;
+        }
     }
 }
 
