@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "cli/CliError.h"
 #include "cli/FrameDifferencer.h"
-#include "cli/Interrupt.h"
-#include "cli/TemporaryFile.h"
+#include "cli/support/CliError.h"
+#include "cli/support/Interrupt.h"
+#include "cli/support/TemporaryFile.h"
 
 namespace quorlan::cli {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "cli/FrameReducer.h"
 #include "cli/GifWriter.h"
-#include "cli/ProgressBar.h"
+#include "cli/support/ProgressBar.h"
 
 namespace quorlan::cli {
 

@@ -4,12 +4,12 @@
 
 #include <iostream>
 
-#include "cli/CliError.h"
 #include "cli/CreateCommand.h"
 #include "cli/DemoCommand.h"
 #include "cli/ExtractCommand.h"
 #include "cli/InfoCommand.h"
-#include "cli/Interrupt.h"
+#include "cli/support/CliError.h"
+#include "cli/support/Interrupt.h"
 
 namespace quorlan::cli {
 namespace {

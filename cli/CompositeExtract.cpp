@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "cli/FrameSizeCheck.h"
-#include "cli/Interrupt.h"
-#include "cli/OutputFolder.h"
 #include "cli/RgbaPngWriter.h"
-#include "cli/TemporaryFile.h"
 #include "cli/ViewerCanvas.h"
+#include "cli/support/Interrupt.h"
+#include "cli/support/OutputFolder.h"
+#include "cli/support/TemporaryFile.h"
 
 namespace quorlan::cli {
 

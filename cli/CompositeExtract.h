@@ -8,7 +8,7 @@
 
 #include "cli/ExtractCommand.h"
 #include "cli/GifReader.h"
-#include "cli/ProgressBar.h"
+#include "cli/support/ProgressBar.h"
 
 namespace quorlan::cli {
 

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "cli/AnimationBuilder.h"
-#include "cli/CliError.h"
-#include "cli/Counting.h"
 #include "cli/FrameSizeCheck.h"
-#include "cli/OutputGuard.h"
 #include "cli/PaletteFile.h"
 #include "cli/PngReader.h"
+#include "cli/support/CliError.h"
+#include "cli/support/Counting.h"
+#include "cli/support/OutputGuard.h"
 
 namespace quorlan::cli {
 namespace {

@@ -10,7 +10,7 @@
 #include "cli/FrameSelection.h"
 #include "cli/GifSummary.h"
 #include "cli/InfoReport.h"
-#include "cli/OutputFolder.h"
+#include "cli/support/OutputFolder.h"
 
 namespace quorlan::cli {
 namespace {

@@ -6,16 +6,16 @@
 #include <filesystem>
 #include <optional>
 
-#include "cli/CliError.h"
 #include "cli/CompositeExtract.h"
-#include "cli/Counting.h"
 #include "cli/FrameSelection.h"
 #include "cli/FrameSizeCheck.h"
-#include "cli/Interrupt.h"
-#include "cli/OutputFolder.h"
 #include "cli/PngRowWriter.h"
 #include "cli/PngWriter.h"
-#include "cli/TemporaryFile.h"
+#include "cli/support/CliError.h"
+#include "cli/support/Counting.h"
+#include "cli/support/Interrupt.h"
+#include "cli/support/OutputFolder.h"
+#include "cli/support/TemporaryFile.h"
 
 namespace quorlan::cli {
 

@@ -11,8 +11,8 @@
 
 #include "cli/FrameSizeCheck.h"
 #include "cli/GifReader.h"
-#include "cli/ProgressBar.h"
-#include "cli/TemporaryFile.h"
+#include "cli/support/ProgressBar.h"
+#include "cli/support/TemporaryFile.h"
 
 namespace quorlan::cli {
 

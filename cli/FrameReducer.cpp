@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/CliError.h"
+#include "cli/support/CliError.h"
 
 namespace quorlan::cli {
 namespace {

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <set>
 
-#include "cli/CliError.h"
-#include "cli/Counting.h"
+#include "cli/support/CliError.h"
+#include "cli/support/Counting.h"
 
 namespace quorlan::cli {
 namespace {

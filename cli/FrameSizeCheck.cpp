@@ -1,7 +1,7 @@
 #include "cli/FrameSizeCheck.h"
 
-#include "cli/CliError.h"
 #include "cli/PngReader.h"
+#include "cli/support/CliError.h"
 
 namespace quorlan::cli {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cctype>
 
-#include "cli/CliError.h"
-#include "cli/Counting.h"
-#include "cli/InputFile.h"
-#include "cli/Interrupt.h"
-#include "cli/Warning.h"
+#include "cli/support/CliError.h"
+#include "cli/support/Counting.h"
+#include "cli/support/InputFile.h"
+#include "cli/support/Interrupt.h"
+#include "cli/support/Warning.h"
 
 namespace quorlan::cli {
 namespace {

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cli/CliError.h"
-#include "cli/Interrupt.h"
 #include "cli/PictureSource.h"
+#include "cli/support/CliError.h"
+#include "cli/support/Interrupt.h"
 
 namespace quorlan::cli {
 namespace {

@@ -1,6 +1,6 @@
 #include "cli/LibraryContext.h"
 
-#include "cli/CliError.h"
+#include "cli/support/CliError.h"
 
 namespace quorlan::cli {
 

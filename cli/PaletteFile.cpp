@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/CliError.h"
-#include "cli/InputFile.h"
 #include "cli/PngReader.h"
+#include "cli/support/CliError.h"
+#include "cli/support/InputFile.h"
 
 namespace quorlan::cli {
 namespace {

@@ -9,10 +9,10 @@
 #include <new>
 #include <vector>
 
-#include "cli/CliError.h"
-#include "cli/InputFile.h"
 #include "cli/PngErrors.h"
-#include "cli/Warning.h"
+#include "cli/support/CliError.h"
+#include "cli/support/InputFile.h"
+#include "cli/support/Warning.h"
 
 namespace quorlan::cli {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "cli/CliError.h"
 #include "cli/PngErrors.h"
 #include "cli/PngOutput.h"
+#include "cli/support/CliError.h"
 
 namespace quorlan::cli {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "cli/CliError.h"
+#include "cli/support/CliError.h"
 
 namespace quorlan::cli {
 

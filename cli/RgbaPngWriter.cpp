@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/CliError.h"
 #include "cli/PngErrors.h"
 #include "cli/PngOutput.h"
+#include "cli/support/CliError.h"
 
 namespace quorlan::cli {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/CliError.h"
+#include "cli/support/CliError.h"
 #include "tests/cli/support/PngFiles.h"
 #include "tests/support/TestFiles.h"
 

@@ -1,7 +1,7 @@
 // The failures a command reports: one line for standard error and the exit
 // status that goes with it.
-#ifndef QUORLAN_CLI_CLIERROR_H
-#define QUORLAN_CLI_CLIERROR_H
+#ifndef QUORLAN_CLI_SUPPORT_CLIERROR_H
+#define QUORLAN_CLI_SUPPORT_CLIERROR_H
 
 #include <stdexcept>
 #include <string>

@@ -1,12 +1,12 @@
-#include "cli/OutputGuard.h"
+#include "cli/support/OutputGuard.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 
-#include "cli/CliError.h"
-#include "cli/Interrupt.h"
+#include "cli/support/CliError.h"
+#include "cli/support/Interrupt.h"
 
 namespace quorlan::cli {
 namespace {

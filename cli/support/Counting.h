@@ -1,6 +1,6 @@
 // Counts in words for messages: "1 frame", "2 frames".
-#ifndef QUORLAN_CLI_COUNTING_H
-#define QUORLAN_CLI_COUNTING_H
+#ifndef QUORLAN_CLI_SUPPORT_COUNTING_H
+#define QUORLAN_CLI_SUPPORT_COUNTING_H
 
 #include <cstdint>
 #include <string>

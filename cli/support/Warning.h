@@ -1,7 +1,7 @@
 // Warnings: work goes on, but the user learns what was changed or left out.
 // Each is one line on standard error, "quorlan: warning: ...".
-#ifndef QUORLAN_CLI_WARNING_H
-#define QUORLAN_CLI_WARNING_H
+#ifndef QUORLAN_CLI_SUPPORT_WARNING_H
+#define QUORLAN_CLI_SUPPORT_WARNING_H
 
 #include <string>
 

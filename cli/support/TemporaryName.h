@@ -1,8 +1,8 @@
 // The names of temporaries made beside a destination, ".NAME.PID.XXXXXX":
 // the process id in the name lets a later run tell which ones were left by
 // a process that is gone (killed before it could remove them).
-#ifndef QUORLAN_CLI_TEMPORARYNAME_H
-#define QUORLAN_CLI_TEMPORARYNAME_H
+#ifndef QUORLAN_CLI_SUPPORT_TEMPORARYNAME_H
+#define QUORLAN_CLI_SUPPORT_TEMPORARYNAME_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "cli/Counting.h"
+#include "cli/support/Counting.h"
 
 namespace quorlan::cli {
 

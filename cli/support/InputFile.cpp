@@ -1,4 +1,4 @@
-#include "cli/InputFile.h"
+#include "cli/support/InputFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <map>
 #include <memory>
 
-#include "cli/CliError.h"
-#include "cli/Interrupt.h"
-#include "cli/TemporaryFile.h"
+#include "cli/support/CliError.h"
+#include "cli/support/Interrupt.h"
+#include "cli/support/TemporaryFile.h"
 
 namespace quorlan::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/ProgressBar.h"
+#include "cli/support/ProgressBar.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "cli/Interrupt.h"
+#include "cli/support/Interrupt.h"
 
 namespace quorlan::cli {
 namespace {

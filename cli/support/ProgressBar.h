@@ -3,8 +3,8 @@
 // once the work has run a second, the time left. On a terminal it fits the
 // line to the terminal's width. Its Step also cancels the library's work
 // once a stop was asked for.
-#ifndef QUORLAN_CLI_PROGRESSBAR_H
-#define QUORLAN_CLI_PROGRESSBAR_H
+#ifndef QUORLAN_CLI_SUPPORT_PROGRESSBAR_H
+#define QUORLAN_CLI_SUPPORT_PROGRESSBAR_H
 
 #include <chrono>
 #include <ostream>

@@ -3,8 +3,8 @@
 // with status 128 + the signal, as a shell reports it. While the command
 // waits for input that may never come (a FIFO nobody writes), the signal
 // ends it at once instead.
-#ifndef QUORLAN_CLI_INTERRUPT_H
-#define QUORLAN_CLI_INTERRUPT_H
+#ifndef QUORLAN_CLI_SUPPORT_INTERRUPT_H
+#define QUORLAN_CLI_SUPPORT_INTERRUPT_H
 
 namespace quorlan::cli {
 

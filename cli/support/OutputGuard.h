@@ -1,7 +1,7 @@
 // Keeps create from overwriting what it reads: an output that is one of the
 // inputs is refused always, an existing file that is not a GIF unless forced.
-#ifndef QUORLAN_CLI_OUTPUTGUARD_H
-#define QUORLAN_CLI_OUTPUTGUARD_H
+#ifndef QUORLAN_CLI_SUPPORT_OUTPUTGUARD_H
+#define QUORLAN_CLI_SUPPORT_OUTPUTGUARD_H
 
 #include <string>
 #include <vector>

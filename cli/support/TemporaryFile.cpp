@@ -1,4 +1,4 @@
-#include "cli/TemporaryFile.h"
+#include "cli/support/TemporaryFile.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "cli/CliError.h"
-#include "cli/TemporaryName.h"
+#include "cli/support/CliError.h"
+#include "cli/support/TemporaryName.h"
 
 namespace quorlan::cli {
 namespace {

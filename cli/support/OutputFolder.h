@@ -1,6 +1,6 @@
 // Folders that commands write into.
-#ifndef QUORLAN_CLI_OUTPUTFOLDER_H
-#define QUORLAN_CLI_OUTPUTFOLDER_H
+#ifndef QUORLAN_CLI_SUPPORT_OUTPUTFOLDER_H
+#define QUORLAN_CLI_SUPPORT_OUTPUTFOLDER_H
 
 #include <string>
 

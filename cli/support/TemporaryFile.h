@@ -5,8 +5,8 @@
 // is left behind even when the process is killed outright. Elsewhere it is
 // named for this process (TemporaryName.h), removed if never committed, and
 // a later run removes it if a kill left it.
-#ifndef QUORLAN_CLI_TEMPORARYFILE_H
-#define QUORLAN_CLI_TEMPORARYFILE_H
+#ifndef QUORLAN_CLI_SUPPORT_TEMPORARYFILE_H
+#define QUORLAN_CLI_SUPPORT_TEMPORARYFILE_H
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "cli/OutputFolder.h"
+#include "cli/support/OutputFolder.h"
 
 #include <filesystem>
 
-#include "cli/CliError.h"
+#include "cli/support/CliError.h"
 
 namespace quorlan::cli {
 

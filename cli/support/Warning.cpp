@@ -1,4 +1,4 @@
-#include "cli/Warning.h"
+#include "cli/support/Warning.h"
 
 #include <iostream>
 #include <set>

@@ -3,8 +3,8 @@
 // read at all: those are copied once into a temporary regular file, which
 // the commands and the library (which opens a path on every call) then read
 // as often as they need.
-#ifndef QUORLAN_CLI_INPUTFILE_H
-#define QUORLAN_CLI_INPUTFILE_H
+#ifndef QUORLAN_CLI_SUPPORT_INPUTFILE_H
+#define QUORLAN_CLI_SUPPORT_INPUTFILE_H
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "cli/Interrupt.h"
+#include "cli/support/Interrupt.h"
 
 #include <unistd.h>
 
 #include <csignal>
 
-#include "cli/CliError.h"
+#include "cli/support/CliError.h"
 
 namespace quorlan::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/TemporaryName.h"
+#include "cli/support/TemporaryName.h"
 
 #include <signal.h>
 #include <unistd.h>
