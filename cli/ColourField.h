@@ -3,7 +3,7 @@
 #ifndef QUORLAN_CLI_COLOURFIELD_H
 #define QUORLAN_CLI_COLOURFIELD_H
 
-#include "cli/Picture.h"
+#include "cli/image/Picture.h"
 
 namespace quorlan::cli {
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cli/QuantisedFrame.h"
+#include "cli/image/QuantisedFrame.h"
 
 namespace quorlan::cli {
 

@@ -9,9 +9,9 @@
 
 #include "cli/Dithering.h"
 #include "cli/PaletteLayout.h"
-#include "cli/Picture.h"
-#include "cli/QuantisedFrame.h"
 #include "cli/ReducerPalette.h"
+#include "cli/image/Picture.h"
+#include "cli/image/QuantisedFrame.h"
 
 namespace quorlan::cli {
 

@@ -8,7 +8,7 @@
 
 #include <quorlan/HostInterfaces.h>
 
-#include "cli/IndexedImage.h"
+#include "cli/image/IndexedImage.h"
 
 namespace quorlan::cli {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/LibraryContext.h"
-#include "cli/Picture.h"
+#include "cli/image/Picture.h"
 
 namespace quorlan::cli {
 

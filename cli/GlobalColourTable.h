@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cli/Palette.h"
+#include "cli/image/Palette.h"
 
 namespace quorlan::cli {
 

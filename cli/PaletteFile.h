@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cli/Palette.h"
+#include "cli/image/Palette.h"
 
 namespace quorlan::cli {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cli/Palette.h"
+#include "cli/image/Palette.h"
 
 namespace quorlan::cli {
 

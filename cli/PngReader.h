@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/Palette.h"
-#include "cli/Picture.h"
+#include "cli/image/Palette.h"
+#include "cli/image/Picture.h"
 
 namespace quorlan::cli {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/Palette.h"
+#include "cli/image/Palette.h"
 
 namespace quorlan::cli {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/IndexedImage.h"
+#include "cli/image/IndexedImage.h"
 
 namespace quorlan::cli {
 

@@ -5,7 +5,7 @@
 
 #include <quorlan/ColourReducer.h>
 
-#include "cli/Picture.h"
+#include "cli/image/Picture.h"
 
 namespace quorlan::cli {
 

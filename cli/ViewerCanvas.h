@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/GifReader.h"
-#include "cli/IndexedImage.h"
+#include "cli/image/IndexedImage.h"
 
 namespace quorlan::cli {
 

@@ -1,14 +1,14 @@
 // A picture to be written as a GIF frame: indexed, with its own palette, or
 // true colour. Its format decides the library's image type code.
-#ifndef QUORLAN_CLI_PICTURE_H
-#define QUORLAN_CLI_PICTURE_H
+#ifndef QUORLAN_CLI_IMAGE_PICTURE_H
+#define QUORLAN_CLI_IMAGE_PICTURE_H
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/Palette.h"
+#include "cli/image/Palette.h"
 
 namespace quorlan::cli {
 

@@ -1,7 +1,7 @@
 // Colour tables and their conversion to and from the library's palette
 // entries (4 bytes each: red, green, blue, 0).
-#ifndef QUORLAN_CLI_PALETTE_H
-#define QUORLAN_CLI_PALETTE_H
+#ifndef QUORLAN_CLI_IMAGE_PALETTE_H
+#define QUORLAN_CLI_IMAGE_PALETTE_H
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "cli/IndexedImage.h"
+#include "cli/image/IndexedImage.h"
 
 #include <algorithm>
 

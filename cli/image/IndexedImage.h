@@ -1,14 +1,14 @@
 // A frame as the library delivers it: colour indices packed at 1, 4 or 8 bits
 // per pixel (leftmost pixel in the most significant bits), rows from the top,
 // with the frame's palette.
-#ifndef QUORLAN_CLI_INDEXEDIMAGE_H
-#define QUORLAN_CLI_INDEXEDIMAGE_H
+#ifndef QUORLAN_CLI_IMAGE_INDEXEDIMAGE_H
+#define QUORLAN_CLI_IMAGE_INDEXEDIMAGE_H
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "cli/Palette.h"
+#include "cli/image/Palette.h"
 
 namespace quorlan::cli {
 

@@ -1,4 +1,4 @@
-#include "cli/Picture.h"
+#include "cli/image/Picture.h"
 
 #include <quorlan/HostInterfaces.h>
 

@@ -1,13 +1,13 @@
 // A frame after colour reduction, as the viewer should show it: one index per
 // screen pixel, and the part of the screen its picture covers.
-#ifndef QUORLAN_CLI_QUANTISEDFRAME_H
-#define QUORLAN_CLI_QUANTISEDFRAME_H
+#ifndef QUORLAN_CLI_IMAGE_QUANTISEDFRAME_H
+#define QUORLAN_CLI_IMAGE_QUANTISEDFRAME_H
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "cli/Palette.h"
+#include "cli/image/Palette.h"
 
 namespace quorlan::cli {
 

@@ -1,4 +1,4 @@
-#include "cli/Palette.h"
+#include "cli/image/Palette.h"
 
 #include <algorithm>
 

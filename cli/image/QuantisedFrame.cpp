@@ -1,4 +1,4 @@
-#include "cli/QuantisedFrame.h"
+#include "cli/image/QuantisedFrame.h"
 
 namespace quorlan::cli {
 
