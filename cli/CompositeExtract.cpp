@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "cli/FrameSizeCheck.h"
-#include "cli/RgbaPngWriter.h"
 #include "cli/ViewerCanvas.h"
+#include "cli/png/FrameSizeCheck.h"
+#include "cli/png/RgbaPngWriter.h"
 #include "cli/support/Interrupt.h"
 #include "cli/support/OutputFolder.h"
 #include "cli/support/TemporaryFile.h"

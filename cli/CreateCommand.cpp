@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "cli/AnimationBuilder.h"
-#include "cli/FrameSizeCheck.h"
 #include "cli/PaletteFile.h"
-#include "cli/PngReader.h"
+#include "cli/png/FrameSizeCheck.h"
+#include "cli/png/PngReader.h"
 #include "cli/support/CliError.h"
 #include "cli/support/Counting.h"
 #include "cli/support/OutputGuard.h"

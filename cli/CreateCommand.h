@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/FrameSizeCheck.h"
+#include "cli/png/FrameSizeCheck.h"
 
 namespace quorlan::cli {
 

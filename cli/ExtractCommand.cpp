@@ -8,9 +8,9 @@
 
 #include "cli/CompositeExtract.h"
 #include "cli/FrameSelection.h"
-#include "cli/FrameSizeCheck.h"
-#include "cli/PngRowWriter.h"
-#include "cli/PngWriter.h"
+#include "cli/png/FrameSizeCheck.h"
+#include "cli/png/PngRowWriter.h"
+#include "cli/png/PngWriter.h"
 #include "cli/support/CliError.h"
 #include "cli/support/Counting.h"
 #include "cli/support/Interrupt.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/FrameSizeCheck.h"
 #include "cli/GifReader.h"
+#include "cli/png/FrameSizeCheck.h"
 #include "cli/support/ProgressBar.h"
 #include "cli/support/TemporaryFile.h"
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/PngReader.h"
+#include "cli/png/PngReader.h"
 #include "cli/support/CliError.h"
 #include "cli/support/InputFile.h"
 

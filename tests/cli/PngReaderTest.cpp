@@ -1,5 +1,5 @@
 // The host's PNG reading against files made by libpng's simplified API.
-#include "cli/PngReader.h"
+#include "cli/png/PngReader.h"
 
 #include <gtest/gtest.h>
 

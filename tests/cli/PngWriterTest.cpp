@@ -1,5 +1,5 @@
 // The host's PNG writing, read back with libpng's simplified API.
-#include "cli/PngWriter.h"
+#include "cli/png/PngWriter.h"
 
 #include <gtest/gtest.h>
 

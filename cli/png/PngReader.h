@@ -6,8 +6,8 @@
 // is below one half is marked transparent (and black); any other keeps its
 // colour as if opaque.
 // A tRNS chunk is reported in the header as well.
-#ifndef QUORLAN_CLI_PNGREADER_H
-#define QUORLAN_CLI_PNGREADER_H
+#ifndef QUORLAN_CLI_PNG_PNGREADER_H
+#define QUORLAN_CLI_PNG_PNGREADER_H
 
 #include <optional>
 #include <string>

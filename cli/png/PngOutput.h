@@ -1,12 +1,12 @@
 // A PNG file being written through libpng, released on every path.
-#ifndef QUORLAN_CLI_PNGOUTPUT_H
-#define QUORLAN_CLI_PNGOUTPUT_H
+#ifndef QUORLAN_CLI_PNG_PNGOUTPUT_H
+#define QUORLAN_CLI_PNG_PNGOUTPUT_H
 
 #include <png.h>
 
 #include <cstdio>
 
-#include "cli/PngErrors.h"
+#include "cli/png/PngErrors.h"
 
 namespace quorlan::cli {
 

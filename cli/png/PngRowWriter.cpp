@@ -1,4 +1,4 @@
-#include "cli/PngRowWriter.h"
+#include "cli/png/PngRowWriter.h"
 
 #include <png.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "cli/PngErrors.h"
-#include "cli/PngOutput.h"
+#include "cli/png/PngErrors.h"
+#include "cli/png/PngOutput.h"
 #include "cli/support/CliError.h"
 
 namespace quorlan::cli {

@@ -1,6 +1,6 @@
-#include "cli/FrameSizeCheck.h"
+#include "cli/png/FrameSizeCheck.h"
 
-#include "cli/PngReader.h"
+#include "cli/png/PngReader.h"
 #include "cli/support/CliError.h"
 
 namespace quorlan::cli {

@@ -1,4 +1,4 @@
-#include "cli/PngErrors.h"
+#include "cli/png/PngErrors.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // Writes an indexed PNG row by row, as the rows arrive, so that a frame need
 // never be held whole.
-#ifndef QUORLAN_CLI_PNGROWWRITER_H
-#define QUORLAN_CLI_PNGROWWRITER_H
+#ifndef QUORLAN_CLI_PNG_PNGROWWRITER_H
+#define QUORLAN_CLI_PNG_PNGROWWRITER_H
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "cli/PngReader.h"
+#include "cli/png/PngReader.h"
 
 #include <png.h>
 
@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "cli/PngErrors.h"
+#include "cli/png/PngErrors.h"
 #include "cli/support/CliError.h"
 #include "cli/support/InputFile.h"
 #include "cli/support/Warning.h"

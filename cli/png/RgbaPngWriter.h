@@ -1,6 +1,6 @@
 // Writes a composited screen as an RGBA PNG.
-#ifndef QUORLAN_CLI_RGBAPNGWRITER_H
-#define QUORLAN_CLI_RGBAPNGWRITER_H
+#ifndef QUORLAN_CLI_PNG_RGBAPNGWRITER_H
+#define QUORLAN_CLI_PNG_RGBAPNGWRITER_H
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
-#include "cli/PngWriter.h"
+#include "cli/png/PngWriter.h"
 
 #include <algorithm>
 
-#include "cli/PngRowWriter.h"
+#include "cli/png/PngRowWriter.h"
 
 namespace quorlan::cli {
 

@@ -2,8 +2,8 @@
 // is kept and control goes back by a long jump to the setjmp of the function
 // that made the failing call. Those functions hold no objects with
 // destructors, so the jump skips nothing.
-#ifndef QUORLAN_CLI_PNGERRORS_H
-#define QUORLAN_CLI_PNGERRORS_H
+#ifndef QUORLAN_CLI_PNG_PNGERRORS_H
+#define QUORLAN_CLI_PNG_PNGERRORS_H
 
 #include <png.h>
 

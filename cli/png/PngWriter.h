@@ -1,6 +1,6 @@
 // Writes a frame as an indexed PNG at the depth it was delivered in.
-#ifndef QUORLAN_CLI_PNGWRITER_H
-#define QUORLAN_CLI_PNGWRITER_H
+#ifndef QUORLAN_CLI_PNG_PNGWRITER_H
+#define QUORLAN_CLI_PNG_PNGWRITER_H
 
 #include <optional>
 #include <string>

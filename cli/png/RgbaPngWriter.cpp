@@ -1,4 +1,4 @@
-#include "cli/RgbaPngWriter.h"
+#include "cli/png/RgbaPngWriter.h"
 
 #include <png.h>
 
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/PngErrors.h"
-#include "cli/PngOutput.h"
+#include "cli/png/PngErrors.h"
+#include "cli/png/PngOutput.h"
 #include "cli/support/CliError.h"
 
 namespace quorlan::cli {

@@ -1,7 +1,7 @@
 // Sizes before memory: every PNG frame's header is read before any frame's
 // pixels, so a few bytes declaring a huge picture are refused at once.
-#ifndef QUORLAN_CLI_FRAMESIZECHECK_H
-#define QUORLAN_CLI_FRAMESIZECHECK_H
+#ifndef QUORLAN_CLI_PNG_FRAMESIZECHECK_H
+#define QUORLAN_CLI_PNG_FRAMESIZECHECK_H
 
 #include <cstdint>
 #include <string>
