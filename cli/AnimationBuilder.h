@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cli/FrameReducer.h"
-#include "cli/GifWriter.h"
+#include "cli/gif/GifWriter.h"
 #include "cli/support/ProgressBar.h"
 
 namespace quorlan::cli {

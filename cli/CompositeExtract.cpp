@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "cli/ViewerCanvas.h"
+#include "cli/gif/ViewerCanvas.h"
 #include "cli/png/FrameSizeCheck.h"
 #include "cli/png/RgbaPngWriter.h"
 #include "cli/support/Interrupt.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/ExtractCommand.h"
-#include "cli/GifReader.h"
+#include "cli/gif/GifReader.h"
 #include "cli/support/ProgressBar.h"
 
 namespace quorlan::cli {

@@ -8,8 +8,8 @@
 #include "cli/ColourField.h"
 #include "cli/ExtractCommand.h"
 #include "cli/FrameSelection.h"
-#include "cli/GifSummary.h"
 #include "cli/InfoReport.h"
+#include "cli/gif/GifSummary.h"
 #include "cli/support/OutputFolder.h"
 
 namespace quorlan::cli {

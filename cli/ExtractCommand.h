@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/GifReader.h"
+#include "cli/gif/GifReader.h"
 #include "cli/png/FrameSizeCheck.h"
 #include "cli/support/ProgressBar.h"
 #include "cli/support/TemporaryFile.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/LzwSize.h"
+#include "cli/gif/LzwSize.h"
 
 namespace quorlan::cli {
 namespace {

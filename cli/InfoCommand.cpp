@@ -1,7 +1,7 @@
 #include "cli/InfoCommand.h"
 
-#include "cli/GifSummary.h"
 #include "cli/InfoReport.h"
+#include "cli/gif/GifSummary.h"
 
 namespace quorlan::cli {
 

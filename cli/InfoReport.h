@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/GifSummary.h"
+#include "cli/gif/GifSummary.h"
 
 namespace quorlan::cli {
 

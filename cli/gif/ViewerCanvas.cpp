@@ -1,4 +1,4 @@
-#include "cli/ViewerCanvas.h"
+#include "cli/gif/ViewerCanvas.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,13 +3,13 @@
 // transparent index left alone when the transparency flag is set); after it
 // is shown, disposal 2 clears its rectangle to transparent and disposal 3
 // puts back what was under it. Other disposals leave it.
-#ifndef QUORLAN_CLI_VIEWERCANVAS_H
-#define QUORLAN_CLI_VIEWERCANVAS_H
+#ifndef QUORLAN_CLI_GIF_VIEWERCANVAS_H
+#define QUORLAN_CLI_GIF_VIEWERCANVAS_H
 
 #include <cstdint>
 #include <vector>
 
-#include "cli/GifReader.h"
+#include "cli/gif/GifReader.h"
 #include "cli/image/IndexedImage.h"
 
 namespace quorlan::cli {

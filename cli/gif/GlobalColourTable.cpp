@@ -1,4 +1,4 @@
-#include "cli/GlobalColourTable.h"
+#include "cli/gif/GlobalColourTable.h"
 
 #include <fstream>
 

@@ -1,12 +1,12 @@
 // What `info` reports about a GIF file: its screen, images and looping
 // count, and the header of every frame.
-#ifndef QUORLAN_CLI_GIFSUMMARY_H
-#define QUORLAN_CLI_GIFSUMMARY_H
+#ifndef QUORLAN_CLI_GIF_GIFSUMMARY_H
+#define QUORLAN_CLI_GIF_GIFSUMMARY_H
 
 #include <string>
 #include <vector>
 
-#include "cli/GifReader.h"
+#include "cli/gif/GifReader.h"
 
 namespace quorlan::cli {
 

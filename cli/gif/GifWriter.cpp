@@ -1,9 +1,9 @@
-#include "cli/GifWriter.h"
+#include "cli/gif/GifWriter.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "cli/PictureSource.h"
+#include "cli/gif/PictureSource.h"
 #include "cli/support/CliError.h"
 #include "cli/support/Interrupt.h"
 

@@ -1,4 +1,4 @@
-#include "cli/LibraryContext.h"
+#include "cli/gif/LibraryContext.h"
 
 #include "cli/support/CliError.h"
 

@@ -1,8 +1,8 @@
 // The picture a GIF frame is read into: it keeps the type, size and palette
 // the library gives it and copies every row it is handed, or passes each row
 // on as it comes.
-#ifndef QUORLAN_CLI_FRAMESINK_H
-#define QUORLAN_CLI_FRAMESINK_H
+#ifndef QUORLAN_CLI_GIF_FRAMESINK_H
+#define QUORLAN_CLI_GIF_FRAMESINK_H
 
 #include <functional>
 

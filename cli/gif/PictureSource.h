@@ -1,7 +1,7 @@
 // Hands a picture to the library as the ImageSource it writes a frame from:
 // its size, image type, palette and rows in the layout of that type.
-#ifndef QUORLAN_CLI_PICTURESOURCE_H
-#define QUORLAN_CLI_PICTURESOURCE_H
+#ifndef QUORLAN_CLI_GIF_PICTURESOURCE_H
+#define QUORLAN_CLI_GIF_PICTURESOURCE_H
 
 #include <quorlan/HostInterfaces.h>
 

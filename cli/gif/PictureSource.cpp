@@ -1,4 +1,4 @@
-#include "cli/PictureSource.h"
+#include "cli/gif/PictureSource.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "cli/FrameSink.h"
+#include "cli/gif/FrameSink.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "cli/GifLayout.h"
+#include "cli/gif/GifLayout.h"
 
 #include <fstream>
 

@@ -1,8 +1,8 @@
 // How many bits GIF's LZW coding gives a run of indices, found by running the
 // coder without writing anything: to choose between two ways of writing a
 // frame by the smaller result.
-#ifndef QUORLAN_CLI_LZWSIZE_H
-#define QUORLAN_CLI_LZWSIZE_H
+#ifndef QUORLAN_CLI_GIF_LZWSIZE_H
+#define QUORLAN_CLI_GIF_LZWSIZE_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Owns one ReadWriteContext of the library for the length of a command.
-#ifndef QUORLAN_CLI_LIBRARYCONTEXT_H
-#define QUORLAN_CLI_LIBRARYCONTEXT_H
+#ifndef QUORLAN_CLI_GIF_LIBRARYCONTEXT_H
+#define QUORLAN_CLI_GIF_LIBRARYCONTEXT_H
 
 #include <quorlan/Quorlan.h>
 

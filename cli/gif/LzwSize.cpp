@@ -1,4 +1,4 @@
-#include "cli/LzwSize.h"
+#include "cli/gif/LzwSize.h"
 
 namespace quorlan::cli {
 namespace {

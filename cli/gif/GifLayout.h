@@ -3,8 +3,8 @@
 // finishes, whether a trailer ends it, and each image's interlace flag. It
 // lets messages say where a damaged file ends, and extract stream the rows
 // of a frame that is not interlaced.
-#ifndef QUORLAN_CLI_GIFLAYOUT_H
-#define QUORLAN_CLI_GIFLAYOUT_H
+#ifndef QUORLAN_CLI_GIF_GIFLAYOUT_H
+#define QUORLAN_CLI_GIF_GIFLAYOUT_H
 
 #include <cstdint>
 #include <string>

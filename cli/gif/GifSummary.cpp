@@ -1,6 +1,6 @@
-#include "cli/GifSummary.h"
+#include "cli/gif/GifSummary.h"
 
-#include "cli/GlobalColourTable.h"
+#include "cli/gif/GlobalColourTable.h"
 
 namespace quorlan::cli {
 

@@ -1,12 +1,12 @@
 // Writes a GIF file through the library: the file header with the global
 // palette, then one indexed frame per call.
-#ifndef QUORLAN_CLI_GIFWRITER_H
-#define QUORLAN_CLI_GIFWRITER_H
+#ifndef QUORLAN_CLI_GIF_GIFWRITER_H
+#define QUORLAN_CLI_GIF_GIFWRITER_H
 
 #include <optional>
 #include <string>
 
-#include "cli/LibraryContext.h"
+#include "cli/gif/LibraryContext.h"
 #include "cli/image/Picture.h"
 
 namespace quorlan::cli {

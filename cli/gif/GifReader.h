@@ -1,13 +1,13 @@
 // Reads a GIF file through the library: its header once, then any frame's
 // header and pixels into a FrameSink.
-#ifndef QUORLAN_CLI_GIFREADER_H
-#define QUORLAN_CLI_GIFREADER_H
+#ifndef QUORLAN_CLI_GIF_GIFREADER_H
+#define QUORLAN_CLI_GIF_GIFREADER_H
 
 #include <string>
 
-#include "cli/FrameSink.h"
-#include "cli/GifLayout.h"
-#include "cli/LibraryContext.h"
+#include "cli/gif/FrameSink.h"
+#include "cli/gif/GifLayout.h"
+#include "cli/gif/LibraryContext.h"
 
 namespace quorlan::cli {
 

@@ -1,8 +1,8 @@
 // The global colour table of a GIF file, read from its header. The library
 // keeps it to itself, and the host needs it to tell a frame's local palette
 // from the global one.
-#ifndef QUORLAN_CLI_GLOBALCOLOURTABLE_H
-#define QUORLAN_CLI_GLOBALCOLOURTABLE_H
+#ifndef QUORLAN_CLI_GIF_GLOBALCOLOURTABLE_H
+#define QUORLAN_CLI_GIF_GLOBALCOLOURTABLE_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "cli/GifReader.h"
+#include "cli/gif/GifReader.h"
 
 #include <cctype>
 
