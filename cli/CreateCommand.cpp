@@ -4,8 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
-#include "cli/AnimationBuilder.h"
-#include "cli/PaletteFile.h"
+#include "cli/animate/AnimationBuilder.h"
+#include "cli/animate/PaletteFile.h"
 #include "cli/png/FrameSizeCheck.h"
 #include "cli/png/PngReader.h"
 #include "cli/support/CliError.h"

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <iomanip>
 
-#include "cli/AnimationBuilder.h"
 #include "cli/ColourField.h"
 #include "cli/ExtractCommand.h"
 #include "cli/FrameSelection.h"
 #include "cli/InfoReport.h"
+#include "cli/animate/AnimationBuilder.h"
 #include "cli/gif/GifSummary.h"
 #include "cli/support/OutputFolder.h"
 

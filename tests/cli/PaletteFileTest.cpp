@@ -1,4 +1,4 @@
-#include "cli/PaletteFile.h"
+#include "cli/animate/PaletteFile.h"
 
 #include <gtest/gtest.h>
 

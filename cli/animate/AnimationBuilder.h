@@ -6,15 +6,15 @@
 // frames (of an even sample of them for long animations), or one each with
 // local palettes; indexed pictures keep theirs. The host maps the pixels
 // and hands the library indexed frames, which FrameDifferencer cuts down.
-#ifndef QUORLAN_CLI_ANIMATIONBUILDER_H
-#define QUORLAN_CLI_ANIMATIONBUILDER_H
+#ifndef QUORLAN_CLI_ANIMATE_ANIMATIONBUILDER_H
+#define QUORLAN_CLI_ANIMATE_ANIMATIONBUILDER_H
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/FrameReducer.h"
+#include "cli/animate/FrameReducer.h"
 #include "cli/gif/GifWriter.h"
 #include "cli/support/ProgressBar.h"
 

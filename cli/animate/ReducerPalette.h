@@ -1,7 +1,7 @@
 // Palettes made with the colour-reduction library: from the statistics of
 // many frames, or its fixed palette.
-#ifndef QUORLAN_CLI_REDUCERPALETTE_H
-#define QUORLAN_CLI_REDUCERPALETTE_H
+#ifndef QUORLAN_CLI_ANIMATE_REDUCERPALETTE_H
+#define QUORLAN_CLI_ANIMATE_REDUCERPALETTE_H
 
 #include <quorlan/ColourReducer.h>
 

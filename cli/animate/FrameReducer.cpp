@@ -1,4 +1,4 @@
-#include "cli/FrameReducer.h"
+#include "cli/animate/FrameReducer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "cli/Dithering.h"
+#include "cli/animate/Dithering.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Where the transparent entry goes in a palette of reduced colours, and the
 // depth (1, 4 or 8 bits) that the whole palette needs.
-#ifndef QUORLAN_CLI_PALETTELAYOUT_H
-#define QUORLAN_CLI_PALETTELAYOUT_H
+#ifndef QUORLAN_CLI_ANIMATE_PALETTELAYOUT_H
+#define QUORLAN_CLI_ANIMATE_PALETTELAYOUT_H
 
 #include <cstddef>
 #include <cstdint>

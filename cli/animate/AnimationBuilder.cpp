@@ -1,9 +1,9 @@
-#include "cli/AnimationBuilder.h"
+#include "cli/animate/AnimationBuilder.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "cli/FrameDifferencer.h"
+#include "cli/animate/FrameDifferencer.h"
 #include "cli/support/CliError.h"
 #include "cli/support/Interrupt.h"
 #include "cli/support/TemporaryFile.h"

@@ -1,4 +1,4 @@
-#include "cli/ReducerPalette.h"
+#include "cli/animate/ReducerPalette.h"
 
 #include <cstring>
 #include <vector>

@@ -1,15 +1,15 @@
 // Turns the pictures of an animation into quantised frames on the screen:
 // true-colour pictures are mapped onto the animation's palette (or each
 // onto its own), indexed ones keep their indices and palettes.
-#ifndef QUORLAN_CLI_FRAMEREDUCER_H
-#define QUORLAN_CLI_FRAMEREDUCER_H
+#ifndef QUORLAN_CLI_ANIMATE_FRAMEREDUCER_H
+#define QUORLAN_CLI_ANIMATE_FRAMEREDUCER_H
 
 #include <memory>
 #include <optional>
 
-#include "cli/Dithering.h"
-#include "cli/PaletteLayout.h"
-#include "cli/ReducerPalette.h"
+#include "cli/animate/Dithering.h"
+#include "cli/animate/PaletteLayout.h"
+#include "cli/animate/ReducerPalette.h"
 #include "cli/image/Picture.h"
 #include "cli/image/QuantisedFrame.h"
 

@@ -1,4 +1,4 @@
-#include "cli/PaletteLayout.h"
+#include "cli/animate/PaletteLayout.h"
 
 #include <algorithm>
 

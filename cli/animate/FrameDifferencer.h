@@ -10,8 +10,8 @@
 //
 // Not optimised, each frame is written as its own picture, and cleared after
 // it is shown when the next frame needs that.
-#ifndef QUORLAN_CLI_FRAMEDIFFERENCER_H
-#define QUORLAN_CLI_FRAMEDIFFERENCER_H
+#ifndef QUORLAN_CLI_ANIMATE_FRAMEDIFFERENCER_H
+#define QUORLAN_CLI_ANIMATE_FRAMEDIFFERENCER_H
 
 #include <cstddef>
 #include <cstdint>

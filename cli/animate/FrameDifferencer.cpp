@@ -1,4 +1,4 @@
-#include "cli/FrameDifferencer.h"
+#include "cli/animate/FrameDifferencer.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Palettes of up to 256 colours read from a file: a GIMP palette (.gpl) or
 // the palette of an indexed PNG, told apart by their contents.
-#ifndef QUORLAN_CLI_PALETTEFILE_H
-#define QUORLAN_CLI_PALETTEFILE_H
+#ifndef QUORLAN_CLI_ANIMATE_PALETTEFILE_H
+#define QUORLAN_CLI_ANIMATE_PALETTEFILE_H
 
 #include <string>
 

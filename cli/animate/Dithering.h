@@ -5,8 +5,8 @@
 // diffusion carries each pixel's error to its neighbours; across the frames
 // of one quantiser, a pixel whose colour did not change keeps the index it
 // had, so still areas do not shimmer.
-#ifndef QUORLAN_CLI_DITHERING_H
-#define QUORLAN_CLI_DITHERING_H
+#ifndef QUORLAN_CLI_ANIMATE_DITHERING_H
+#define QUORLAN_CLI_ANIMATE_DITHERING_H
 
 #include <cstdint>
 #include <string>
