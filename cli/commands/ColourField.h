@@ -1,7 +1,7 @@
 // The demo's animation, drawn in code: a field of colour that drifts across
 // the picture and comes back to where it started after the last frame.
-#ifndef QUORLAN_CLI_COLOURFIELD_H
-#define QUORLAN_CLI_COLOURFIELD_H
+#ifndef QUORLAN_CLI_COMMANDS_COLOURFIELD_H
+#define QUORLAN_CLI_COMMANDS_COLOURFIELD_H
 
 #include "cli/image/Picture.h"
 

@@ -1,4 +1,4 @@
-#include "cli/ColourField.h"
+#include "cli/commands/ColourField.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // `quorlan extract FILE.gif DIR [--frames LIST] [--transparency | --composite]`:
 // each frame as delivered (its own size, not composited) as an indexed PNG,
 // or as the screen a viewer shows (CompositeExtract.h).
-#ifndef QUORLAN_CLI_EXTRACTCOMMAND_H
-#define QUORLAN_CLI_EXTRACTCOMMAND_H
+#ifndef QUORLAN_CLI_COMMANDS_EXTRACTCOMMAND_H
+#define QUORLAN_CLI_COMMANDS_EXTRACTCOMMAND_H
 
 #include <filesystem>
 #include <ostream>

@@ -1,13 +1,13 @@
-#include "cli/CommandLine.h"
+#include "cli/commands/CommandLine.h"
 
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 
-#include "cli/CreateCommand.h"
-#include "cli/DemoCommand.h"
-#include "cli/ExtractCommand.h"
-#include "cli/InfoCommand.h"
+#include "cli/commands/CreateCommand.h"
+#include "cli/commands/DemoCommand.h"
+#include "cli/commands/ExtractCommand.h"
+#include "cli/commands/InfoCommand.h"
 #include "cli/support/CliError.h"
 #include "cli/support/Interrupt.h"
 

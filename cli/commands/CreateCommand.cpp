@@ -1,4 +1,4 @@
-#include "cli/CreateCommand.h"
+#include "cli/commands/CreateCommand.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "cli/FrameSelection.h"
+#include "cli/commands/FrameSelection.h"
 
 #include <algorithm>
 #include <charconv>

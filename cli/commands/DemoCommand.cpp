@@ -1,14 +1,14 @@
-#include "cli/DemoCommand.h"
+#include "cli/commands/DemoCommand.h"
 
 #include <chrono>
 #include <filesystem>
 #include <iomanip>
 
-#include "cli/ColourField.h"
-#include "cli/ExtractCommand.h"
-#include "cli/FrameSelection.h"
-#include "cli/InfoReport.h"
 #include "cli/animate/AnimationBuilder.h"
+#include "cli/commands/ColourField.h"
+#include "cli/commands/ExtractCommand.h"
+#include "cli/commands/FrameSelection.h"
+#include "cli/commands/InfoReport.h"
 #include "cli/gif/GifSummary.h"
 #include "cli/support/OutputFolder.h"
 

@@ -1,6 +1,6 @@
 // Prints a GifSummary as text or as JSON.
-#ifndef QUORLAN_CLI_INFOREPORT_H
-#define QUORLAN_CLI_INFOREPORT_H
+#ifndef QUORLAN_CLI_COMMANDS_INFOREPORT_H
+#define QUORLAN_CLI_COMMANDS_INFOREPORT_H
 
 #include <ostream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "cli/ExtractCommand.h"
+#include "cli/commands/ExtractCommand.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "cli/CompositeExtract.h"
-#include "cli/FrameSelection.h"
+#include "cli/commands/CompositeExtract.h"
+#include "cli/commands/FrameSelection.h"
 #include "cli/png/FrameSizeCheck.h"
 #include "cli/png/PngRowWriter.h"
 #include "cli/png/PngWriter.h"

@@ -1,6 +1,6 @@
-#include "cli/InfoCommand.h"
+#include "cli/commands/InfoCommand.h"
 
-#include "cli/InfoReport.h"
+#include "cli/commands/InfoReport.h"
 #include "cli/gif/GifSummary.h"
 
 namespace quorlan::cli {

@@ -1,4 +1,4 @@
-#include "cli/CompositeExtract.h"
+#include "cli/commands/CompositeExtract.h"
 
 #include <algorithm>
 #include <filesystem>

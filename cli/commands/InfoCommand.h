@@ -1,6 +1,6 @@
 // `quorlan info FILE.gif [--json]`.
-#ifndef QUORLAN_CLI_INFOCOMMAND_H
-#define QUORLAN_CLI_INFOCOMMAND_H
+#ifndef QUORLAN_CLI_COMMANDS_INFOCOMMAND_H
+#define QUORLAN_CLI_COMMANDS_INFOCOMMAND_H
 
 #include <ostream>
 #include <string>

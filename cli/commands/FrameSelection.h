@@ -1,6 +1,6 @@
 // Lists of frame numbers such as "0,3-5,9-", as --frames takes them.
-#ifndef QUORLAN_CLI_FRAMESELECTION_H
-#define QUORLAN_CLI_FRAMESELECTION_H
+#ifndef QUORLAN_CLI_COMMANDS_FRAMESELECTION_H
+#define QUORLAN_CLI_COMMANDS_FRAMESELECTION_H
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // `quorlan demo [DIR]`: draws an animation in code, writes it as demo.gif,
 // reads it back, extracts its frames and shows what `info` shows.
-#ifndef QUORLAN_CLI_DEMOCOMMAND_H
-#define QUORLAN_CLI_DEMOCOMMAND_H
+#ifndef QUORLAN_CLI_COMMANDS_DEMOCOMMAND_H
+#define QUORLAN_CLI_COMMANDS_DEMOCOMMAND_H
 
 #include <ostream>
 #include <string>

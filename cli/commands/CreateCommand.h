@@ -1,6 +1,6 @@
 // `quorlan create OUT.gif FRAME.png...`: an animated GIF from PNG frames.
-#ifndef QUORLAN_CLI_CREATECOMMAND_H
-#define QUORLAN_CLI_CREATECOMMAND_H
+#ifndef QUORLAN_CLI_COMMANDS_CREATECOMMAND_H
+#define QUORLAN_CLI_COMMANDS_CREATECOMMAND_H
 
 #include <ostream>
 #include <string>

@@ -1,12 +1,12 @@
 // `extract --composite`: each chosen frame as the full screen a viewer shows
 // at that point, as an RGBA PNG.
-#ifndef QUORLAN_CLI_COMPOSITEEXTRACT_H
-#define QUORLAN_CLI_COMPOSITEEXTRACT_H
+#ifndef QUORLAN_CLI_COMMANDS_COMPOSITEEXTRACT_H
+#define QUORLAN_CLI_COMMANDS_COMPOSITEEXTRACT_H
 
 #include <string>
 #include <vector>
 
-#include "cli/ExtractCommand.h"
+#include "cli/commands/ExtractCommand.h"
 #include "cli/gif/GifReader.h"
 #include "cli/support/ProgressBar.h"
 
