@@ -1,3 +1,3 @@
-#include "cli/CommandLine.h"
+#include "cli/commands/CommandLine.h"
 
 int main(int argc, char** argv) { return quorlan::cli::RunCommandLine(argc, argv); }

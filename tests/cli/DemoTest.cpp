@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "cli/ColourField.h"
+#include "cli/commands/ColourField.h"
 #include "tests/cli/support/ColourError.h"
 #include "tests/cli/support/GifFiles.h"
 #include "tests/cli/support/PngFiles.h"

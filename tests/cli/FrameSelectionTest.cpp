@@ -1,8 +1,8 @@
-#include "cli/FrameSelection.h"
+#include "cli/commands/FrameSelection.h"
 
 #include <gtest/gtest.h>
 
-#include "cli/CliError.h"
+#include "cli/support/CliError.h"
 
 namespace quorlan::cli {
 namespace {

@@ -1,6 +1,6 @@
 // The sink as the library drives it: type, size, palette, then rows counted
 // from the bottom in any order.
-#include "cli/FrameSink.h"
+#include "cli/gif/FrameSink.h"
 
 #include <gtest/gtest.h>
 

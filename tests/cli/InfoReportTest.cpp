@@ -1,4 +1,4 @@
-#include "cli/InfoReport.h"
+#include "cli/commands/InfoReport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
-#include "cli/PaletteFile.h"
+#include "cli/animate/PaletteFile.h"
 
 #include <gtest/gtest.h>
 
-#include "cli/CliError.h"
+#include "cli/support/CliError.h"
 #include "tests/cli/support/PngFiles.h"
 #include "tests/support/TestFiles.h"
 

@@ -1,6 +1,6 @@
 // The source as the library drives it: size, type, palette, then rows
 // counted from the bottom into a buffer of ((width * 3 + 31) / 32) * 32 bytes.
-#include "cli/PictureSource.h"
+#include "cli/gif/PictureSource.h"
 
 #include <gtest/gtest.h>
 

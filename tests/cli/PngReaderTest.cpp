@@ -1,9 +1,9 @@
 // The host's PNG reading against files made by libpng's simplified API.
-#include "cli/PngReader.h"
+#include "cli/png/PngReader.h"
 
 #include <gtest/gtest.h>
 
-#include "cli/CliError.h"
+#include "cli/support/CliError.h"
 #include "tests/cli/support/HostileFiles.h"
 #include "tests/cli/support/PngFiles.h"
 #include "tests/support/TestFiles.h"

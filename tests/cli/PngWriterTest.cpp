@@ -1,9 +1,9 @@
 // The host's PNG writing, read back with libpng's simplified API.
-#include "cli/PngWriter.h"
+#include "cli/png/PngWriter.h"
 
 #include <gtest/gtest.h>
 
-#include "cli/CliError.h"
+#include "cli/support/CliError.h"
 #include "tests/cli/support/PngFiles.h"
 #include "tests/support/TestFiles.h"
 

@@ -1,11 +1,11 @@
-#include "cli/ProgressBar.h"
+#include "cli/support/ProgressBar.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <sstream>
 
-#include "cli/Interrupt.h"
+#include "cli/support/Interrupt.h"
 
 namespace quorlan::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/TemporaryFile.h"
+#include "cli/support/TemporaryFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "cli/CliError.h"
+#include "cli/support/CliError.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::cli {

@@ -1,0 +1,166 @@
+#include "cli/animate/AnimationBuilder.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "cli/animate/FrameDifferencer.h"
+#include "cli/support/CliError.h"
+#include "cli/support/Interrupt.h"
+#include "cli/support/TemporaryFile.h"
+
+namespace quorlan::cli {
+namespace {
+
+constexpr int32_t kMaxGifSide = 65535;
+// About 100 frames of 1920 x 1080: enough for a palette, quick to gather.
+constexpr size_t kStatisticsPixels = size_t{200} * 1000 * 1000;
+
+void CheckSize(const Picture& picture, const std::string& name) {
+    if (picture.width > kMaxGifSide || picture.height > kMaxGifSide) {
+        throw FileError(name, std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+                                  " pixels is larger than a GIF can hold (65535 x 65535)");
+    }
+}
+
+void CheckPaletteChoice(const Picture& first, const std::string& name, const AnimationSettings& settings) {
+    if (first.format.indexed && settings.reduction.source != PaletteSource::Optimised) {
+        throw UsageError("--palette applies to true-colour frames; " + name +
+                         " is indexed and keeps its own palette");
+    }
+}
+
+// What later frames are held to: the first frame's type and width.
+struct FirstFrame {
+    PictureFormat format;
+    int32_t width;
+    std::string name;
+};
+
+// The library codes every row at the width of the screen, which the first
+// frame sets, and takes one image type for the whole file.
+void CheckMatchesFirst(const Picture& picture, const std::string& name, const FirstFrame& first) {
+    if (picture.format.ImageType() != first.format.ImageType()) {
+        throw FileError(name, "all frames must share one image type, but this one is " + picture.format.Describe() +
+                                  " and the first (" + first.name + ") is " + first.format.Describe());
+    }
+    if (picture.width > first.width) {
+        throw FileError(name, std::to_string(picture.width) + " pixels wide, wider than the first frame (" +
+                                  first.name + ", " + std::to_string(first.width) +
+                                  "), which sets the screen size");
+    }
+}
+
+bool HasTransparency(const Picture& picture, const Picture& first, const ReductionSettings& reduction) {
+    const bool coversScreen = reduction.left == 0 && reduction.top == 0 && picture.width == first.width &&
+                              picture.height >= first.height;
+    return !coversScreen ||
+           std::any_of(picture.transparent.begin(), picture.transparent.end(), [](uint8_t t) { return t != 0; });
+}
+
+class FrameLoader {
+public:
+    FrameLoader(const FrameFeed& frames, const AnimationSettings& settings) : frames_(frames), settings_(settings) {}
+
+    Picture Load(size_t index) const {
+        Picture picture = frames_.load(index);
+        CheckSize(picture, frames_.name(index));
+        if (first_ != nullptr) CheckMatchesFirst(picture, frames_.name(index), *first_);
+        if (settings_.reduction.transparentColour) MarkTransparentColour(picture, *settings_.reduction.transparentColour);
+        return picture;
+    }
+    void SetFirst(const Picture& picture, size_t index) {
+        first_ = std::make_unique<FirstFrame>(FirstFrame{picture.format, picture.width, frames_.name(index)});
+    }
+
+private:
+    const FrameFeed& frames_;
+    const AnimationSettings& settings_;
+    std::unique_ptr<FirstFrame> first_;
+};
+
+// The statistics of one palette for every true-colour frame, and whether
+// any frame of the sample needs a transparent entry.
+void GatherStatistics(const FrameLoader& loader, const Picture& first, size_t count, ColourStatistics& statistics,
+                      ReductionSettings& reduction) {
+    const size_t pixels = static_cast<size_t>(first.width) * static_cast<size_t>(first.height);
+    for (size_t index : StatisticsSample(count, pixels, kStatisticsPixels)) {
+        StopIfInterrupted();
+        const Picture picture = index == 0 ? first : loader.Load(index);
+        statistics.Add(picture);
+        reduction.transparencyRequired = reduction.transparencyRequired || HasTransparency(picture, first, reduction);
+    }
+}
+
+Picture IndexedPicture(int bits, Palette palette, int32_t width, int32_t height, std::vector<uint8_t> indices) {
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.format.indexed = true;
+    picture.format.indexBits = bits;
+    picture.palette = std::move(palette);
+    picture.samples = std::move(indices);
+    return picture;
+}
+
+}  // namespace
+
+std::vector<size_t> StatisticsSample(size_t frameCount, size_t pixelsPerFrame, size_t maxPixels) {
+    const size_t wanted = std::max<size_t>(1, maxPixels / std::max<size_t>(pixelsPerFrame, 1));
+    const size_t step = (frameCount + wanted - 1) / wanted;
+    std::vector<size_t> sample;
+    for (size_t index = 0; index < frameCount; index += std::max<size_t>(step, 1)) sample.push_back(index);
+    return sample;
+}
+
+void BuildAnimation(const std::string& outputPath, const FrameFeed& frames, const AnimationSettings& settings,
+                    ProgressBar& progress) {
+    const size_t count = settings.delays.size();
+    FrameLoader loader(frames, settings);
+    const Picture first = loader.Load(0);
+    CheckPaletteChoice(first, frames.name(0), settings);
+    loader.SetFirst(first, 0);
+
+    ReductionSettings reduction = settings.reduction;
+    // Whole or differenced, the frames are quantised alike.
+    reduction.wantTransparency = true;
+    std::unique_ptr<ColourStatistics> statistics;
+    if (!first.format.indexed && reduction.source == PaletteSource::Optimised && !reduction.localPalettes) {
+        statistics = std::make_unique<ColourStatistics>();
+        GatherStatistics(loader, first, count, *statistics, reduction);
+    }
+    FrameReducer reducer(first, reduction, statistics.get());
+    statistics.reset();
+
+    QuantisedFrame current = reducer.Reduce(first);
+    const int32_t screenWidth = current.screenWidth, screenHeight = current.screenHeight;
+    TemporaryFile output(outputPath);
+    GifWriter writer(output.Path(), outputPath);
+    writer.WriteHeader(IndexedPicture(reducer.Bits(), reducer.GlobalPalette(), screenWidth, screenHeight,
+                                      std::vector<uint8_t>(static_cast<size_t>(screenWidth) * screenHeight, 0)),
+                       settings.loopCount);
+    const int minimumCodeSize = std::max(reducer.Bits(), 2);
+    FrameDifferencer differencer(screenWidth, screenHeight, settings.optimise, minimumCodeSize);
+    for (size_t i = 0; i < count; ++i) {
+        StopIfInterrupted();
+        std::unique_ptr<QuantisedFrame> following;
+        if (i + 1 < count) following = std::make_unique<QuantisedFrame>(reducer.Reduce(loader.Load(i + 1)));
+        const FrameUpdate update = differencer.Next(current, following.get());
+        FramePlacement placement;
+        placement.useGlobalPalette = !current.localPalette;
+        placement.left = update.rect.left;
+        placement.top = update.rect.top;
+        placement.delay = settings.delays[i];
+        placement.transparentIndex = update.transparentIndex;
+        placement.disposal = update.disposal;
+        progress.StartFrame(static_cast<int32_t>(i), static_cast<int32_t>(count));
+        writer.WriteFrame(IndexedPicture(reducer.Bits(), current.palette, update.rect.width, update.rect.height,
+                                         update.indices),
+                          placement, progress, frames.name(i));
+        if (following) current = std::move(*following);
+    }
+    StopIfInterrupted();
+    progress.Finish();
+    output.Commit();
+}
+
+}  // namespace quorlan::cli

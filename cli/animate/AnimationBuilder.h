@@ -1,0 +1,49 @@
+// Builds an animated GIF from a sequence of pictures, loaded one at a time,
+// into a temporary file that replaces the output only when every frame has
+// been written.
+//
+// True-colour pictures get one palette from the colour statistics of all
+// frames (of an even sample of them for long animations), or one each with
+// local palettes; indexed pictures keep theirs. The host maps the pixels
+// and hands the library indexed frames, which FrameDifferencer cuts down.
+#ifndef QUORLAN_CLI_ANIMATE_ANIMATIONBUILDER_H
+#define QUORLAN_CLI_ANIMATE_ANIMATIONBUILDER_H
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/animate/FrameReducer.h"
+#include "cli/gif/GifWriter.h"
+#include "cli/support/ProgressBar.h"
+
+namespace quorlan::cli {
+
+struct AnimationSettings {
+    std::vector<int32_t> delays;       // one per frame, in hundredths of a second
+    std::optional<int32_t> loopCount;  // none: no looping extension
+    ReductionSettings reduction;
+    bool optimise = true;  // frame differencing
+};
+
+// The frames, by number: a name for messages and a loader.
+struct FrameFeed {
+    std::function<std::string(size_t)> name;
+    std::function<Picture(size_t)> load;
+};
+
+// The frames whose statistics make the palette: all of them, or every k-th
+// so that at most about maxPixels pixels are read.
+std::vector<size_t> StatisticsSample(size_t frameCount, size_t pixelsPerFrame, size_t maxPixels);
+
+// Writes settings.delays.size() frames, at least one. The first picture sets the screen
+// size and the image type; a later one of another type, or wider, is
+// refused. Throws a CliError, or Interrupted, and then leaves any existing
+// output as it was.
+void BuildAnimation(const std::string& outputPath, const FrameFeed& frames, const AnimationSettings& settings,
+                    ProgressBar& progress);
+
+}  // namespace quorlan::cli
+
+#endif

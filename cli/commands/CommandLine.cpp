@@ -1,0 +1,189 @@
+#include "cli/commands/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "cli/commands/CreateCommand.h"
+#include "cli/commands/DemoCommand.h"
+#include "cli/commands/ExtractCommand.h"
+#include "cli/commands/InfoCommand.h"
+#include "cli/support/CliError.h"
+#include "cli/support/Interrupt.h"
+
+namespace quorlan::cli {
+namespace {
+
+struct Commands {
+    CLI::App* info;
+    CLI::App* extract;
+    CLI::App* create;
+    CLI::App* demo;
+};
+
+struct AllOptions {
+    InfoOptions info;
+    ExtractOptions extract;
+    CreateOptions create;
+    DemoOptions demo;
+};
+
+void AddQuiet(CLI::App& command, bool& quiet) {
+    command.add_flag("-q,--quiet", quiet, "Show no progress bar (none is shown unless stderr is a terminal)");
+}
+
+void AddMaxPixels(CLI::App& command, int64_t& maxPixels, const std::string& what) {
+    command.add_option("--max-pixels", maxPixels, "Refuse " + what + " with more pixels than this")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+}
+
+CLI::App* AddInfo(CLI::App& app, InfoOptions& options) {
+    CLI::App* info = app.add_subcommand("info", "Show a GIF's screen size, looping count and frames");
+    info->add_option("FILE", options.gifPath, "The GIF file")->required();
+    info->add_flag("--json", options.json, "Print the same as JSON");
+    return info;
+}
+
+CLI::App* AddExtract(CLI::App& app, ExtractOptions& options) {
+    CLI::App* extract = app.add_subcommand("extract", "Write frames as indexed PNG files frame-000.png, ...");
+    extract->add_option("FILE", options.gifPath, "The GIF file")->required();
+    extract->add_option("DIR", options.folder, "The folder for the PNG files (made if missing)")->required();
+    extract->add_option("--frames", options.frames, "Frames to write, such as 0,3-5 (default: all)");
+    CLI::Option* transparency = extract->add_flag(
+        "--transparency", options.transparency,
+        "Make each frame's transparent index transparent (a tRNS chunk). The library reports an index for "
+        "every frame, also one the file does not mark transparent, so this is off by default");
+    CLI::Option* composite = extract->add_flag(
+        "--composite", options.composite,
+        "Write the full screen as a viewer shows each frame, as RGBA PNGs: frames drawn at their positions "
+        "with their transparency, and disposed of as browsers do (2 clears the frame's rectangle, 3 puts back "
+        "what was under it)");
+    transparency->excludes(composite);
+    AddMaxPixels(*extract, options.maxPixels, "an interlaced frame, which is held whole,");
+    extract->add_flag("--force", options.force, "Replace the frame files of an earlier run in DIR");
+    AddQuiet(*extract, options.quiet);
+    return extract;
+}
+
+CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
+    CLI::App* create = app.add_subcommand("create", "Build an animated GIF from PNG frames");
+    create->add_option("OUT", options.output,
+                       "The GIF file to write, ending in .gif; replaced only when all went well, and never "
+                       "when it is one of the inputs")
+        ->required();
+    create->add_option("FRAME", options.frames,
+                       "PNG frames, in display order. All must share one image type: true colour (RGB, RGBA, "
+                       "greyscale), or indexed of one depth. The first sets the screen size; none may be wider")
+        ->required();
+    CLI::Option* delay = create->add_option("--delay", options.delay, "Delay of every frame in hundredths of a second")
+                             ->check(CLI::Range(0, 65535))
+                             ->capture_default_str();
+    CLI::Option* delays = create->add_option("--delays", options.delays, "One delay per frame, such as 10,10,50")
+                              ->delimiter(',')
+                              ->check(CLI::Range(0, 65535));
+    delay->excludes(delays);
+    CLI::Option* loop = create->add_option("--loop", options.loop, "Repetitions; 0 repeats forever")
+                            ->check(CLI::Range(0, 65535))
+                            ->capture_default_str();
+    CLI::Option* noLoop = create->add_flag("--no-loop", options.noLoop, "Write no looping extension");
+    loop->excludes(noLoop);
+    create->add_option("--palette", options.palette,
+                       "Palette of true-colour frames: optimised (one, from the colours of all frames, or of an "
+                       "even sample of a long animation), fixed (216 colours) or FILE (a GIMP .gpl palette or an "
+                       "indexed PNG, up to 256 colours)")
+        ->capture_default_str();
+    CLI::Option* global = create->add_flag(
+        "--global-palette", options.globalPalette,
+        "Put every frame on the one global palette (the default; indexed frames whose palette differs from "
+        "the first frame's still get their own)");
+    CLI::Option* local = create->add_flag("--local-palettes", options.localPalettes,
+                                          "Give every true-colour frame its own optimised palette");
+    global->excludes(local);
+    create->add_option("--dither", options.dither,
+                       "Dithering of true-colour frames: none, ordered (does not shimmer) or diffusion (error "
+                       "diffusion, only where a pixel changed from the previous frame). Default: ordered with "
+                       "--palette fixed, none otherwise")
+        ->check(CLI::IsMember({"none", "ordered", "diffusion"}));
+    create->add_option("--transparent", options.transparent,
+                       "INDEX: the colour index shown transparent, kept out of a true-colour palette; #RRGGBB: "
+                       "pixels of this colour become transparent. Pixels with alpha below one half, and indexed "
+                       "pixels whose tRNS alpha is below one half, are transparent anyway");
+    create->add_flag("--no-optimise", options.noOptimise,
+                     "Write every frame whole, instead of only the rectangle that changed (with unchanged pixels "
+                     "in it transparent when that is smaller)");
+    create->add_option("--position", options.position, "Position X,Y of every frame on the screen")
+        ->delimiter(',')
+        ->expected(2)
+        ->check(CLI::Range(0, 65535));
+    AddMaxPixels(*create, options.maxPixels, "a frame");
+    create->add_flag("--force", options.force, "Replace OUT even when it exists and is not a GIF");
+    AddQuiet(*create, options.quiet);
+    return create;
+}
+
+CLI::App* AddDemo(CLI::App& app, DemoOptions& options) {
+    CLI::App* demo = app.add_subcommand(
+        "demo", "Draw an animation, write it as demo.gif, read it back, extract its frames and show its info");
+    demo->add_option("DIR", options.folder, "The folder to write into")->capture_default_str();
+    AddQuiet(*demo, options.quiet);
+    return demo;
+}
+
+std::string HelpHint(const CLI::App& app) {
+    const auto parsed = app.get_subcommands();
+    return parsed.empty() ? "see quorlan --help" : "see quorlan " + parsed.front()->get_name() + " --help";
+}
+
+std::string UsageProblem(const CLI::App& app, const CLI::ParseError& error, int argc, const char* const* argv) {
+    // A first word that names no command reaches CLI11 as a missing command.
+    if (app.get_subcommands().empty() && argc > 1) {
+        return std::string("'") + argv[1] + "' is not a command or option (see quorlan --help)";
+    }
+    return error.what() + std::string(" (") + HelpHint(app) + ")";
+}
+
+void Run(const Commands& commands, const AllOptions& options) {
+    if (commands.info->parsed()) return RunInfo(options.info, std::cout);
+    InstallInterruptHandler();
+    if (commands.extract->parsed()) return RunExtract(options.extract, std::cout);
+    if (commands.create->parsed()) return RunCreate(options.create, std::cout);
+    if (commands.demo->parsed()) return RunDemo(options.demo, std::cout);
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv) {
+    CLI::App app("Reads and writes animated GIF files with the Quorlan library.", "quorlan");
+    app.set_version_flag("--version", std::string("quorlan ") + QUORLAN_VERSION +
+                                          "\nCopyright (C) 2026 the Quorlan developers\n"
+                                          "This is free software under the MIT licence; there is NO warranty, not\n"
+                                          "even for merchantability or fitness for a particular purpose.");
+    app.require_subcommand(1);
+    AllOptions options;
+    const Commands commands{AddInfo(app, options.info), AddExtract(app, options.extract),
+                            AddCreate(app, options.create), AddDemo(app, options.demo)};
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& done) {
+        return app.exit(done);
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "quorlan: " << UsageProblem(app, error, argc, argv) << "\n";
+        return kExitUsage;
+    }
+    try {
+        Run(commands, options);
+        return kExitSuccess;
+    } catch (const Interrupted&) {
+        std::cerr << "quorlan: interrupted\n";
+        return InterruptedStatus();
+    } catch (const CliError& error) {
+        std::cerr << "quorlan: " << error.what() << "\n";
+        return error.Status();
+    } catch (const std::exception& error) {
+        std::cerr << "quorlan: " << error.what() << "\n";
+        return kExitFailure;
+    }
+}
+
+}  // namespace quorlan::cli

@@ -1,0 +1,100 @@
+#include "cli/commands/CreateCommand.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "cli/animate/AnimationBuilder.h"
+#include "cli/animate/PaletteFile.h"
+#include "cli/png/FrameSizeCheck.h"
+#include "cli/png/PngReader.h"
+#include "cli/support/CliError.h"
+#include "cli/support/Counting.h"
+#include "cli/support/OutputGuard.h"
+
+namespace quorlan::cli {
+namespace {
+
+void ChoosePalette(const std::string& palette, ReductionSettings& reduction) {
+    if (palette == "optimised") {
+        reduction.source = PaletteSource::Optimised;
+    } else if (palette == "fixed") {
+        reduction.source = PaletteSource::Fixed;
+    } else if (std::filesystem::path(palette).extension().empty() && !std::filesystem::exists(palette)) {
+        // A word, not a file name: most likely a misspelt palette name.
+        throw UsageError("--palette: '" + palette + "' is not optimised, fixed or a palette file (.gpl or .png)");
+    } else {
+        reduction.source = PaletteSource::Supplied;
+        reduction.supplied = ReadPaletteFile(palette);
+    }
+}
+
+// Ordered dithering by default on the fixed palette, where the nearest colour
+// alone bands; none on a palette made from the frames or given, which may
+// hold their colours exactly.
+DitherMode ChooseDither(const std::string& dither, PaletteSource source) {
+    if (!dither.empty()) return ParseDitherMode(dither);
+    return source == PaletteSource::Fixed ? DitherMode::Ordered : DitherMode::None;
+}
+
+// An index from 0 to 255, or a colour #RRGGBB.
+void ChooseTransparent(const std::string& transparent, ReductionSettings& reduction) {
+    if (transparent.empty()) return;
+    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    if (transparent.size() == 7 && transparent[0] == '#' && std::all_of(transparent.begin() + 1, transparent.end(), isHex)) {
+        const unsigned long value = std::stoul(transparent.substr(1), nullptr, 16);
+        reduction.transparentColour = Rgb{static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+                                          static_cast<uint8_t>(value)};
+        return;
+    }
+    const bool digits = !transparent.empty() && transparent.size() <= 3 &&
+                        std::all_of(transparent.begin(), transparent.end(),
+                                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+    if (!digits || std::stoi(transparent) > 255) {
+        throw UsageError("--transparent: '" + transparent + "' is neither an index from 0 to 255 nor a colour #RRGGBB "
+                         "(see quorlan create --help)");
+    }
+    reduction.transparentIndex = std::stoi(transparent);
+}
+
+std::vector<int32_t> FrameDelays(const CreateOptions& options) {
+    if (options.delays.empty()) return std::vector<int32_t>(options.frames.size(), options.delay);
+    if (options.delays.size() != options.frames.size()) {
+        throw UsageError("--delays: " + CountOf(static_cast<int64_t>(options.delays.size()), "delay") + " for " +
+                         CountOf(static_cast<int64_t>(options.frames.size()), "frame") + "; give one per frame");
+    }
+    return options.delays;
+}
+
+// The files create reads, which it must never write over.
+std::vector<std::string> Inputs(const CreateOptions& options) {
+    std::vector<std::string> inputs = options.frames;
+    if (options.palette != "optimised" && options.palette != "fixed") inputs.push_back(options.palette);
+    return inputs;
+}
+
+}  // namespace
+
+void RunCreate(const CreateOptions& options, std::ostream& out) {
+    RequireSafeOutput(options.output, Inputs(options), options.force);
+    CheckFrameSizes(options.frames, options.maxPixels);
+    AnimationSettings settings;
+    settings.delays = FrameDelays(options);
+    if (!options.noLoop) settings.loopCount = options.loop;
+    ChoosePalette(options.palette, settings.reduction);
+    settings.reduction.localPalettes = options.localPalettes;
+    settings.reduction.dither = ChooseDither(options.dither, settings.reduction.source);
+    ChooseTransparent(options.transparent, settings.reduction);
+    settings.reduction.left = options.position[0];
+    settings.reduction.top = options.position[1];
+    settings.optimise = !options.noOptimise;
+
+    const FrameFeed frames{[&](size_t i) { return options.frames[i]; },
+                           [&](size_t i) { return ReadPng(options.frames[i]); }};
+    ProgressBar progress(ProgressStream(options.quiet), "create");
+    BuildAnimation(options.output, frames, settings, progress);
+    out << options.output << ": " << CountOf(static_cast<int64_t>(options.frames.size()), "frame") << ", "
+        << std::filesystem::file_size(options.output) << " bytes\n";
+}
+
+}  // namespace quorlan::cli

@@ -1,0 +1,36 @@
+// `quorlan create OUT.gif FRAME.png...`: an animated GIF from PNG frames.
+#ifndef QUORLAN_CLI_COMMANDS_CREATECOMMAND_H
+#define QUORLAN_CLI_COMMANDS_CREATECOMMAND_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/png/FrameSizeCheck.h"
+
+namespace quorlan::cli {
+
+struct CreateOptions {
+    std::string output;
+    std::vector<std::string> frames;
+    int32_t delay = 10;             // every frame, in hundredths of a second
+    std::vector<int32_t> delays;    // one per frame, instead of delay
+    int32_t loop = 0;               // 0: forever
+    bool noLoop = false;            // no looping extension at all
+    std::string palette = "optimised";  // optimised, fixed, or a palette file
+    bool globalPalette = false;
+    bool localPalettes = false;
+    std::string dither;        // none, ordered or diffusion; empty: by the palette
+    std::string transparent;   // an index, a colour #RRGGBB, or empty for none
+    bool noOptimise = false;   // write every frame whole
+    std::vector<int32_t> position{0, 0};  // X, Y
+    int64_t maxPixels = kDefaultMaxPixels;  // refuse a frame with more
+    bool force = false;  // replace an existing output that is not a GIF
+    bool quiet = false;
+};
+
+void RunCreate(const CreateOptions& options, std::ostream& out);
+
+}  // namespace quorlan::cli
+
+#endif
