@@ -98,23 +98,14 @@ void Store(const CodeStream& stream, LzwDecoder& decoder) {
     decoder.bitBuffer = stream.bitBuffer;
 }
 
-// The state after a clear code: no strings, the narrowest codes.
+// The state after a clear code: no strings, the narrowest codes. The string
+// table needs no clearing: an entry is only read once the counter has passed
+// it.
 void ResetCodes(const LzwDecoder& decoder, CodeStream& stream) {
     stream.codeCounter = decoder.endCode + 1;
     stream.codeWidth = decoder.minCodeSize + 1;
     stream.widenAfter = WidenAfter(stream.codeWidth);
     stream.previousCode = kNoCode;
-}
-
-// A clear code. Entries are defined in order from endCode + 1 and never
-// beyond codeCounter - 2, so undefining those leaves all of prefixTable
-// kNoCode again, as the table stood at the start. stringTable needs no
-// clearing: an entry is only read once the counter has passed it.
-void ClearCodeSpace(LzwDecoder& decoder, CodeStream& stream) {
-    uint16_t* const first = decoder.prefixTable + decoder.endCode + 1;
-    uint16_t* const last = decoder.prefixTable + std::min(stream.codeCounter - 2, kDecoderTableEntries - 1);
-    if (first <= last) std::fill(first, last + 1, kNoCode);
-    ResetCodes(decoder, stream);
 }
 
 // The count passed the point where codes widen, or ran far at 12 bits.
@@ -275,7 +266,6 @@ void DefineEntry(LzwDecoder& decoder, CodeStream& stream, int32_t code, uint8_t 
     if (previous != kNoCode && entry <= gif::kLargestCode) {
         // Strings are defined in order, so walking prefixes always ends.
         QUORLAN_CHECK(previous < entry);
-        decoder.prefixTable[entry] = static_cast<uint16_t>(previous);
         const StringEntry& from = decoder.stringTable[previous];
         StringEntry& to = decoder.stringTable[entry];
         // A full last chunk starts a new one. Chosen without a branch, which
@@ -333,7 +323,7 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
                 return 1;
             }
             if (code == clearCode) {
-                ClearCodeSpace(decoder, stream);
+                ResetCodes(decoder, stream);
                 continue;
             }
             // Only the entry this very code defines may be named before it is
@@ -386,7 +376,6 @@ int32_t StartDecoding(LzwDecoder& decoder) {
     decoder.minCodeSize = minCodeSize;
     decoder.clearCode = 1 << minCodeSize;
     decoder.endCode = decoder.clearCode + 1;
-    std::fill(decoder.prefixTable, decoder.prefixTable + kDecoderTableEntries, kNoCode);
     for (int32_t code = 0; code < decoder.clearCode; ++code) {
         StringEntry& literal = decoder.stringTable[code];
         literal.lastChunk = static_cast<uint64_t>(code) << 56;

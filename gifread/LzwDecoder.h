@@ -18,7 +18,7 @@ enum : int32_t {
     kStringChunkBytes = 8,        // a string is written eight pixels to a store
 };
 
-// Stands in prefixTable for an entry not defined and in previousCode for none.
+// Stands in previousCode for no code and in chunkPrefix for no chunk.
 constexpr uint16_t kNoCode = 4098;
 
 // A string cut into chunks of kStringChunkBytes from its start: lastChunk
@@ -62,9 +62,6 @@ struct LzwDecoder {
     // A string's first store may reach kStringChunkBytes - 1 bytes in front
     // of it, which the array leaves room for.
     uint8_t pendingStack[kDecoderPendingBytes + kStringChunkBytes - 1];
-    // For each defined entry, the code of its string less its last pixel;
-    // kNoCode for an entry not defined.
-    uint16_t prefixTable[kDecoderTableEntries];
     // For each code below clearCode and each defined entry, its string as
     // stringTable holds it (see StringEntry).
     StringEntry stringTable[kDecoderTableEntries];
