@@ -287,12 +287,13 @@ void DefineEntry(LzwDecoder& decoder, CodeStream& stream, int32_t code, uint8_t 
 }
 
 // Decodes codes into out until count pixels are written; 1, or 0 on a
-// failure. A string the request has room for goes straight into out, and no
+// failure. written receives the pixels written in order from out: count,
+// or fewer when an end code or a failure came first. A string the request has room for goes straight into out, and no
 // store reaches past it, so a request cut short by an end code or a failure
 // keeps the bytes it did not reach as they were. A longer one goes whole
 // onto pendingStack, from which the request takes its part and the next ones
 // the rest.
-int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream& stream) {
+int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream& stream, int32_t& written) {
     const int32_t clearCode = decoder.clearCode;
     const int32_t endCode = decoder.endCode;
     const StringEntry* const strings = decoder.stringTable;
@@ -307,9 +308,13 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
     // A string ending here or later has eight pixels of the request in front
     // of its end.
     const uintptr_t fullFrom = reinterpret_cast<uintptr_t>(out) + kStringChunkBytes;
+    written = count;
     while (reinterpret_cast<uintptr_t>(to) < end) {
         const int32_t code = ReadCode(decoder, stream);
-        if (code < 0) return 0;
+        if (code < 0) {
+            written = static_cast<int32_t>(to - out);
+            return 0;
+        }
         // Entries below codeCounter - 2 are literals, defined entries, or
         // have length 0: the clear and end codes and entries an end code
         // passed over. One test keeps the rare codes out of the way.
@@ -320,6 +325,7 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
                 // A code is only read while the request has room, so this end
                 // code cuts it short.
                 decoder.endCodeCutShort = true;
+                written = static_cast<int32_t>(to - out);
                 return 1;
             }
             if (code == clearCode) {
@@ -328,7 +334,10 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
             }
             // Only the entry this very code defines may be named before it is
             // defined: the previous string followed by its own first pixel.
-            if (code != stream.codeCounter - 2 || stream.previousCode == kNoCode) return 0;
+            if (code != stream.codeCounter - 2 || stream.previousCode == kNoCode) {
+                written = static_cast<int32_t>(to - out);
+                return 0;
+            }
             DefineEntry(decoder, stream, stream.previousCode, strings[stream.previousCode].firstPixel);
         }
         const int32_t length = strings[code].length;
@@ -360,11 +369,23 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
 
 // The part of a request that needs new codes, kept out of line so that a
 // request the pending pixels cover stays short.
-[[gnu::noinline]] int32_t DecodeFromCodes(uint8_t* out, int32_t count, LzwDecoder& decoder) {
+[[gnu::noinline]] int32_t DecodeFromCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, int32_t& written) {
     CodeStream stream = Load(decoder);
-    const int32_t result = DecodeCodes(out, count, decoder, stream);
+    const int32_t result = DecodeCodes(out, count, decoder, stream, written);
     Store(stream, decoder);
     return result;
+}
+
+// Writes what the last string left over, the first pixels of any request, to
+// destination, up to count of them; the pixels written. A narrow row often
+// needs nothing more.
+int32_t TakePending(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
+    QUORLAN_CHECK(decoder.pendingCount >= 0 && decoder.pendingCount <= kDecoderPendingBytes);
+    const int32_t fromPending = std::max(0, std::min(decoder.pendingCount, count));
+    const uint8_t* top = decoder.pendingStack + sizeof decoder.pendingStack - decoder.pendingCount;
+    CopyPixels(destination, top, fromPending);
+    decoder.pendingCount -= fromPending;
+    return fromPending;
 }
 
 }  // namespace
@@ -394,15 +415,18 @@ int32_t StartDecoding(LzwDecoder& decoder) {
 }
 
 int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
-    // What the last string left over comes first; a narrow row often needs
-    // nothing more.
-    QUORLAN_CHECK(decoder.pendingCount >= 0 && decoder.pendingCount <= kDecoderPendingBytes);
-    const int32_t fromPending = std::max(0, std::min(decoder.pendingCount, count));
-    const uint8_t* top = decoder.pendingStack + sizeof decoder.pendingStack - decoder.pendingCount;
-    CopyPixels(destination, top, fromPending);
-    decoder.pendingCount -= fromPending;
+    const int32_t fromPending = TakePending(destination, count, decoder);
     if (fromPending == count) return 1;
-    return DecodeFromCodes(destination + fromPending, count - fromPending, decoder);
+    int32_t written = 0;
+    return DecodeFromCodes(destination + fromPending, count - fromPending, decoder, written);
+}
+
+int32_t DecodeAvailablePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
+    const int32_t fromPending = TakePending(destination, count, decoder);
+    if (fromPending == count) return count;
+    int32_t written = 0;
+    DecodeFromCodes(destination + fromPending, count - fromPending, decoder, written);
+    return fromPending + written;
 }
 
 }  // namespace quorlan

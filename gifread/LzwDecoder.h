@@ -37,11 +37,6 @@ struct StringEntry {
 // One record per frame being read, taken from the heap by the frame reader.
 struct LzwDecoder {
     HFILE file;               // the caller's; never closed here
-    int32_t width;            // pixels per row
-    int32_t height;           // rows in the frame
-    bool interlaced;          // rows stored in the four interlace passes
-    int32_t currentRow;       // top-down row the next row decode delivers
-    int32_t pass;             // interlace pass, 0 to 3
     int32_t inputPos;         // next byte of inputBuffer
     int32_t inputSize;        // bytes the last file read returned
     uint16_t blockBytesLeft;  // data bytes left in this sub-block; 0: a length byte comes next
@@ -68,8 +63,8 @@ struct LzwDecoder {
 };
 
 // Reads the minimum code size byte (1 to 8) at the file position and sets up
-// an empty string table. The caller has set file, width, height, interlaced,
-// currentRow and pass. 1, or 0 when the byte is missing or out of range.
+// an empty string table. The caller has set file. 1, or 0 when the byte is
+// missing or out of range.
 int32_t StartDecoding(LzwDecoder& decoder);
 
 // Writes the next count pixels to destination. 1 when they are written or an
@@ -77,6 +72,10 @@ int32_t StartDecoding(LzwDecoder& decoder);
 // endCodeCutShort is set from then on); 0 on input that ends early or a code
 // that names no string. Strings run on across requests.
 int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder);
+
+// DecodePixels that tells how far the pixels reached: count, or the number
+// written in order from destination before an end code or a failure.
+int32_t DecodeAvailablePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder);
 
 }  // namespace quorlan
 
