@@ -20,23 +20,44 @@
 namespace quorlan {
 namespace {
 
-// The rows of one decoder request, one byte a pixel (none when single rows
-// at 8 bits per pixel are decoded straight into the packed row), and the
-// zero-filled row the sink is given; declared so that they are released in
-// the order indexRows, packedRow.
+// A row of at most this many 8-bit pixels is copied in one load and one
+// store of eight bytes.
+constexpr int32_t kWordRowPixels = 8;
+
+// The rows of one decoder request, one byte a pixel, with room for the load
+// of eight bytes from the last one (none when single rows at 8 bits per pixel
+// are decoded straight into the packed row), and the zero-filled row the sink
+// is given; declared so that they are released in the order indexRows,
+// packedRow.
 struct RowBuffers {
     std::unique_ptr<uint8_t[]> packedRow;
     std::unique_ptr<uint8_t[]> indexRows;
 };
 
-// Copies a row of 8-bit pixels; the few pixels of a narrow row go byte by
-// byte rather than through a call.
-void CopyRow(const uint8_t* from, int32_t width, uint8_t* to) {
-    if (width > 16) {
-        memcpy(to, from, static_cast<size_t>(width));
+// The bytes of an eight-byte word that hold the first `pixels` (1 to 8) of
+// the bytes it was loaded from, whatever the machine's byte order.
+uint64_t LeadingBytesMask(int32_t pixels) {
+    const uint64_t all = ~uint64_t{0};
+    const int32_t dropped = 8 * (kWordRowPixels - pixels);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return all << dropped;
+#else
+    return all >> dropped;
+#endif
+}
+
+// Copies a row of 8-bit pixels. A row of 1 to kWordRowPixels pixels, for
+// which narrowMask is LeadingBytesMask(width) (else 0), goes as one word with
+// the bytes past its pixels zero, which is what the packed row holds there.
+void CopyRow(const uint8_t* from, int32_t width, uint64_t narrowMask, uint8_t* to) {
+    if (narrowMask != 0) {
+        uint64_t word;
+        memcpy(&word, from, sizeof word);
+        word &= narrowMask;
+        memcpy(to, &word, sizeof word);
         return;
     }
-    for (int32_t i = 0; i < width; ++i) to[i] = from[i];
+    memcpy(to, from, static_cast<size_t>(width));
 }
 
 // Finds the context's frame and leaves the file at its minimum code size
@@ -76,6 +97,7 @@ int32_t DeliverRows(LzwDecoder& decoder, bool interlaced, const RowBuffers& rows
     RowOrder order = {height, interlaced, 0, 0};
     uint8_t* const packedRow = rows.packedRow.get();
     uint8_t* const indexRows = rows.indexRows ? rows.indexRows.get() : packedRow;
+    const uint64_t narrowMask = width >= 1 && width <= kWordRowPixels ? LeadingBytesMask(width) : 0;
     for (int32_t i = 0; i < height;) {
         const int32_t asked = std::min(rowsPerRequest, height - i);
         const int32_t whole = DecodeRows(decoder, width, asked, indexRows);
@@ -84,7 +106,7 @@ int32_t DeliverRows(LzwDecoder& decoder, bool interlaced, const RowBuffers& rows
             if (progress != nullptr && !progress->Step(i, height)) return Fail(ctx.failure, kReadWriteHostRefused);
             if (indices != packedRow) {
                 if (bitsPerPixel == 8)
-                    CopyRow(indices, width, packedRow);
+                    CopyRow(indices, width, narrowMask, packedRow);
                 else
                     PackRow(indices, width, bitsPerPixel, packedRow);
             }
@@ -118,7 +140,7 @@ int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* p
     const int32_t rowsPerRequest = RowsPerRequest(ctx.width);
     RowBuffers rows;
     if (rowsPerRequest > 1 || ctx.bitsPerPixel != 8) {
-        const int32_t indexRowsBytes = std::max(1, std::min(rowsPerRequest, ctx.height) * ctx.width);
+        const int32_t indexRowsBytes = std::min(rowsPerRequest, ctx.height) * ctx.width + kWordRowPixels;
         rows.indexRows.reset(new (std::nothrow) uint8_t[indexRowsBytes]);
         if (!rows.indexRows) return Fail(ctx.failure, kReadWriteOutOfMemory);
     }
