@@ -1,5 +1,8 @@
 #include "gifread/FrameReader.h"
 
+#include <string.h>
+
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -18,12 +21,45 @@
 namespace quorlan {
 namespace {
 
-// The decoded and the packed row, zero-filled; declared so that they are
-// released in the order indexRow, packedRow.
+// A row of at most this many 8-bit pixels is copied in one load and one
+// store of eight bytes.
+constexpr int32_t kWordRowPixels = 8;
+
+// The rows of one decoder request, one byte a pixel, with room for the load
+// of eight bytes from the last one (none when single rows at 8 bits per pixel
+// are decoded straight into the packed row), and the zero-filled row the sink
+// is given; declared so that they are released in the order indexRows,
+// packedRow.
 struct RowBuffers {
     std::unique_ptr<uint8_t[]> packedRow;
-    std::unique_ptr<uint8_t[]> indexRow;
+    std::unique_ptr<uint8_t[]> indexRows;
 };
+
+// The bytes of an eight-byte word that hold the first `pixels` (1 to 8) of
+// the bytes it was loaded from, whatever the machine's byte order.
+uint64_t LeadingBytesMask(int32_t pixels) {
+    const uint64_t all = ~uint64_t{0};
+    const int32_t dropped = 8 * (kWordRowPixels - pixels);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return all << dropped;
+#else
+    return all >> dropped;
+#endif
+}
+
+// Copies a row of 8-bit pixels. A row of 1 to kWordRowPixels pixels, for
+// which narrowMask is LeadingBytesMask(width) (else 0), goes as one word with
+// the bytes past its pixels zero, which is what the packed row holds there.
+void CopyRow(const uint8_t* from, int32_t width, uint64_t narrowMask, uint8_t* to) {
+    if (narrowMask != 0) {
+        uint64_t word;
+        memcpy(&word, from, sizeof word);
+        word &= narrowMask;
+        memcpy(to, &word, sizeof word);
+        return;
+    }
+    memcpy(to, from, static_cast<size_t>(width));
+}
 
 // Finds the context's frame and leaves the file at its minimum code size
 // byte, the frame's descriptor in descriptor. False, with the reason, when
@@ -46,26 +82,42 @@ bool ReachImageData(HFILE file, const char* path, ReadWriteContext& ctx, ImageDe
     return FailDamaged(ctx.failure, file, ctx.frameNumber);
 }
 
-// Decodes, packs and hands over every row in the file's order, asking
-// progress before each; 1 when all rows reached the sink. A row at 8 bits per
-// pixel is decoded straight into the packed row. Every row writes the same
-// leading bytes of the packed row, so the bytes after the pixels stay as the
+// Decodes rowsPerRequest rows at a time, then packs and hands over each row
+// in the file's order, asking progress before each; 1 when all rows reached
+// the sink. Where the data ends before a row's last pixel, the rows before it
+// are handed over and its progress is asked before the frame fails, as when
+// each row is decoded after its progress. Every row writes the same leading
+// bytes of the packed row, so the bytes after the pixels stay as the
 // zero-filled allocation left them.
-int32_t DeliverRows(LzwDecoder& decoder, const RowBuffers& rows, ImageSink* image, ProgressObserver* progress,
-                    ReadWriteContext& ctx) {
+int32_t DeliverRows(LzwDecoder& decoder, bool interlaced, const RowBuffers& rows, int32_t rowsPerRequest,
+                    ImageSink* image, ProgressObserver* progress, ReadWriteContext& ctx) {
     // Held in locals, which the host's calls cannot be thought to change.
     const int32_t width = ctx.width;
     const int32_t height = ctx.height;
     const int32_t bitsPerPixel = ctx.bitsPerPixel;
-    uint8_t* const indexRow = rows.indexRow.get();
+    RowOrder order = {height, interlaced, 0, 0};
     uint8_t* const packedRow = rows.packedRow.get();
-    uint8_t* const decoded = bitsPerPixel == 8 ? packedRow : indexRow;
-    for (int32_t i = 0; i < height; ++i) {
-        const int32_t gifRow = decoder.currentRow;
-        if (progress != nullptr && !progress->Step(i, height)) return Fail(ctx.failure, kReadWriteHostRefused);
-        if (!DecodeNextRow(decoder, decoded)) return FailDamaged(ctx.failure, decoder.file, ctx.frameNumber);
-        if (decoded == indexRow) PackRow(indexRow, width, bitsPerPixel, packedRow);
-        image->SetRow(0, 0, height - 1 - gifRow, packedRow);
+    uint8_t* const indexRows = rows.indexRows ? rows.indexRows.get() : packedRow;
+    const uint64_t narrowMask = width >= 1 && width <= kWordRowPixels ? LeadingBytesMask(width) : 0;
+    for (int32_t i = 0; i < height;) {
+        const int32_t asked = std::min(rowsPerRequest, height - i);
+        const int32_t whole = DecodeRows(decoder, width, asked, indexRows);
+        const uint8_t* indices = indexRows;
+        for (const int32_t end = i + whole; i < end; ++i, indices += width) {
+            if (progress != nullptr && !progress->Step(i, height)) return Fail(ctx.failure, kReadWriteHostRefused);
+            if (indices != packedRow) {
+                if (bitsPerPixel == 8)
+                    CopyRow(indices, width, narrowMask, packedRow);
+                else
+                    PackRow(indices, width, bitsPerPixel, packedRow);
+            }
+            image->SetRow(0, 0, height - 1 - order.row, packedRow);
+            MoveToNextRow(order);
+        }
+        if (whole < asked) {
+            if (progress != nullptr && !progress->Step(i, height)) return Fail(ctx.failure, kReadWriteHostRefused);
+            return FailDamaged(ctx.failure, decoder.file, ctx.frameNumber);
+        }
     }
     return 1;
 }
@@ -84,22 +136,20 @@ int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* p
     std::unique_ptr<LzwDecoder> decoder(new (std::nothrow) LzwDecoder);
     if (!decoder) return Fail(ctx.failure, kReadWriteOutOfMemory);
     decoder->file = file.get();
-    decoder->width = ctx.width;
-    decoder->height = ctx.height;
-    decoder->interlaced = descriptor.interlaced;
-    decoder->currentRow = 0;
-    decoder->pass = 0;
     if (!StartDecoding(*decoder)) return FailDamaged(ctx.failure, file.get(), ctx.frameNumber);
 
-    const int64_t rowBytes = HostRowBytes(ctx.width);
+    const int32_t rowsPerRequest = RowsPerRequest(ctx.width);
     RowBuffers rows;
-    rows.indexRow.reset(new (std::nothrow) uint8_t[rowBytes]());
-    if (!rows.indexRow) return Fail(ctx.failure, kReadWriteOutOfMemory);
-    rows.packedRow.reset(new (std::nothrow) uint8_t[rowBytes]());
+    if (rowsPerRequest > 1 || ctx.bitsPerPixel != 8) {
+        const int32_t indexRowsBytes = std::min(rowsPerRequest, ctx.height) * ctx.width + kWordRowPixels;
+        rows.indexRows.reset(new (std::nothrow) uint8_t[indexRowsBytes]);
+        if (!rows.indexRows) return Fail(ctx.failure, kReadWriteOutOfMemory);
+    }
+    rows.packedRow.reset(new (std::nothrow) uint8_t[HostRowBytes(ctx.width)]());
     if (!rows.packedRow) return Fail(ctx.failure, kReadWriteOutOfMemory);
 
     if (progress != nullptr) progress->Begin();
-    const int32_t delivered = DeliverRows(*decoder, rows, image, progress, ctx);
+    const int32_t delivered = DeliverRows(*decoder, descriptor.interlaced, rows, rowsPerRequest, image, progress, ctx);
     if (progress != nullptr) progress->End();
     return delivered;
 }

@@ -98,23 +98,14 @@ void Store(const CodeStream& stream, LzwDecoder& decoder) {
     decoder.bitBuffer = stream.bitBuffer;
 }
 
-// The state after a clear code: no strings, the narrowest codes.
+// The state after a clear code: no strings, the narrowest codes. The string
+// table needs no clearing: an entry is only read once the counter has passed
+// it.
 void ResetCodes(const LzwDecoder& decoder, CodeStream& stream) {
     stream.codeCounter = decoder.endCode + 1;
     stream.codeWidth = decoder.minCodeSize + 1;
     stream.widenAfter = WidenAfter(stream.codeWidth);
     stream.previousCode = kNoCode;
-}
-
-// A clear code. Entries are defined in order from endCode + 1 and never
-// beyond codeCounter - 2, so undefining those leaves all of prefixTable
-// kNoCode again, as the table stood at the start. stringTable needs no
-// clearing: an entry is only read once the counter has passed it.
-void ClearCodeSpace(LzwDecoder& decoder, CodeStream& stream) {
-    uint16_t* const first = decoder.prefixTable + decoder.endCode + 1;
-    uint16_t* const last = decoder.prefixTable + std::min(stream.codeCounter - 2, kDecoderTableEntries - 1);
-    if (first <= last) std::fill(first, last + 1, kNoCode);
-    ResetCodes(decoder, stream);
 }
 
 // The count passed the point where codes widen, or ran far at 12 bits.
@@ -275,7 +266,6 @@ void DefineEntry(LzwDecoder& decoder, CodeStream& stream, int32_t code, uint8_t 
     if (previous != kNoCode && entry <= gif::kLargestCode) {
         // Strings are defined in order, so walking prefixes always ends.
         QUORLAN_CHECK(previous < entry);
-        decoder.prefixTable[entry] = static_cast<uint16_t>(previous);
         const StringEntry& from = decoder.stringTable[previous];
         StringEntry& to = decoder.stringTable[entry];
         // A full last chunk starts a new one. Chosen without a branch, which
@@ -297,12 +287,13 @@ void DefineEntry(LzwDecoder& decoder, CodeStream& stream, int32_t code, uint8_t 
 }
 
 // Decodes codes into out until count pixels are written; 1, or 0 on a
-// failure. A string the request has room for goes straight into out, and no
+// failure. written receives the pixels written in order from out: count,
+// or fewer when an end code or a failure came first. A string the request has room for goes straight into out, and no
 // store reaches past it, so a request cut short by an end code or a failure
 // keeps the bytes it did not reach as they were. A longer one goes whole
 // onto pendingStack, from which the request takes its part and the next ones
 // the rest.
-int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream& stream) {
+int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream& stream, int32_t& written) {
     const int32_t clearCode = decoder.clearCode;
     const int32_t endCode = decoder.endCode;
     const StringEntry* const strings = decoder.stringTable;
@@ -317,9 +308,13 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
     // A string ending here or later has eight pixels of the request in front
     // of its end.
     const uintptr_t fullFrom = reinterpret_cast<uintptr_t>(out) + kStringChunkBytes;
+    written = count;
     while (reinterpret_cast<uintptr_t>(to) < end) {
         const int32_t code = ReadCode(decoder, stream);
-        if (code < 0) return 0;
+        if (code < 0) {
+            written = static_cast<int32_t>(to - out);
+            return 0;
+        }
         // Entries below codeCounter - 2 are literals, defined entries, or
         // have length 0: the clear and end codes and entries an end code
         // passed over. One test keeps the rare codes out of the way.
@@ -330,15 +325,19 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
                 // A code is only read while the request has room, so this end
                 // code cuts it short.
                 decoder.endCodeCutShort = true;
+                written = static_cast<int32_t>(to - out);
                 return 1;
             }
             if (code == clearCode) {
-                ClearCodeSpace(decoder, stream);
+                ResetCodes(decoder, stream);
                 continue;
             }
             // Only the entry this very code defines may be named before it is
             // defined: the previous string followed by its own first pixel.
-            if (code != stream.codeCounter - 2 || stream.previousCode == kNoCode) return 0;
+            if (code != stream.codeCounter - 2 || stream.previousCode == kNoCode) {
+                written = static_cast<int32_t>(to - out);
+                return 0;
+            }
             DefineEntry(decoder, stream, stream.previousCode, strings[stream.previousCode].firstPixel);
         }
         const int32_t length = strings[code].length;
@@ -370,11 +369,23 @@ int32_t DecodeCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, CodeStream
 
 // The part of a request that needs new codes, kept out of line so that a
 // request the pending pixels cover stays short.
-[[gnu::noinline]] int32_t DecodeFromCodes(uint8_t* out, int32_t count, LzwDecoder& decoder) {
+[[gnu::noinline]] int32_t DecodeFromCodes(uint8_t* out, int32_t count, LzwDecoder& decoder, int32_t& written) {
     CodeStream stream = Load(decoder);
-    const int32_t result = DecodeCodes(out, count, decoder, stream);
+    const int32_t result = DecodeCodes(out, count, decoder, stream, written);
     Store(stream, decoder);
     return result;
+}
+
+// Writes what the last string left over, the first pixels of any request, to
+// destination, up to count of them; the pixels written. A narrow row often
+// needs nothing more.
+int32_t TakePending(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
+    QUORLAN_CHECK(decoder.pendingCount >= 0 && decoder.pendingCount <= kDecoderPendingBytes);
+    const int32_t fromPending = std::max(0, std::min(decoder.pendingCount, count));
+    const uint8_t* top = decoder.pendingStack + sizeof decoder.pendingStack - decoder.pendingCount;
+    CopyPixels(destination, top, fromPending);
+    decoder.pendingCount -= fromPending;
+    return fromPending;
 }
 
 }  // namespace
@@ -386,7 +397,6 @@ int32_t StartDecoding(LzwDecoder& decoder) {
     decoder.minCodeSize = minCodeSize;
     decoder.clearCode = 1 << minCodeSize;
     decoder.endCode = decoder.clearCode + 1;
-    std::fill(decoder.prefixTable, decoder.prefixTable + kDecoderTableEntries, kNoCode);
     for (int32_t code = 0; code < decoder.clearCode; ++code) {
         StringEntry& literal = decoder.stringTable[code];
         literal.lastChunk = static_cast<uint64_t>(code) << 56;
@@ -405,15 +415,18 @@ int32_t StartDecoding(LzwDecoder& decoder) {
 }
 
 int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
-    // What the last string left over comes first; a narrow row often needs
-    // nothing more.
-    QUORLAN_CHECK(decoder.pendingCount >= 0 && decoder.pendingCount <= kDecoderPendingBytes);
-    const int32_t fromPending = std::max(0, std::min(decoder.pendingCount, count));
-    const uint8_t* top = decoder.pendingStack + sizeof decoder.pendingStack - decoder.pendingCount;
-    CopyPixels(destination, top, fromPending);
-    decoder.pendingCount -= fromPending;
+    const int32_t fromPending = TakePending(destination, count, decoder);
     if (fromPending == count) return 1;
-    return DecodeFromCodes(destination + fromPending, count - fromPending, decoder);
+    int32_t written = 0;
+    return DecodeFromCodes(destination + fromPending, count - fromPending, decoder, written);
+}
+
+int32_t DecodeAvailablePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
+    const int32_t fromPending = TakePending(destination, count, decoder);
+    if (fromPending == count) return count;
+    int32_t written = 0;
+    DecodeFromCodes(destination + fromPending, count - fromPending, decoder, written);
+    return fromPending + written;
 }
 
 }  // namespace quorlan

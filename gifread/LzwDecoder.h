@@ -18,7 +18,7 @@ enum : int32_t {
     kStringChunkBytes = 8,        // a string is written eight pixels to a store
 };
 
-// Stands in prefixTable for an entry not defined and in previousCode for none.
+// Stands in previousCode for no code and in chunkPrefix for no chunk.
 constexpr uint16_t kNoCode = 4098;
 
 // A string cut into chunks of kStringChunkBytes from its start: lastChunk
@@ -37,11 +37,6 @@ struct StringEntry {
 // One record per frame being read, taken from the heap by the frame reader.
 struct LzwDecoder {
     HFILE file;               // the caller's; never closed here
-    int32_t width;            // pixels per row
-    int32_t height;           // rows in the frame
-    bool interlaced;          // rows stored in the four interlace passes
-    int32_t currentRow;       // top-down row the next row decode delivers
-    int32_t pass;             // interlace pass, 0 to 3
     int32_t inputPos;         // next byte of inputBuffer
     int32_t inputSize;        // bytes the last file read returned
     uint16_t blockBytesLeft;  // data bytes left in this sub-block; 0: a length byte comes next
@@ -62,17 +57,14 @@ struct LzwDecoder {
     // A string's first store may reach kStringChunkBytes - 1 bytes in front
     // of it, which the array leaves room for.
     uint8_t pendingStack[kDecoderPendingBytes + kStringChunkBytes - 1];
-    // For each defined entry, the code of its string less its last pixel;
-    // kNoCode for an entry not defined.
-    uint16_t prefixTable[kDecoderTableEntries];
     // For each code below clearCode and each defined entry, its string as
     // stringTable holds it (see StringEntry).
     StringEntry stringTable[kDecoderTableEntries];
 };
 
 // Reads the minimum code size byte (1 to 8) at the file position and sets up
-// an empty string table. The caller has set file, width, height, interlaced,
-// currentRow and pass. 1, or 0 when the byte is missing or out of range.
+// an empty string table. The caller has set file. 1, or 0 when the byte is
+// missing or out of range.
 int32_t StartDecoding(LzwDecoder& decoder);
 
 // Writes the next count pixels to destination. 1 when they are written or an
@@ -80,6 +72,10 @@ int32_t StartDecoding(LzwDecoder& decoder);
 // endCodeCutShort is set from then on); 0 on input that ends early or a code
 // that names no string. Strings run on across requests.
 int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder);
+
+// DecodePixels that tells how far the pixels reached: count, or the number
+// written in order from destination before an end code or a failure.
+int32_t DecodeAvailablePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder);
 
 }  // namespace quorlan
 

@@ -1,25 +1,10 @@
 #include "gifread/RowDecoder.h"
 
-#include "gifread/InterlacePasses.h"
-
 namespace quorlan {
 
-int32_t DecodeNextRow(LzwDecoder& decoder, uint8_t* indexRow) {
-    if (decoder.currentRow >= decoder.height) return 0;
-    // A row an end code cuts short is not whole: the frame ends before it.
-    if (!DecodePixels(indexRow, decoder.width, decoder) || decoder.endCodeCutShort) return 0;
-    if (!decoder.interlaced) {
-        ++decoder.currentRow;
-        return 1;
-    }
-    decoder.currentRow += kInterlacePasses[decoder.pass].step;
-    // A pass without a row inside the frame is passed over; the last pass
-    // only runs on.
-    while (decoder.currentRow >= decoder.height && decoder.pass < kInterlacePassCount - 1) {
-        ++decoder.pass;
-        decoder.currentRow = kInterlacePasses[decoder.pass].firstRow;
-    }
-    return 1;
+int32_t DecodeRows(LzwDecoder& decoder, int32_t width, int32_t rows, uint8_t* indexRows) {
+    if (width == 0) return rows;
+    return DecodeAvailablePixels(indexRows, rows * width, decoder) / width;
 }
 
 }  // namespace quorlan

@@ -9,6 +9,7 @@
 #include "context/ReadWriteContext.h"
 #include "gifformat/GifLayout.h"
 #include "gifread/FrameReader.h"
+#include "gifread/RowDecoder.h"
 #include "tests/doubles/FileFaults.h"
 #include "tests/doubles/HostDoubles.h"
 #include "tests/gifread/IndexedGif.h"
@@ -194,6 +195,109 @@ TEST_F(FrameReaderTest, RowsArePackedAtTheContextsDepth) {
         std::copy(c.packed.begin(), c.packed.end(), expected.begin());
         ASSERT_EQ(read.sink.rows.size(), 1u) << c.name;
         EXPECT_EQ(read.sink.rows[0], expected) << c.name;
+    }
+}
+
+// The top-down rows of a frame in the order its file stores them.
+std::vector<int32_t> FileOrder(int32_t height, bool interlaced) {
+    std::vector<int32_t> order;
+    if (!interlaced) {
+        for (int32_t row = 0; row < height; ++row) order.push_back(row);
+        return order;
+    }
+    for (const auto& [firstRow, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+        for (int32_t row = firstRow; row < height; row += step) order.push_back(row);
+    return order;
+}
+
+// Frames of rows so narrow that a decoder request holds many of them, and
+// rows just too wide for two to a request: every row arrives once, whole, in
+// the file's order, after its Step, and packed at each depth.
+TEST_F(FrameReaderTest, NarrowRowsOfTallFramesArriveWholeAndInOrder) {
+    const struct {
+        int32_t width;
+        int32_t height;
+        int32_t bitsPerPixel;
+    } cases[] = {
+        {1, 10000, 8}, {1, 10000, 4}, {1, 9000, 1}, {3, 3000, 8},
+        {kRowBatchPixels / 2, 5, 8}, {kRowBatchPixels / 2 + 1, 3, 8}, {kRowBatchPixels / 2 + 1, 3, 4},
+    };
+    for (const auto& c : cases) {
+        for (bool interlaced : {false, true}) {
+            const std::vector<int32_t> order = FileOrder(c.height, interlaced);
+            // Pixel x of top-down row y holds (x + 3y + y / 5) mod 4.
+            Rows topDown(static_cast<size_t>(c.height), Bytes(static_cast<size_t>(c.width)));
+            for (int32_t y = 0; y < c.height; ++y)
+                for (int32_t x = 0; x < c.width; ++x) topDown[y][x] = static_cast<uint8_t>((x + 3 * y + y / 5) % 4);
+            Rows fileOrder;
+            for (int32_t row : order) fileOrder.push_back(topDown[row]);
+            const std::string name = std::to_string(c.width) + " x " + std::to_string(c.height) + " at " +
+                                     std::to_string(c.bitsPerPixel) + (interlaced ? " bits, interlaced" : " bits");
+
+            FrameRead read(c.width, c.height, c.bitsPerPixel);
+            EXPECT_EQ(read.run(WriteGif(IndexedGif(c.width, fileOrder, interlaced, 2))), 1) << name;
+            EXPECT_EQ(Described(read.log), RowCalls(c.height, order)) << name;
+            const Rows rows = read.topDown();
+            for (int32_t y = 0; y < c.height; ++y) {
+                Bytes expected(RowBytes(c.width), 0);
+                for (int32_t x = 0; x < c.width; ++x) {
+                    const int32_t bits = c.bitsPerPixel;
+                    const int32_t bit = x * bits;
+                    const int32_t index = topDown[y][x] & ((1 << bits) - 1);
+                    expected[bit / 8] |= static_cast<uint8_t>(index << (8 - bits - bit % 8));
+                }
+                ASSERT_EQ(rows[y], expected) << name << ", row " << y;
+            }
+        }
+    }
+}
+
+// A tall frame of narrow rows whose data stops at a given pixel, by an end
+// code or a code that names no string, or whose host cancels at a given row,
+// on either side of where one decoder request ends and the next begins: the
+// rows before the stop arrive, each after its Step, then the Step of the row
+// it cuts short, and the frame fails.
+TEST_F(FrameReaderTest, TallFrameStopsAtTheRowItsDataOrItsHostStops) {
+    enum class Stop { kEndCode, kCodeNamingNoString, kHostCancels };
+    const struct {
+        int32_t width;
+        int32_t stopPixel;
+        Stop stop;
+    } cases[] = {
+        {1, 0, Stop::kEndCode},
+        {1, kRowBatchPixels - 1, Stop::kEndCode},
+        {1, kRowBatchPixels, Stop::kEndCode},
+        {1, kRowBatchPixels + 1, Stop::kCodeNamingNoString},
+        {1, 2 * kRowBatchPixels, Stop::kCodeNamingNoString},
+        {1, kRowBatchPixels, Stop::kHostCancels},
+        {3, 3 * (kRowBatchPixels / 3), Stop::kEndCode},
+        {3, 3 * (kRowBatchPixels / 3) + 1, Stop::kEndCode},
+        {3, 3 * (kRowBatchPixels / 3) - 1, Stop::kCodeNamingNoString},
+        {3, 3 * (kRowBatchPixels / 3), Stop::kHostCancels},
+    };
+    constexpr int32_t kHeight = 9000;
+    for (const auto& c : cases) {
+        // Literals with a clear code every 100 of them, so that after a
+        // clear code the entry clearCode + 2 names no string.
+        Codes codes;
+        const int32_t pixels = c.stop == Stop::kHostCancels ? c.width * kHeight : c.stopPixel;
+        for (int32_t p = 0; p < pixels; ++p) {
+            if (p % 100 == 0) codes.push_back(4);
+            codes.push_back(p % 4);
+        }
+        if (c.stop == Stop::kCodeNamingNoString) codes.insert(codes.end(), {4, 6});
+        codes.push_back(5);
+        const int32_t stoppedAt = c.stopPixel / c.width;
+        const std::string name = std::to_string(c.width) + " wide, stopped at pixel " + std::to_string(c.stopPixel);
+
+        FrameRead read(c.width, kHeight, 8, 0, c.stop == Stop::kHostCancels ? stoppedAt : -1);
+        EXPECT_EQ(read.run(WriteGif(HandMadeGif(static_cast<uint16_t>(c.width), kHeight, 0,
+                                                FrameSubBlocks(PackCodes(2, codes), {255})))),
+                  0)
+            << name;
+        EXPECT_EQ(Described(read.log), RowCalls(kHeight, FileOrder(stoppedAt, false), stoppedAt)) << name;
+        for (int32_t row = 0; row < static_cast<int32_t>(read.sink.rows.size()); ++row)
+            ASSERT_EQ(read.sink.rows[row][c.width - 1], (row * c.width + c.width - 1) % 4) << name << ", row " << row;
     }
 }
 

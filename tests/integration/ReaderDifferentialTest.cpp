@@ -134,6 +134,57 @@ TEST(ReaderWithoutGlobalTable, LocalTablesOf256EntriesArriveWhole) {
     DGifCloseFile(gif, &error);
 }
 
+// A one-frame GIF of width x height written by giflib's encoder, at 8 bits,
+// its rows coded in the file's order as giflib is given them; pixel x of the
+// file's row k holds (x + 37 k + k / 29) mod 256. False when giflib fails.
+bool WriteTallFrame(const std::string& path, int width, int height, bool interlaced) {
+    GifColorType colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = {static_cast<GifByteType>(i), static_cast<GifByteType>(255 - i), static_cast<GifByteType>(i / 2)};
+    ColorMapObject* map = GifMakeMapObject(256, colours);
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    bool ok = map != nullptr && gif != nullptr && EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, width, height, interlaced, nullptr) == GIF_OK;
+    std::vector<GifPixelType> line(static_cast<size_t>(width));
+    for (int k = 0; ok && k < height; ++k) {
+        for (int x = 0; x < width; ++x) line[x] = static_cast<GifPixelType>((x + 37 * k + k / 29) % 256);
+        ok = EGifPutLine(gif, line.data(), width) == GIF_OK;
+    }
+    if (gif != nullptr && EGifCloseFile(gif, &error) != GIF_OK) ok = false;
+    GifFreeMapObject(map);
+    return ok;
+}
+
+// Frames of narrow rows, many of which one decoder request holds, sequential
+// and interlaced, as tall as a GIF allows: every row arrives once and the
+// pixels are giflib's.
+TEST(ReaderTallFrames, NarrowRowsAgreeWithGiflib) {
+    for (const auto& [width, height] : {std::pair{1, 65535}, {3, 20000}, {40, 1000}}) {
+        for (bool interlaced : {false, true}) {
+            const std::string path = TempPath("tall.gif");
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + (interlaced ? ", interlaced" : ""));
+            ASSERT_TRUE(WriteTallFrame(path, width, height, interlaced));
+            DeliveredFile ours = ReadThroughExports(path);
+            int error = 0;
+            GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+            ASSERT_NE(gif, nullptr);
+            ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+            ASSERT_EQ(ours.result, 1);
+            ASSERT_EQ(ours.imageCount, 1);
+            const DeliveredFrame& frame = ours.frames[0];
+            EXPECT_EQ(frame.pixelResult, 1);
+            EXPECT_EQ(frame.interlaced, interlaced ? 1 : 0);
+            Bytes indices;
+            ASSERT_TRUE(UnpackFrame(frame, &indices));
+            const size_t pixels = static_cast<size_t>(width) * height;
+            ASSERT_EQ(indices.size(), pixels);
+            EXPECT_TRUE(std::equal(indices.begin(), indices.end(), gif->SavedImages[0].RasterBits));
+            DGifCloseFile(gif, &error);
+        }
+    }
+}
+
 // NAME.indexes holds frame 0 of NAME.gif (muybridge-frame-NNN.indexes frame
 // NNN of muybridge.gif), one index a byte from the top; NAME.palette, when
 // present, its 256 entries as blue, green, red, alpha.
