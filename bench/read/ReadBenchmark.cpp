@@ -34,9 +34,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using quorlan::bench::GifsBelow;
-using quorlan::bench::Median;
-using quorlan::bench::SecondsPerRun;
+using namespace quorlan::bench;
 
 // Each side reads in turns of at least kSecondsPerTurn; the turns of the
 // sides rotate, each round starting with the next side, so a change in the

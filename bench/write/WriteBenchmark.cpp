@@ -28,9 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using quorlan::bench::GifsBelow;
-using quorlan::bench::Median;
-using quorlan::bench::SecondsPerRun;
+using namespace quorlan::bench;
 
 // Each side writes in turns of at least kSecondsPerTurn; the turns of the two
 // sides alternate, so a change in the machine's load falls on both, and the
