@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,12 +27,14 @@
 #include <vector>
 
 #include "api/Quorlan.h"
+#include "bench/support/CorpusGifs.h"
+#include "bench/support/TurnTiming.h"
 #include "wuffs-v0.4.c"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace quorlan::bench;
 
 // Each side reads in turns of at least kSecondsPerTurn; the turns of the
 // sides rotate, each round starting with the next side, so a change in the
@@ -186,23 +187,10 @@ struct Timing {
     double seconds = 0;
 };
 
-// One turn: reads until kSecondsPerTurn has passed; the seconds per read.
+// One turn: reads until kSecondsPerTurn has passed; the seconds per read,
+// -1 when a read failed.
 double Turn(const Read& read, uint64_t* checksum, double* pixels) {
-    int runs = 0;
-    double elapsed = 0;
-    Clock::time_point start = Clock::now();
-    while (elapsed < kSecondsPerTurn) {
-        *pixels = read(checksum);
-        if (*pixels < 0) return 0;
-        ++runs;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    return elapsed / runs;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return SecondsPerRun(kSecondsPerTurn, [&] { return (*pixels = read(checksum)) >= 0; });
 }
 
 // Every side's median turn; a side whose read fails takes no more turns and
@@ -413,10 +401,7 @@ int main(int argc, char** argv) {
         const Animation* animation;
     };
     std::vector<Input> inputs;
-    std::vector<std::string> corpus;
-    for (const auto& entry : fs::recursive_directory_iterator(QUORLAN_CORPUS_DIR))
-        if (entry.is_regular_file() && entry.path().extension() == ".gif") corpus.push_back(entry.path().string());
-    std::sort(corpus.begin(), corpus.end());
+    const std::vector<std::string> corpus = GifsBelow(QUORLAN_CORPUS_DIR);
     for (const std::string& path : corpus)
         inputs.push_back({path, fs::relative(path, QUORLAN_CORPUS_DIR).string(), nullptr});
     for (const Animation& animation : kAnimations) {

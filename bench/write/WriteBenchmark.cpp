@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,11 +22,13 @@
 #include <vector>
 
 #include "api/Quorlan.h"
+#include "bench/support/CorpusGifs.h"
+#include "bench/support/TurnTiming.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace quorlan::bench;
 
 // Each side writes in turns of at least kSecondsPerTurn; the turns of the two
 // sides alternate, so a change in the machine's load falls on both, and the
@@ -160,32 +161,13 @@ bool WriteWithGiflib(const Animation& animation, const std::string& path) {
     return ok;
 }
 
-// One turn: writes until kSecondsPerTurn has passed; the seconds per file,
-// or -1 when a write failed.
-double Turn(const std::function<bool()>& write) {
-    int runs = 0;
-    double elapsed = 0;
-    const Clock::time_point start = Clock::now();
-    while (elapsed < kSecondsPerTurn) {
-        if (!write()) return -1;
-        ++runs;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    return elapsed / runs;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The median seconds per file of each side; false when a write failed.
 bool MeasureInTurns(const std::function<bool()>& theirs, const std::function<bool()>& ours, double* giflib,
                     double* exports) {
     std::vector<double> theirTurns, ourTurns;
     for (int turn = 0; turn < kTurns; ++turn) {
-        theirTurns.push_back(Turn(theirs));
-        ourTurns.push_back(Turn(ours));
+        theirTurns.push_back(SecondsPerRun(kSecondsPerTurn, theirs));
+        ourTurns.push_back(SecondsPerRun(kSecondsPerTurn, ours));
         if (theirTurns.back() < 0 || ourTurns.back() < 0) return false;
     }
     *giflib = Median(theirTurns);
@@ -306,13 +288,9 @@ bool Decoded(const std::string& path, Animation* animation) {
 }
 
 std::vector<Animation> SmallCases() {
-    std::vector<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(QUORLAN_CORPUS_DIR))
-        if (entry.is_regular_file() && entry.path().extension() == ".gif" && entry.file_size() < kSmallFileBytes)
-            files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
     std::vector<Animation> cases;
-    for (const std::string& path : files) {
+    for (const std::string& path : GifsBelow(QUORLAN_CORPUS_DIR)) {
+        if (fs::file_size(path) >= kSmallFileBytes) continue;
         Animation animation;
         animation.small = true;
         if (!Decoded(path, &animation)) continue;

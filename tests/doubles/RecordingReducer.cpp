@@ -31,8 +31,6 @@ ReducerState& State() {
     return state;
 }
 
-int64_t Number(const void* address) { return static_cast<int64_t>(reinterpret_cast<uintptr_t>(address)); }
-
 void Record(int32_t op, std::vector<int64_t> args) {
     State().calls.push_back({op, std::move(args)});
 }
@@ -60,11 +58,15 @@ void FailReducerOp(int32_t op) {
 
 const std::vector<ReducerCall>& ReducerCalls() { return State().calls; }
 
-std::vector<int32_t> ReducerOps() {
+std::vector<int32_t> ReducerOps() { return ReducerOpsOf(State().calls); }
+
+std::vector<int32_t> ReducerOpsOf(const std::vector<ReducerCall>& calls) {
     std::vector<int32_t> ops;
-    for (const ReducerCall& call : State().calls) ops.push_back(call.op);
+    for (const ReducerCall& call : calls) ops.push_back(call.op);
     return ops;
 }
+
+int64_t RecordedAddress(const void* address) { return static_cast<int64_t>(reinterpret_cast<uintptr_t>(address)); }
 
 int32_t LiveWorkspaces() { return static_cast<int32_t>(State().workspaces.size()); }
 int32_t LiveMaps() { return static_cast<int32_t>(State().maps.size()); }
@@ -118,13 +120,13 @@ int32_t ColourReducerOp4(ReducerHandle handle) {
 
 int32_t ColourReducerOp5(const uint8_t* row, int32_t pixelCount, void* workspace) {
     std::lock_guard<std::mutex> lock(State().mutex);
-    Record(5, {Number(row), pixelCount, Number(workspace)});
+    Record(5, {RecordedAddress(row), pixelCount, RecordedAddress(workspace)});
     return Fails(5) ? 0 : 1;
 }
 
 int32_t ColourReducerOp6(void* workspace, void* groups, int32_t maxGroups) {
     std::lock_guard<std::mutex> lock(State().mutex);
-    Record(6, {Number(workspace), Number(groups), maxGroups});
+    Record(6, {RecordedAddress(workspace), RecordedAddress(groups), maxGroups});
     if (Fails(6)) return 0;
     std::memset(groups, 0x47, static_cast<size_t>(kReducerGroupRecordBytes) * State().script.groupCount);
     return State().script.groupCount;
@@ -132,7 +134,7 @@ int32_t ColourReducerOp6(void* workspace, void* groups, int32_t maxGroups) {
 
 int32_t ColourReducerOp7(void* workspace, LogicalPalette* palette, void* groups, int32_t groupCount) {
     std::lock_guard<std::mutex> lock(State().mutex);
-    Record(7, {Number(workspace), Number(palette), Number(groups), groupCount});
+    Record(7, {RecordedAddress(workspace), RecordedAddress(palette), RecordedAddress(groups), groupCount});
     if (Fails(7)) return 0;
     const std::vector<LogicalPaletteEntry>& derived = State().script.derived;
     palette->version = 0x300;
@@ -145,7 +147,7 @@ ReducerHandle ColourReducerOp10(int32_t one, int32_t colourCount, int32_t mode, 
                                 LogicalPalette* palette, int32_t zero1, int32_t zero2, int32_t zero3,
                                 int32_t lastColumn, int32_t zero4) {
     std::lock_guard<std::mutex> lock(State().mutex);
-    Record(10, {one, colourCount, mode, value, Number(palette), zero1, zero2, zero3, lastColumn, zero4});
+    Record(10, {one, colourCount, mode, value, RecordedAddress(palette), zero1, zero2, zero3, lastColumn, zero4});
     if (Fails(10)) return 0;
     if (mode == kReducerMapOntoFixedPalette) {
         const std::vector<LogicalPaletteEntry>& fixed = State().script.fixed;
@@ -159,7 +161,7 @@ ReducerHandle ColourReducerOp10(int32_t one, int32_t colourCount, int32_t mode, 
 
 int32_t ColourReducerOp11(const uint8_t* trueColourRow, uint8_t* indexRow, ReducerHandle handle) {
     std::lock_guard<std::mutex> lock(State().mutex);
-    Record(11, {Number(trueColourRow), Number(indexRow), static_cast<int64_t>(handle)});
+    Record(11, {RecordedAddress(trueColourRow), RecordedAddress(indexRow), static_cast<int64_t>(handle)});
     if (Fails(11)) return 0;
     auto found = State().maps.find(handle);
     if (found == State().maps.end()) return 0;

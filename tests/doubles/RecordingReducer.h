@@ -32,6 +32,8 @@ void ResetReducer(const ReducerScript& script = ReducerScript());
 void FailReducerOp(int32_t op);
 const std::vector<ReducerCall>& ReducerCalls();
 std::vector<int32_t> ReducerOps();  // just the operation numbers, in order
+std::vector<int32_t> ReducerOpsOf(const std::vector<ReducerCall>& calls);  // the same of some calls
+int64_t RecordedAddress(const void* address);  // an address as a call's arguments hold it
 int32_t LiveWorkspaces();           // made by 1, not yet destroyed by 3
 int32_t LiveMaps();                 // made by 10, not yet released by 12
 uint32_t WorkspaceWord(ReducerHandle workspace);  // the first word 2's address holds

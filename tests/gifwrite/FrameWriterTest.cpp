@@ -319,15 +319,9 @@ TEST_F(WriterTest, PaletteFrameCallOrder) {
     EXPECT_EQ(LiveWorkspaces(), 1);  // the context's
 }
 
-// Ops after the header, as numbers, and the calls themselves.
+// The reducer calls after the header.
 std::vector<ReducerCall> CallsSince(size_t start) {
     return std::vector<ReducerCall>(ReducerCalls().begin() + static_cast<std::ptrdiff_t>(start), ReducerCalls().end());
-}
-
-std::vector<int32_t> Ops(const std::vector<ReducerCall>& calls) {
-    std::vector<int32_t> ops;
-    for (const ReducerCall& call : calls) ops.push_back(call.op);
-    return ops;
 }
 
 TEST_F(WriterTest, TrueColourLocalTableMakesAndReleasesItsOwnMap) {
@@ -347,7 +341,7 @@ TEST_F(WriterTest, TrueColourLocalTableMakesAndReleasesItsOwnMap) {
     EXPECT_EQ(Names(log), (std::vector<std::string>{"GetSize", "GetType", "GetRow", "GetRow", "Begin", "GetRow", "Step",
                                                     "GetRow", "Step", "End"}));
     const std::vector<ReducerCall> calls = CallsSince(start);
-    ASSERT_EQ(Ops(calls), (std::vector<int32_t>{1, 2, 5, 5, 6, 7, 10, 11, 11, 4, 3, 12}));
+    ASSERT_EQ(ReducerOpsOf(calls), (std::vector<int32_t>{1, 2, 5, 5, 6, 7, 10, 11, 11, 4, 3, 12}));
     const int64_t workspace = calls[0 + 1].args[0];
     EXPECT_EQ(calls[9].args[0], workspace);
     EXPECT_EQ(calls[10].args[0], workspace);
@@ -378,7 +372,7 @@ TEST_F(WriterTest, TrueColourOnGlobalTableUsesTheHeadersMap) {
     args.paletteMode = 3;  // not looked at on the global table
     ASSERT_EQ(WriteFrame(source, args), 1);
     const std::vector<ReducerCall> calls = CallsSince(start);
-    ASSERT_EQ(Ops(calls), (std::vector<int32_t>{1, 2, 11, 11, 4, 3}));
+    ASSERT_EQ(ReducerOpsOf(calls), (std::vector<int32_t>{1, 2, 11, 11, 4, 3}));
     EXPECT_EQ(calls[2].args[2], static_cast<int64_t>(ctx->colourMap));
     EXPECT_EQ(calls[3].args[2], static_cast<int64_t>(ctx->colourMap));
     const DecodedGif gif = ReadBack(path);
@@ -397,7 +391,7 @@ TEST_F(WriterTest, TrueColourOnGlobalTableWithTransparentEntryMapsOnItsOwn) {
     args.transparentIndex = 4;
     ASSERT_EQ(WriteFrame(source, args), 1);
     const std::vector<ReducerCall> calls = CallsSince(start);
-    ASSERT_EQ(Ops(calls), (std::vector<int32_t>{1, 2, 10, 11, 11, 4, 3, 12}));
+    ASSERT_EQ(ReducerOpsOf(calls), (std::vector<int32_t>{1, 2, 10, 11, 11, 4, 3, 12}));
     EXPECT_EQ(calls[2].args[1], 216);  // the entries the header's map maps onto
     EXPECT_EQ(calls[2].args[2], 15);
     EXPECT_EQ(calls[2].args[8], 2);  // width - 1 of the frame
@@ -463,7 +457,7 @@ TEST_P(CancelAtRow, StopsCleansUpAndRestoresTheFile) {
     std::vector<int32_t> ops = {1, 2, 10};
     ops.insert(ops.end(), static_cast<size_t>(cancelAt + 1), 11);
     ops.insert(ops.end(), {4, 3, 12});
-    EXPECT_EQ(Ops(CallsSince(start)), ops);
+    EXPECT_EQ(ReducerOpsOf(CallsSince(start)), ops);
     EXPECT_EQ(LiveMaps(), 1);
     EXPECT_EQ(LiveWorkspaces(), 1);
     EXPECT_EQ(ctx->frameNumber, 2);
@@ -621,7 +615,7 @@ TEST_F(WriterTest, EndingATrueColourSequenceReleasesTheHeadersMapOnce) {
     endReadWrite(ctx);
     ctx = nullptr;
     const std::vector<ReducerCall> calls = CallsSince(start);
-    ASSERT_EQ(Ops(calls), (std::vector<int32_t>{4, 3, 12}));
+    ASSERT_EQ(ReducerOpsOf(calls), (std::vector<int32_t>{4, 3, 12}));
     EXPECT_EQ(calls[2].args[0], static_cast<int64_t>(globalMap));
     int releases = 0;
     for (const ReducerCall& call : ReducerCalls()) releases += call.op == 12 && call.args[0] == int64_t(globalMap);

@@ -17,8 +17,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-int64_t Number(const void* address) { return static_cast<int64_t>(reinterpret_cast<uintptr_t>(address)); }
-
 // 4-byte entries whose bytes tell entry and channel apart.
 Bytes DistinctEntries(int count) {
     Bytes entries;
@@ -60,12 +58,6 @@ std::vector<ReducerCall> CallsAfter(size_t first) {
     const std::vector<ReducerCall>& calls = ReducerCalls();
     return std::vector<ReducerCall>(calls.begin() + static_cast<std::ptrdiff_t>(std::min(first, calls.size())),
                                     calls.end());
-}
-
-std::vector<int32_t> Ops(const std::vector<ReducerCall>& calls) {
-    std::vector<int32_t> ops;
-    for (const ReducerCall& call : calls) ops.push_back(call.op);
-    return ops;
 }
 
 class PalettePreparation : public ::testing::Test {
@@ -161,8 +153,8 @@ TEST_F(PalettePreparation, OptimisedPaletteReadsRowsTopDownThenDerivesAndMaps) {
     EXPECT_EQ(log, (CallLog{{"GetRow", {0, 0, 2}}, {"GetRow", {0, 0, 1}}, {"GetRow", {0, 0, 0}}}));
     EXPECT_EQ(reducerCallsAtRow, (std::vector<size_t>{0, 1, 2})) << "each row goes to operation 5 before the next";
     const std::vector<ReducerCall> calls = CallsAfter(callsBefore);
-    ASSERT_EQ(Ops(calls), (std::vector<int32_t>{5, 5, 5, 6, 7, 10}));
-    const int64_t workspace = Number(ctx->histogram);
+    ASSERT_EQ(ReducerOpsOf(calls), (std::vector<int32_t>{5, 5, 5, 6, 7, 10}));
+    const int64_t workspace = RecordedAddress(ctx->histogram);
     const int64_t row = calls[0].args[0];
     for (int i = 0; i < 3; ++i) EXPECT_EQ(calls[i].args, (std::vector<int64_t>{row, width, workspace}));
     const int64_t groups = calls[3].args[1];
@@ -202,7 +194,7 @@ TEST_F(PalettePreparation, OptimisedPaletteOfNoRowsStillDerivesAndMaps) {
     int32_t bitsPerPixel = 0;
     ASSERT_EQ(PrepareGlobalPalette(Request(16, 6, 0, 0), *ctx, &bitsPerPixel), 1);
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(Ops(CallsAfter(callsBefore)), (std::vector<int32_t>{6, 7, 10}));
+    EXPECT_EQ(ReducerOpsOf(CallsAfter(callsBefore)), (std::vector<int32_t>{6, 7, 10}));
     EXPECT_EQ(ctx->paletteBytes, 768);
 }
 
@@ -226,7 +218,7 @@ TEST_F(PalettePreparation, FixedAndSuppliedPalettesMapWithoutReadingRows) {
         ASSERT_EQ(PrepareGlobalPalette(Request(16, 30, 5, c.paletteMode), *ctx, &bitsPerPixel), 1);
         EXPECT_TRUE(log.empty());
         const std::vector<ReducerCall> calls = CallsAfter(callsBefore);
-        ASSERT_EQ(Ops(calls), (std::vector<int32_t>{10})) << c.paletteMode;
+        ASSERT_EQ(ReducerOpsOf(calls), (std::vector<int32_t>{10})) << c.paletteMode;
         const int64_t word = c.passesWorkspaceWord ? static_cast<int32_t>(ContextWord()) : 0;
         EXPECT_EQ(calls[0].args, (std::vector<int64_t>{1, c.colours, c.mode, word, calls[0].args[4], 0, 0, 0, 29, 0}))
             << c.paletteMode;
@@ -246,7 +238,7 @@ TEST_F(PalettePreparation, HeaderOfUnknownTypeTakesTheTrueColourPath) {
         int32_t bitsPerPixel = 0;
         ASSERT_EQ(PrepareGlobalPalette(Request(imageType, width, 2, 0), *ctx, &bitsPerPixel), 1);
         EXPECT_EQ(Names(log), (std::vector<std::string>{"GetRow", "GetRow"})) << imageType;
-        EXPECT_EQ(Ops(CallsAfter(callsBefore)), (std::vector<int32_t>{5, 5, 6, 7, 10})) << imageType;
+        EXPECT_EQ(ReducerOpsOf(CallsAfter(callsBefore)), (std::vector<int32_t>{5, 5, 6, 7, 10})) << imageType;
         EXPECT_EQ(ctx->paletteBytes, 768);
         EXPECT_EQ(bitsPerPixel, 8);
     }
@@ -258,7 +250,7 @@ TEST_F(PalettePreparation, SecondTrueColourHeaderReleasesTheFirstMap) {
     ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 4, 1), *ctx, &bitsPerPixel), 1);
     const ReducerHandle first = ctx->colourMap;
     ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 4, 2), *ctx, &bitsPerPixel), 1);
-    EXPECT_EQ(Ops(CallsAfter(callsBefore)), (std::vector<int32_t>{10, 10, 12}));
+    EXPECT_EQ(ReducerOpsOf(CallsAfter(callsBefore)), (std::vector<int32_t>{10, 10, 12}));
     EXPECT_EQ(ReducerCalls().back().args, (std::vector<int64_t>{static_cast<int64_t>(first)}));
     EXPECT_NE(ctx->colourMap, first);
     EXPECT_EQ(LiveMaps(), 1);
@@ -272,7 +264,7 @@ TEST_F(PalettePreparation, PaletteHeaderKeepsTheHeldMap) {
     source.palette = DistinctEntries(2);
     ASSERT_EQ(PrepareGlobalPalette(Request(1, 4, 4, 1), *ctx, &bitsPerPixel), 1);
     EXPECT_EQ(ctx->colourMap, held);
-    EXPECT_EQ(Ops(CallsAfter(callsBefore)), (std::vector<int32_t>{10}));
+    EXPECT_EQ(ReducerOpsOf(CallsAfter(callsBefore)), (std::vector<int32_t>{10}));
     EXPECT_EQ(ctx->paletteBytes, 6);
 }
 
@@ -314,8 +306,8 @@ TEST_F(PalettePreparation, TrueColourFrameMapsOntoItsOwnWorkspaceAndLeavesTheCon
     EXPECT_TRUE(ContextSnapshot(*ctx) == before);
     EXPECT_EQ(localTable, Triples(script.derived));
     const std::vector<ReducerCall> calls = CallsAfter(framesFirstCall);
-    ASSERT_EQ(Ops(calls), (std::vector<int32_t>{5, 5, 6, 7, 10}));
-    EXPECT_EQ(calls[0].args[2], Number(frameWorkspaceAddress));
+    ASSERT_EQ(ReducerOpsOf(calls), (std::vector<int32_t>{5, 5, 6, 7, 10}));
+    EXPECT_EQ(calls[0].args[2], RecordedAddress(frameWorkspaceAddress));
     EXPECT_EQ(calls[4].args[3], static_cast<int32_t>(WorkspaceWord(frameWorkspace)));
     EXPECT_EQ(calls[4].args[8], 4);
     EXPECT_NE(frameMap, 0u);
@@ -451,7 +443,7 @@ TEST_P(KeptFreeEntry, LocalTableLeavesNoColourOnIt) {
     ASSERT_EQ(PrepareLocalPalette(request, *ctx, table.data(), &map), 1);
 
     const std::vector<ReducerCall> calls = CallsAfter(callsBefore);
-    ASSERT_EQ(Ops(calls), c.ops);
+    ASSERT_EQ(ReducerOpsOf(calls), c.ops);
     if (c.groupsAsked != 0) {
         EXPECT_EQ(calls[2].args[2], c.groupsAsked);
     }
@@ -515,7 +507,7 @@ TEST_F(PalettePreparation, GlobalTableFrameMapsOntoTheHeadersEntries) {
             EXPECT_EQ(map, 0u);
             continue;
         }
-        ASSERT_EQ(Ops(calls), (std::vector<int32_t>{10}));
+        ASSERT_EQ(ReducerOpsOf(calls), (std::vector<int32_t>{10}));
         EXPECT_EQ(calls[0].args, (std::vector<int64_t>{1, c.mappedColours, 15, static_cast<int32_t>(ContextWord()),
                                                        calls[0].args[4], 0, 0, 0, 2, 0}));
         EXPECT_NE(map, 0u);

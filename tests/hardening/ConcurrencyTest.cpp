@@ -13,6 +13,7 @@
 #include "tests/doubles/HostDoubles.h"
 #include "tests/hardening/SlowRun.h"
 #include "tests/support/CheckedReading.h"
+#include "tests/support/SeededBytes.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -51,13 +52,7 @@ void OnThreads(Work work) {
 }
 
 std::vector<uint8_t> Pattern(int variant, size_t count) {
-    std::vector<uint8_t> bytes(count);
-    uint32_t state = static_cast<uint32_t>(variant) * 2654435761u + 7;
-    for (uint8_t& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<uint8_t>(state >> 16);
-    }
-    return bytes;
+    return SeededBytes(static_cast<uint32_t>(variant) * 2654435761u + 7, count);
 }
 
 // Writes a file of three frames whose type, palette mode and pixels follow

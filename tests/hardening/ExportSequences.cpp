@@ -6,6 +6,7 @@
 
 #include "context/ReadWriteContext.h"
 #include "tests/gifwrite/ReadBack.h"
+#include "tests/support/SeededBytes.h"
 
 namespace quorlan::testing {
 namespace {
@@ -83,15 +84,7 @@ private:
 };
 
 // Bytes that look random, the same for the same variant.
-std::vector<uint8_t> Pattern(uint32_t variant, size_t count) {
-    std::vector<uint8_t> bytes(count);
-    uint32_t state = variant * 2654435761u + 1;
-    for (uint8_t& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<uint8_t>(state >> 16);
-    }
-    return bytes;
-}
+std::vector<uint8_t> Pattern(uint32_t variant, size_t count) { return SeededBytes(variant * 2654435761u + 1, count); }
 
 // Bytes a host row of this type and width holds.
 size_t RowBytes(int32_t type, int32_t width) {

@@ -29,12 +29,6 @@ Bytes PatternBytes(int count, int salt = 0) {
     return bytes;
 }
 
-std::string MakeFile(const std::string& name, const Bytes& bytes) {
-    const std::string path = testing::TempPath(name);
-    testing::WriteBytes(path, bytes);
-    return path;
-}
-
 Bytes ReadAll(HFILE file, int32_t capacity) {
     Bytes bytes(capacity);
     const int32_t got = _lread(file, bytes.data(), capacity);
@@ -45,7 +39,7 @@ Bytes ReadAll(HFILE file, int32_t capacity) {
 TEST(FileCallsModes, OpeningFailsForMissingFilesFoldersAndUnknownModes) {
     const std::string missing = testing::TempPath("missing.gif");
     const std::string folder = testing::TempPath("folder");
-    const std::string existing = MakeFile("existing.gif", PatternBytes(10));
+    const std::string existing = testing::WriteTemp("existing.gif", PatternBytes(10));
     std::filesystem::create_directories(folder);
     struct Case {
         std::string path;
@@ -75,7 +69,7 @@ TEST(FileCallsModes, EachHandleDoesOnlyWhatItsModeAllows) {
                  {"create", true, 0, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = MakeFile(std::string(c.name) + ".bin", PatternBytes(100));
+        const std::string path = testing::WriteTemp(std::string(c.name) + ".bin", PatternBytes(100));
         const HFILE file = c.create ? _lcreat(path.c_str(), 0) : _lopen(path.c_str(), c.mode);
         ASSERT_NE(file, kFileError);
         uint8_t byte = 0;
@@ -101,7 +95,7 @@ TEST(FileCallsModes, EachHandleDoesOnlyWhatItsModeAllows) {
 // reads back what it wrote; the file's length counts both.
 TEST(FileCallsModes, AReadWriteHandleReadsWritesAndSeeksOverOneFile) {
     const Bytes content = PatternBytes(100);
-    const std::string path = MakeFile("both.bin", content);
+    const std::string path = testing::WriteTemp("both.bin", content);
     const HFILE file = _lopen(path.c_str(), kOpenForReadWrite);
     ASSERT_NE(file, kFileError);
     EXPECT_EQ(_llseek(file, -1, kSeekFromEnd), 99);
@@ -121,7 +115,7 @@ TEST(FileCallsModes, AReadWriteHandleReadsWritesAndSeeksOverOneFile) {
 
 TEST(FileCallsPositions, SeeksBeyondTheEndReadNothingAndNegativeOnesFail) {
     const Bytes content = PatternBytes(100);
-    const std::string path = MakeFile("positions.bin", content);
+    const std::string path = testing::WriteTemp("positions.bin", content);
     const HFILE file = _lopen(path.c_str(), kOpenForReading);
     ASSERT_NE(file, kFileError);
     uint8_t byte = 0;
@@ -145,7 +139,7 @@ TEST(FileCallsPositions, SeeksBeyondTheEndReadNothingAndNegativeOnesFail) {
 }
 
 TEST(FileCallsPositions, WritingBeyondTheEndLeavesZerosBetween) {
-    const std::string path = MakeFile("hole.bin", PatternBytes(10));
+    const std::string path = testing::WriteTemp("hole.bin", PatternBytes(10));
     const HFILE file = _lopen(path.c_str(), kOpenForWriting);
     ASSERT_NE(file, kFileError);
     EXPECT_EQ(_llseek(file, 5, kSeekFromEnd), 15);
@@ -163,7 +157,7 @@ TEST(FileCallsPositions, WritingBeyondTheEndLeavesZerosBetween) {
 TEST(FileCallsBuffering, ReadsAcrossBufferEdgesMatchTheFile) {
     const int32_t length = 2 * kFileBufferBytes + 100;
     const Bytes content = PatternBytes(length);
-    const std::string path = MakeFile("edges.bin", content);
+    const std::string path = testing::WriteTemp("edges.bin", content);
     struct Case {
         const char* name;
         int32_t start;
@@ -259,7 +253,7 @@ TEST(FileCallsBuffering, HeldWritesReachTheFileAtFlushLengthChangeAndClose) {
 }
 
 TEST(FileCallsHandles, ClosedAndUnknownHandlesAreRefused) {
-    const std::string path = MakeFile("closed.bin", PatternBytes(10));
+    const std::string path = testing::WriteTemp("closed.bin", PatternBytes(10));
     const HFILE file = _lcreat(path.c_str(), 0);
     ASSERT_NE(file, kFileError);
     EXPECT_EQ(_lclose(file), 0);
@@ -275,7 +269,7 @@ TEST(FileCallsHandles, ClosedAndUnknownHandlesAreRefused) {
 }
 
 TEST(FileCallsHandles, AClosedHandleIsNeverTakenForALaterOne) {
-    const std::string path = MakeFile("reuse.bin", PatternBytes(10));
+    const std::string path = testing::WriteTemp("reuse.bin", PatternBytes(10));
     std::set<HFILE> seen;
     HFILE previous = kFileError;
     for (int i = 0; i < 3 * kMaxOpenFiles; ++i) {
@@ -304,7 +298,7 @@ TEST(FileCallsHandles, EverySlotServesItsOwnPosition) {
 #endif
 
     const Bytes content = PatternBytes(4 * kMaxOpenFiles);
-    const std::string path = MakeFile("many.bin", content);
+    const std::string path = testing::WriteTemp("many.bin", content);
     std::vector<HFILE> files;
     for (int i = 0; i < kMaxOpenFiles; ++i) {
         files.push_back(_lopen(path.c_str(), kOpenForReading));
@@ -330,7 +324,7 @@ TEST(FileCallsHandles, ThreadsOpenUseAndCloseConcurrently) {
     constexpr int kThreads = 8;
     constexpr int kRounds = 150;
     const Bytes shared = PatternBytes(3 * kFileBufferBytes, 99);
-    const std::string sharedPath = MakeFile("shared.bin", shared);
+    const std::string sharedPath = testing::WriteTemp("shared.bin", shared);
     std::vector<std::string> ownPaths;
     for (int t = 0; t < kThreads; ++t) ownPaths.push_back(testing::TempPath("own" + std::to_string(t) + ".bin"));
 
@@ -390,8 +384,8 @@ FileIdentity IdentityOf(const std::string& path) {
 }
 
 TEST(FileCallsIdentity, TellsFilesApartAndAFileFromItselfChanged) {
-    const std::string path = MakeFile("identity.gif", PatternBytes(100));
-    const std::string other = MakeFile("other.gif", PatternBytes(100));
+    const std::string path = testing::WriteTemp("identity.gif", PatternBytes(100));
+    const std::string other = testing::WriteTemp("other.gif", PatternBytes(100));
     const FileIdentity first = IdentityOf(path);
     EXPECT_TRUE(SameIdentity(first, IdentityOf(path)));
     EXPECT_FALSE(SameIdentity(first, IdentityOf(other)));
@@ -410,11 +404,11 @@ TEST(FileCallsIdentity, TellsFilesApartAndAFileFromItselfChanged) {
 // The path's identity is the one a handle opened on it takes, and it follows
 // the path: another file renamed over it is another identity.
 TEST(FileCallsIdentity, APathHasTheIdentityItsHandleTakes) {
-    const std::string path = MakeFile("by-path.gif", PatternBytes(100));
+    const std::string path = testing::WriteTemp("by-path.gif", PatternBytes(100));
     FileIdentity byPath;
     ASSERT_EQ(IdentifyPath(path.c_str(), &byPath), 1);
     EXPECT_TRUE(SameIdentity(byPath, IdentityOf(path)));
-    const std::string other = MakeFile("by-path-other.gif", PatternBytes(100));
+    const std::string other = testing::WriteTemp("by-path-other.gif", PatternBytes(100));
     std::filesystem::rename(other, path);
     FileIdentity renamed;
     ASSERT_EQ(IdentifyPath(path.c_str(), &renamed), 1);
@@ -431,7 +425,7 @@ TEST(FileCallsIdentity, APathHasTheIdentityItsHandleTakes) {
 TEST(FileCallsHeldBytes, AHandleOverAFilesBytesReadsAsTheFileDoes) {
     for (int size : {1, 700, kFirstReadBytes + 1}) {
         const Bytes bytes = PatternBytes(size, 3);
-        const std::string path = MakeFile("held.gif", bytes);
+        const std::string path = testing::WriteTemp("held.gif", bytes);
         const HFILE file = _lopen(path.c_str(), kOpenForReading);
         uint8_t first = 0;
         ASSERT_EQ(_lread(file, &first, 1), 1);

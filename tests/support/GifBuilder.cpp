@@ -106,10 +106,4 @@ Bytes Cut(Bytes bytes, size_t dropped) {
     return bytes;
 }
 
-std::string WriteTemp(const std::string& name, const Bytes& bytes) {
-    std::string path = TempPath(name);
-    WriteBytes(path, bytes);
-    return path;
-}
-
 }  // namespace quorlan::testing

@@ -61,9 +61,6 @@ private:
 // The bytes without their last dropped ones, as in a file cut short.
 Bytes Cut(Bytes bytes, size_t dropped);
 
-// A path in the test's temporary folder holding bytes.
-std::string WriteTemp(const std::string& name, const Bytes& bytes);
-
 }  // namespace quorlan::testing
 
 #endif

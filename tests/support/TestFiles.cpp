@@ -67,6 +67,12 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string WriteTemp(const std::string& name, const Bytes& bytes) {
+    std::string path = TempPath(name);
+    WriteBytes(path, bytes);
+    return path;
+}
+
 bool FileExists(const std::string& path) { return fs::exists(path); }
 
 std::vector<std::string> CorpusGifs() {

@@ -20,6 +20,8 @@ std::string FixturePath(const std::string& relative);  // below tests/fixtures
 
 Bytes ReadBytes(const std::string& path);  // empty when the file cannot be read
 void WriteBytes(const std::string& path, const Bytes& bytes);
+// A path in the test's temporary folder holding bytes.
+std::string WriteTemp(const std::string& name, const Bytes& bytes);
 bool FileExists(const std::string& path);
 
 // Every .gif below the corpus folder, sorted, as paths.
