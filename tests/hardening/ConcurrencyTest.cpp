@@ -13,7 +13,7 @@
 #include "tests/doubles/HostDoubles.h"
 #include "tests/hardening/SlowRun.h"
 #include "tests/support/CheckedReading.h"
-#include "tests/support/SeededBytes.h"
+#include "tests/support/ScrambledBytes.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
@@ -52,7 +52,7 @@ void OnThreads(Work work) {
 }
 
 std::vector<uint8_t> Pattern(int variant, size_t count) {
-    return SeededBytes(static_cast<uint32_t>(variant) * 2654435761u + 7, count);
+    return ScrambledBytes(static_cast<uint32_t>(variant) * 2654435761u + 7, count);
 }
 
 // Writes a file of three frames whose type, palette mode and pixels follow

@@ -6,7 +6,7 @@
 
 #include "context/ReadWriteContext.h"
 #include "tests/gifwrite/ReadBack.h"
-#include "tests/support/SeededBytes.h"
+#include "tests/support/ScrambledBytes.h"
 
 namespace quorlan::testing {
 namespace {
@@ -84,7 +84,7 @@ private:
 };
 
 // Bytes that look random, the same for the same variant.
-std::vector<uint8_t> Pattern(uint32_t variant, size_t count) { return SeededBytes(variant * 2654435761u + 1, count); }
+std::vector<uint8_t> Pattern(uint32_t variant, size_t count) { return ScrambledBytes(variant * 2654435761u + 1, count); }
 
 // Bytes a host row of this type and width holds.
 size_t RowBytes(int32_t type, int32_t width) {
