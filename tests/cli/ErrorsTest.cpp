@@ -5,28 +5,13 @@
 #include <filesystem>
 #include <map>
 
+#include "tests/cli/support/FolderNames.h"
 #include "tests/cli/support/FrameFiles.h"
 #include "tests/cli/support/QuorlanProcess.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::testing {
 namespace {
-
-// Every file below the folder, with its contents.
-std::map<std::string, Bytes> Snapshot(const std::string& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        files[entry.path().string()] = entry.is_regular_file() ? ReadBytes(entry.path().string()) : Bytes{};
-    }
-    return files;
-}
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
 
 struct FailingRun {
     std::vector<std::string> arguments;  // "{D}" stands for the test's folder

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "tests/cli/support/FolderNames.h"
 #include "tests/cli/support/FrameFiles.h"
 #include "tests/cli/support/GifFiles.h"
 #include "tests/cli/support/HostileFiles.h"
@@ -15,21 +16,6 @@
 
 namespace quorlan::testing {
 namespace {
-
-std::map<std::string, Bytes> Snapshot(const std::string& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        files[entry.path().string()] = entry.is_regular_file() ? ReadBytes(entry.path().string()) : Bytes{};
-    }
-    return files;
-}
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
 
 Bytes Cut(const Bytes& bytes, size_t keep) { return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep)); }
 
