@@ -102,29 +102,14 @@ void ResetCodeSpace(LzwEncoder& encoder) {
     if (FindsCodesDirectly(encoder)) {
         EmptyDirectDictionary(encoder.direct, encoder.minCodeSize);
         if (encoder.minCodeSize == 2) EmptyPairSteps(encoder.pairs);
-    } else if (encoder.wideChildren) {
-        ForgetWideStrings(encoder.wideKeys, encoder.endCode);
-        ForgetRuns(encoder.runs, encoder.clearCode);
     } else {
         EmptyHashDictionary(encoder.hashed);
         ForgetRuns(encoder.runs, encoder.clearCode);
     }
 }
 
-// Takes the wide table after a clear code, for good. False when there is no
-// memory for it: like every allocation a frame makes, that fails the frame.
-bool TakeWideChildren(LzwEncoder& encoder) {
-    encoder.wideChildren = NewWideChildren();
-    if (!encoder.wideChildren) {
-        encoder.outOfMemory = true;
-        return false;
-    }
-    ResetCodeSpace(encoder);
-    return true;
-}
-
 // What became of the string that ended: stored under nextCode, dropped at a
-// clear, or lost to a short write or to memory running out.
+// clear, or lost to a short write.
 enum class EndedString { kStore, kDropped, kFailed };
 
 // Emits code, the string matched so far, which does not go on with index;
@@ -208,55 +193,6 @@ int32_t EncodeShortRow(LzwEncoder& encoder, const uint8_t* next, const uint8_t* 
     return EncodeRowDirectly<kIndexBits, false, false>(encoder, next, end);
 }
 
-// 8-bit codes through wideChildren: one load finds the candidate code, and
-// its key confirms it. Runs are followed as through the hash; the run
-// entries hold plain codes here.
-template <bool kFollowRuns>
-int32_t EncodeRowWide(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
-    uint16_t* const children = encoder.wideChildren.get();
-    uint32_t* const keys = encoder.wideKeys.ofCode;
-    LzwRuns& runs = encoder.runs;
-    CodingState state = TakeState(encoder);
-    uint32_t lastIndex = kNoPrefix;
-    uint32_t codeSpaceTurn = CodeSpaceTurn(state.codeWidth);
-    while (next != end) {
-        const uint32_t index = *next++;
-        const bool repeats = index == lastIndex;
-        lastIndex = index;
-        if (kFollowRuns && repeats && runs.once[state.prefix] != 0) {
-            if (end - next >= 7 && runs.eightTimes[state.prefix] != 0 && EightRepeat(next - 1, index)) {
-                state.prefix = runs.eightTimes[state.prefix];
-                next += 7;
-                continue;
-            }
-            state.prefix = runs.once[state.prefix];
-            continue;
-        }
-        const uint32_t key = state.prefix << 8 | index;
-        const uint32_t child = children[key];
-        // Both tests in one branch: entries left from before a clear hold
-        // any code, and a branch on the code alone would mispredict. Every
-        // entry is below 4096, so the key load stays in the table.
-        if ((keys[child] == key) & (child < state.nextCode)) {
-            state.prefix = child;
-            continue;
-        }
-        const EndedString ended = EndString(encoder, state, codeSpaceTurn, state.prefix, index);
-        if (ended == EndedString::kFailed) return 0;
-        if (ended == EndedString::kDropped) continue;
-        children[key] = static_cast<uint16_t>(state.nextCode);
-        keys[state.nextCode] = key;
-        if (kFollowRuns) {
-            StartRuns(runs, state.nextCode);
-            if (repeats) NoteRun(runs, key >> 8, state.nextCode, state.nextCode);
-        }
-        ++state.nextCode;
-    }
-    PutBackState(encoder, state);
-    if (kFollowRuns) runs.knownBelow = encoder.nextCode;
-    return 1;
-}
-
 // 8-bit codes through the hash. With kFollowRuns an index that repeats the
 // last one first tries the runs, a single load each; on rows where repeats
 // are rare that test would mostly mispredict, so they go without it, and
@@ -308,15 +244,7 @@ int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t*
         }
         const EndedString ended = EndString(encoder, state, codeSpaceTurn, state.prefix & kCodeMask, index);
         if (ended == EndedString::kFailed) return 0;
-        if (ended == EndedString::kDropped) {
-            const int64_t clearedAt = encoder.indicesTaken - (end - next);
-            const bool longStrings = clearedAt - encoder.clearedAt >= kWideTableCycle;
-            encoder.clearedAt = clearedAt;
-            if (!longStrings) continue;
-            PutBackState(encoder, state);
-            if (!TakeWideChildren(encoder)) return 0;
-            return EncodeRowWide<kFollowRuns>(encoder, next, end);
-        }
+        if (ended == EndedString::kDropped) continue;
         // Fewer strings than slots, so every probe meets an empty slot.
         QUORLAN_CHECK(state.nextCode < kEncoderHashSlots);
         table[slot] = keyBits | state.nextCode;
@@ -343,8 +271,6 @@ void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize) {
     encoder.clearCode = 1 << minCodeSize;
     encoder.endCode = encoder.clearCode + 1;
     encoder.prefix = kNoPrefix;
-    encoder.indicesTaken = 0;
-    encoder.clearedAt = 0;
     encoder.bitCount = 0;
     encoder.bitBuffer = 0;
     encoder.block[0] = 0;
@@ -356,7 +282,6 @@ void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize) {
 int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
     if (count <= 0) return 1;
     const uint8_t* const end = indices + count;
-    encoder.indicesTaken += count;
     // Rows this short gain nothing from runs or four-index steps; scanning them first
     // would cost more than coding them.
     if (count < kShortRow) {
@@ -377,9 +302,6 @@ int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
                              : EncodeRowDirectly<4, false, false>(encoder, indices, end);
     }
     if (repeatsMostly) CatchUpRuns(encoder.runs, encoder.nextCode);
-    if (encoder.wideChildren) {
-        return repeatsMostly ? EncodeRowWide<true>(encoder, indices, end) : EncodeRowWide<false>(encoder, indices, end);
-    }
     return repeatsMostly ? EncodeRowHashed<true>(encoder, indices, end) : EncodeRowHashed<false>(encoder, indices, end);
 }
 

@@ -6,13 +6,10 @@
 
 #include <stdint.h>
 
-#include <memory>
-
 #include "gifwrite/LzwDirectDictionary.h"
 #include "gifwrite/LzwHashDictionary.h"
 #include "gifwrite/LzwPairSteps.h"
 #include "gifwrite/LzwRuns.h"
-#include "gifwrite/LzwWideDictionary.h"
 #include "platform/FileCalls.h"
 
 namespace quorlan {
@@ -31,18 +28,10 @@ struct LzwEncoder {
     int32_t bitCount;     // pending bits in bitBuffer, 0 to 7 between codes
     uint32_t bitBuffer;   // bit 0 goes out next
     uint8_t block[256];   // block[0] is the sub-block's count, then its data
-    // 8-bit codes through the hash: the indices EncodeRow has been given, and
-    // how many of them preceded the last clear code.
-    int64_t indicesTaken;
-    int64_t clearedAt;
     union {
-        // 8-bit codes: the hash table, or once wideChildren is taken the keys
-        // that confirm its entries, and the runs either one follows.
+        // 8-bit codes: the hash table and the runs.
         struct {
-            union {
-                LzwHashDictionary hashed;
-                LzwWideKeys wideKeys;
-            };
+            LzwHashDictionary hashed;
             LzwRuns runs;
         };
         // 2- and 4-bit codes, and with 2-bit ones the four-index steps.
@@ -51,18 +40,12 @@ struct LzwEncoder {
             LzwPairSteps pairs;
         };
     };
-    // Taken at a clear of 8-bit codes that follows long strings, and kept
-    // while the record lives.
-    std::unique_ptr<uint16_t[]> wideChildren;
-    // Set when wideChildren could not be taken, which tells a failed row from
-    // a failed write.
-    bool outOfMemory = false;
 };
 
 // Sets up the code space and emits the leading clear code; writes nothing yet.
 void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize);
 // Codes count indices, each below clearCode; strings run on across rows.
-// 1, or 0 on a short write or when memory runs out (outOfMemory set).
+// 1, or 0 on a short write.
 int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count);
 // Emits the string in progress and the end code, then writes the last
 // sub-block, the block terminator and the trailer. 1, or 0 on a short write.

@@ -13,9 +13,9 @@ namespace quorlan {
 enum : uint16_t { kEncoderNoRunBack = 0xFFFF };
 
 struct LzwRuns {
-    // For each code, the entry of the string that repeats its last index, 0
-    // for none. A code's entry is emptied when it is assigned, the single
-    // indices' ones at a clear.
+    // For each code, the hash table entry of the string that repeats its
+    // last index, 0 for none. A code's entry is emptied when it is assigned,
+    // the single indices' ones at a clear.
     uint32_t once[4096];
     // The same for the string that repeats it eight times more, found by
     // walking back[]: a long run goes on eight indices in one load.
@@ -49,7 +49,7 @@ inline void StartRuns(LzwRuns& runs, uint32_t code) {
 }
 
 // Notes code, just assigned to the string prefix + the last index of prefix,
-// as the entry `entry` (the code itself, or its hash table entry): in once[]
+// as its hash table entry `entry`: in once[]
 // under prefix, and in eightTimes[] under the string eight such indices
 // back, if there is one.
 inline void NoteRun(LzwRuns& runs, uint32_t prefix, uint32_t code, uint32_t entry) {
