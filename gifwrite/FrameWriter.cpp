@@ -91,8 +91,8 @@ struct RowCoding {
 };
 
 // Fetches, converts, reports and codes every row from the top down. False,
-// with the reason, at a cancel, a conversion the reducer refused, a short
-// write or a lack of memory.
+// with the reason, at a cancel, a conversion the reducer refused or a short
+// write.
 bool CodeRows(const RowCoding& coding, FailureReason& reason) {
     const FrameShape& frame = coding.frame;
     uint8_t* sourceRow = coding.storage.sourceRow.get();
@@ -107,10 +107,8 @@ bool CodeRows(const RowCoding& coding, FailureReason& reason) {
         }
         if (coding.progress != nullptr && coding.progress->Step(j, frame.height) == 0)
             return Fail(reason, kReadWriteHostRefused);
-        if (!EncodeRow(*coding.storage.encoder, indices, frame.width)) {
-            return coding.storage.encoder->outOfMemory ? Fail(reason, kReadWriteOutOfMemory)
-                                                       : FailInFile(reason, kReadWriteCannotWrite);
-        }
+        if (!EncodeRow(*coding.storage.encoder, indices, frame.width))
+            return FailInFile(reason, kReadWriteCannotWrite);
     }
     return true;
 }
