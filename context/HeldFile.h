@@ -3,8 +3,8 @@
 // asks only for the identity the path names then, and a file that is no
 // longer the one held (renamed over, replaced, cut short, grown or rewritten)
 // is read afresh. At most kHeldFileBytes are kept, whatever the picture's
-// size: a larger file is read from the system by every call, as it is at
-// most a small share of its decoding time.
+// size: a larger file is read from the system by every call, so that what a
+// context keeps never grows with the file.
 #ifndef QUORLAN_CONTEXT_HELDFILE_H
 #define QUORLAN_CONTEXT_HELDFILE_H
 
@@ -19,7 +19,7 @@ namespace quorlan {
 
 constexpr int32_t kHeldFileBytes = 1024 * 1024;
 
-// path empty: nothing is held. identity is the file's as it was opened,
+// size 0: nothing is held. identity is the file's as it was opened,
 // before its bytes were read, so a change after that open shows as another
 // identity.
 struct HeldFile {
