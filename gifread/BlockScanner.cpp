@@ -4,7 +4,6 @@
 
 #include "gifformat/GifLayout.h"
 #include "gifread/ExtensionPass.h"
-#include "platform/FileGuard.h"
 
 namespace quorlan {
 namespace {
@@ -181,14 +180,6 @@ bool ReachCheckpoint(HFILE file, const Checkpoint& checkpoint) {
 
 }  // namespace
 
-int32_t CountImages(const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory) {
-    FileGuard file(_lopen(path, kOpenForReading));
-    if (file.isOpen()) return CountImagesIn(file.get(), path, largestLocalTableBits, directory);
-    *largestLocalTableBits = 0;
-    if (directory != nullptr) ForgetDirectory(*directory);
-    return -1;
-}
-
 int32_t CountImagesIn(HFILE file, const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory) {
     *largestLocalTableBits = 0;
     if (directory != nullptr) ForgetDirectory(*directory);
@@ -209,15 +200,10 @@ int32_t CountImagesIn(HFILE file, const char* path, int32_t* largestLocalTableBi
     return scan.failed ? -1 : scan.images;
 }
 
-int32_t LocateImage(HFILE file, int32_t index, int32_t* transparentIndex, uint16_t* delay,
-                    FrameControl* control) {
-    return LocateFromStart(file, index, nullptr, transparentIndex, delay, control);
-}
-
 int32_t LocateImageFrom(FrameDirectory& directory, const char* path, HFILE file, int32_t index,
                         int32_t* transparentIndex, uint16_t* delay, FrameControl* control) {
     // Never found, and no reason to doubt the directory.
-    if (index < 0) return LocateImage(file, index, transparentIndex, delay, control);
+    if (index < 0) return LocateFromStart(file, index, nullptr, transparentIndex, delay, control);
     FileIdentity identity;
     const bool identified = IdentifyFile(file, &identity) == 1;
     ScanStart start;
