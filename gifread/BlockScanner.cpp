@@ -45,8 +45,8 @@ Step SkipImage(HFILE file, int32_t* largestLocalTableBits) {
 // carrying its delay and transparent index and reporting its disposal method
 // and transparency flag. Its first sub-block holds the data; the sub-blocks
 // after it, up to the terminator, are passed over as any extension's are. A
-// first size byte of 0 is the terminator itself: the extension ends there,
-// with no data.
+// first size byte of 0 ends it (EmptyFirstSubBlockEnds in
+// gifformat/DeliberateBehaviours.h).
 Step PassGraphicControl(HFILE file, CarriedControl* carried, FrameControl* control) {
     uint8_t size = 0;
     Step step = ReadOne(file, &size);
@@ -92,8 +92,10 @@ struct ScanResult {
 // The scan from a walk start (after the global colour table, or after an
 // image's data). With wanted >= 0 it stops at that image's separator; otherwise
 // it runs to the end of the file, counting complete images. Both walk every
-// block by the same rule, so image k of a count is the image a locating walk
-// finds for k. With a directory, each image's walk start is recorded.
+// block by the same rule (CountedFramesReadable in
+// gifformat/DeliberateBehaviours.h), and any other byte, a trailer included,
+// is passed over (ImagesAfterTheTrailer). With a directory, each image's walk
+// start is recorded.
 ScanResult ScanBlocks(HFILE file, const ScanStart& start, int32_t wanted, FrameDirectory* directory) {
     const bool recording = directory != nullptr;
     bool atWalkStart = true;

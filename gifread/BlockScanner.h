@@ -27,7 +27,8 @@ int32_t CountImagesIn(HFILE file, const char* path, int32_t* largestLocalTableBi
 // index (at the descriptor's 9 remaining bytes) and returns index; -1 when
 // the file ends first. The delay and transparent index of every graphic
 // control extension met on the way are stored, so the values left are those
-// of the last one before the image; without one the variables keep what the
+// of the last one before the image (ControlValuesCarriedOver in
+// gifformat/DeliberateBehaviours.h); without one the variables keep what the
 // caller put there. control receives the disposal method and transparency
 // flag of the last graphic control extension after the previous image (all 0
 // or false without one, and interlaced false: the descriptor is not read

@@ -12,7 +12,9 @@
 
 namespace quorlan {
 
-// What a frame reports when no graphic control extension precedes it.
+// What a frame reports when no graphic control extension precedes it
+// (TransparentIndexOfEveryFrame and DelayWithoutControlExtension in
+// gifformat/DeliberateBehaviours.h).
 constexpr int32_t kDefaultTransparentIndex = 0;
 constexpr int32_t kDefaultDelay = 5;
 
