@@ -2,11 +2,12 @@
 // breaks the calling order, so the file exports answer 0 and touch nothing;
 // the reading exports refuse a null path, sink or output the same way, except
 // that ReadFileHeader reports -1 images, as on every failure, and so do the
-// writing exports without a path or a picture) and hands the call to the
-// reader or writer that does the work; the two after the seven only set or
-// report what the context holds. Every export that takes a context leaves in
-// it why it failed (the reader or writer says so where it fails; the guards
-// here say invalid argument) or that it succeeded.
+// writing exports without a path or a picture; NullArgumentsFail in
+// gifformat/DeliberateBehaviours.h) and hands the call to the reader or
+// writer that does the work; the two after the seven only set or report what
+// the context holds. Every export that takes a context leaves in it why it
+// failed (the reader or writer says so where it fails; the guards here say
+// invalid argument) or that it succeeded.
 #include "api/Quorlan.h"
 #include "api/ReasonTexts.h"
 #include "context/ReadWriteContext.h"

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "api/Quorlan.h"
+#include "host/HostInterfaces.h"
 #include "platform/FileCalls.h"
 
 namespace quorlan {

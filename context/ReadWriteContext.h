@@ -13,7 +13,8 @@
 
 enum : int32_t { kContextPaletteBytes = 1024 };
 
-// What a new context writes: restore the area to what it was before the frame.
+// What a new context writes: restore the area to what it was before the frame
+// (DisposalRestoreToPrevious in gifformat/DeliberateBehaviours.h).
 constexpr int32_t kDisposalRestoreToPrevious = 3;
 
 // Reading: palette holds the global colour table as 4-byte entries (red,

@@ -41,6 +41,8 @@ constexpr int32_t kLargestMinCodeSize = 8;
 constexpr uint8_t kColourTableFlag = 0x80;  // in the screen's and the image's packed byte
 constexpr uint8_t kInterlaceFlag = 0x40;    // in the image's packed byte
 
+// The version bytes are not examined (SignatureIsGif8 in
+// gifformat/DeliberateBehaviours.h).
 inline bool IsSignature(const uint8_t* bytes) {
     return bytes[0] == 'G' && bytes[1] == 'I' && bytes[2] == 'F' && bytes[3] == '8';
 }

@@ -4,7 +4,6 @@
 
 #include "gifformat/GifLayout.h"
 #include "gifread/ExtensionPass.h"
-#include "platform/FileGuard.h"
 
 namespace quorlan {
 namespace {
@@ -46,8 +45,8 @@ Step SkipImage(HFILE file, int32_t* largestLocalTableBits) {
 // carrying its delay and transparent index and reporting its disposal method
 // and transparency flag. Its first sub-block holds the data; the sub-blocks
 // after it, up to the terminator, are passed over as any extension's are. A
-// first size byte of 0 is the terminator itself: the extension ends there,
-// with no data.
+// first size byte of 0 ends it (EmptyFirstSubBlockEnds in
+// gifformat/DeliberateBehaviours.h).
 Step PassGraphicControl(HFILE file, CarriedControl* carried, FrameControl* control) {
     uint8_t size = 0;
     Step step = ReadOne(file, &size);
@@ -93,8 +92,10 @@ struct ScanResult {
 // The scan from a walk start (after the global colour table, or after an
 // image's data). With wanted >= 0 it stops at that image's separator; otherwise
 // it runs to the end of the file, counting complete images. Both walk every
-// block by the same rule, so image k of a count is the image a locating walk
-// finds for k. With a directory, each image's walk start is recorded.
+// block by the same rule (CountedFramesReadable in
+// gifformat/DeliberateBehaviours.h), and any other byte, a trailer included,
+// is passed over (ImagesAfterTheTrailer). With a directory, each image's walk
+// start is recorded.
 ScanResult ScanBlocks(HFILE file, const ScanStart& start, int32_t wanted, FrameDirectory* directory) {
     const bool recording = directory != nullptr;
     bool atWalkStart = true;
@@ -181,14 +182,6 @@ bool ReachCheckpoint(HFILE file, const Checkpoint& checkpoint) {
 
 }  // namespace
 
-int32_t CountImages(const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory) {
-    FileGuard file(_lopen(path, kOpenForReading));
-    if (file.isOpen()) return CountImagesIn(file.get(), path, largestLocalTableBits, directory);
-    *largestLocalTableBits = 0;
-    if (directory != nullptr) ForgetDirectory(*directory);
-    return -1;
-}
-
 int32_t CountImagesIn(HFILE file, const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory) {
     *largestLocalTableBits = 0;
     if (directory != nullptr) ForgetDirectory(*directory);
@@ -209,15 +202,10 @@ int32_t CountImagesIn(HFILE file, const char* path, int32_t* largestLocalTableBi
     return scan.failed ? -1 : scan.images;
 }
 
-int32_t LocateImage(HFILE file, int32_t index, int32_t* transparentIndex, uint16_t* delay,
-                    FrameControl* control) {
-    return LocateFromStart(file, index, nullptr, transparentIndex, delay, control);
-}
-
 int32_t LocateImageFrom(FrameDirectory& directory, const char* path, HFILE file, int32_t index,
                         int32_t* transparentIndex, uint16_t* delay, FrameControl* control) {
     // Never found, and no reason to doubt the directory.
-    if (index < 0) return LocateImage(file, index, transparentIndex, delay, control);
+    if (index < 0) return LocateFromStart(file, index, nullptr, transparentIndex, delay, control);
     FileIdentity identity;
     const bool identified = IdentifyFile(file, &identity) == 1;
     ScanStart start;

@@ -14,33 +14,29 @@
 
 namespace quorlan {
 
-// The number of complete images in the file; -1 when it cannot be opened, does
-// not begin with "GIF8", or a read or seek fails (a file that merely ends early
-// counts the images completed before its end). largestLocalTableBits receives
-// the bits per entry (1 to 8) of the largest local colour table among the
-// images' descriptors, 0 when none has one. Opens and closes the file itself.
-// With a directory, builds it anew for this path and file (or leaves it
-// answering for nothing when the file's identity cannot be told).
-int32_t CountImages(const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory);
-// The same on a file the caller opened from path, read from its start; the
-// file stays open.
+// The number of complete images in the file opened from path, read from its
+// start; the file stays open. -1 when it does not begin with "GIF8" or a read
+// or seek fails (a file that merely ends early counts the images completed
+// before its end). largestLocalTableBits receives the bits per entry (1 to 8)
+// of the largest local colour table among the images' descriptors, 0 when
+// none has one. With a directory, builds it anew for this path and file (or
+// leaves it answering for nothing when the file's identity cannot be told).
 int32_t CountImagesIn(HFILE file, const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory);
 
-// Positions an open file just after the separator byte of image index (at the
-// descriptor's 9 remaining bytes) and returns index; -1 when the file ends
-// first. The delay and transparent index of every graphic control extension
-// met on the way are stored, so the values left are those of the last one
-// before the image; without one the variables keep what the caller put there.
-// control receives the disposal method and transparency flag of the last
-// graphic control extension after the previous image (all 0 or false without
-// one, and interlaced false: the descriptor is not read here).
-int32_t LocateImage(HFILE file, int32_t index, int32_t* transparentIndex, uint16_t* delay,
-                    FrameControl* control);
-
-// LocateImage for the file opened from path, with the same results, starting
-// from the directory's nearest checkpoint when the directory answers for this
-// path and the open file and the checkpoint's offset holds the byte the scan
-// read there. Otherwise walks from the start and builds the directory anew.
+// Positions the file opened from path just after the separator byte of image
+// index (at the descriptor's 9 remaining bytes) and returns index; -1 when
+// the file ends first. The delay and transparent index of every graphic
+// control extension met on the way are stored, so the values left are those
+// of the last one before the image (ControlValuesCarriedOver in
+// gifformat/DeliberateBehaviours.h); without one the variables keep what the
+// caller put there. control receives the disposal method and transparency
+// flag of the last graphic control extension after the previous image (all 0
+// or false without one, and interlaced false: the descriptor is not read
+// here). The walk starts from the directory's nearest checkpoint when the
+// directory answers for this path and the open file and the checkpoint's
+// offset holds the byte the scan read there; otherwise it walks from the
+// start, wherever the file stands, and builds the directory anew. Either
+// walk gives the same results.
 int32_t LocateImageFrom(FrameDirectory& directory, const char* path, HFILE file, int32_t index,
                         int32_t* transparentIndex, uint16_t* delay, FrameControl* control);
 

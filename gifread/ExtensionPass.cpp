@@ -6,9 +6,9 @@ namespace quorlan {
 namespace {
 
 // An application extension after its label. The looping count is taken when
-// the sub-blocks have the looping extension's sizes; neither the identifier
-// nor the sub-block number is compared. A size byte of 0 is the extension's
-// terminator, so the extension ends there.
+// the sub-blocks have the looping extension's sizes (LoopCountFromSubBlockSizes
+// in gifformat/DeliberateBehaviours.h), and a size byte of 0 ends the
+// extension (EmptyFirstSubBlockEnds).
 Step ReadApplicationExtension(HFILE file, int32_t* loopCount) {
     uint8_t size = 0;
     Step step = ReadOne(file, &size);

@@ -59,10 +59,9 @@ int32_t ReadFileHeaderFrom(HFILE file, const char* path, int32_t* width, int32_t
     if (_llseek(file, 0, kSeekFromStart) != 0 ||
         ReadScreenHeader(file, width, height, &ctx.imageType, table, &tableBytes, loopCount) != 1)
         return FailDamaged(ctx.failure, file, kHeaderImage);
-    // The type is deep enough for every colour table of the file, global and
-    // local, so one type holds for all its frames and no frame loses index
-    // bits to a table larger than the global one. A file without any colour
-    // table keeps the size field's type.
+    // One type for every colour table of the file (OneTypeForEveryFrame in
+    // gifformat/DeliberateBehaviours.h); a file without any colour table
+    // keeps the size field's type.
     const int32_t tableBits = std::max(TableBitsOfBytes(tableBytes), largestLocalTableBits);
     if (tableBits > 0) ctx.imageType = ImageTypeForTableBits(tableBits);
     ctx.paletteBytes = TriplesToEntries(table, tableBytes, ctx.palette);

@@ -56,9 +56,9 @@ int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, 
     if (!file.isOpen()) return FailInFile(ctx.failure, kReadWriteCannotOpen);
     *transparentIndex = kDefaultTransparentIndex;
     *delay = kDefaultDelay;
-    // The type and the global table the frame goes out under must come from
-    // the file as it is now: a file changed since they were read (another
-    // one renamed over it, say) has its header read again first.
+    // The type and the global table the frame goes out under come from the
+    // file as it is now (OneVersionOfTheFile in
+    // gifformat/DeliberateBehaviours.h).
     const FileIdentity identity = IdentityOf(file.get());
     if (IsOtherVersion(ctx.headerVersion, identity) && !RereadFileHeader(file.get(), path, ctx)) return 0;
     int32_t width = 0;

@@ -84,11 +84,12 @@ bool ReachImageData(HFILE file, const char* path, ReadWriteContext& ctx, ImageDe
 
 // Decodes rowsPerRequest rows at a time, then packs and hands over each row
 // in the file's order, asking progress before each; 1 when all rows reached
-// the sink. Where the data ends before a row's last pixel, the rows before it
-// are handed over and its progress is asked before the frame fails, as when
-// each row is decoded after its progress. Every row writes the same leading
-// bytes of the packed row, so the bytes after the pixels stay as the
-// zero-filled allocation left them.
+// the sink. Where the data ends before a row's last pixel (FrameCutShortFails
+// in gifformat/DeliberateBehaviours.h), the rows before it are handed over and
+// its progress is asked before the frame fails, as when each row is decoded
+// after its progress. Every row writes the same leading bytes of the packed
+// row, so the bytes after the pixels stay as the zero-filled allocation left
+// them.
 int32_t DeliverRows(LzwDecoder& decoder, bool interlaced, const RowBuffers& rows, int32_t rowsPerRequest,
                     ImageSink* image, ProgressObserver* progress, ReadWriteContext& ctx) {
     // Held in locals, which the host's calls cannot be thought to change.
@@ -128,7 +129,8 @@ int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* p
     FileGuard file(OpenToRead(path, ctx.held));
     if (!file.isOpen()) return FailInFile(ctx.failure, kReadWriteCannotOpen);
     // The sink was given the header of the frame as it was in the file the
-    // frame was selected from; another file's rows do not go under it.
+    // frame was selected from (OneVersionOfTheFile in
+    // gifformat/DeliberateBehaviours.h).
     if (IsOtherVersion(ctx.frameVersion, IdentityOf(file.get()))) return Fail(ctx.failure, kReadWriteFrameChanged);
     ImageDescriptor descriptor;
     if (!ReachImageData(file.get(), path, ctx, &descriptor)) return 0;

@@ -12,7 +12,9 @@
 
 namespace quorlan {
 
-// What a frame reports when no graphic control extension precedes it.
+// What a frame reports when no graphic control extension precedes it
+// (TransparentIndexOfEveryFrame and DelayWithoutControlExtension in
+// gifformat/DeliberateBehaviours.h).
 constexpr int32_t kDefaultTransparentIndex = 0;
 constexpr int32_t kDefaultDelay = 5;
 
@@ -21,8 +23,8 @@ constexpr int32_t kDefaultDelay = 5;
 // stored (table holds 768 bytes; tableBytes is 0 without one), its position,
 // the transparent index and delay of the last graphic control extension
 // before it (the defaults without one; neither is stored when the image is
-// not found), and its frame control facts (see LocateImage; interlaced from
-// its descriptor). 1 when the byte after the extensions that follow the
+// not found), and its frame control facts (see LocateImageFrom; interlaced
+// from its descriptor). 1 when the byte after the extensions that follow the
 // local colour table is reached; 0 when the image is not found or the file
 // ends first, with the reason: no such image, or damaged in this one.
 int32_t ReadImageHeader(FrameDirectory& directory, const char* path, HFILE file, int32_t index, int32_t* width,

@@ -113,10 +113,9 @@ bool CodeRows(const RowCoding& coding, FailureReason& reason) {
     return true;
 }
 
-// A later frame goes over the trailer that the previous one left; a file
-// that ends otherwise is not the one this context is writing, or has been
-// changed since, and a frame after its last byte would be lost to readers:
-// the file reads as damaged where that frame, nextImage, would begin.
+// A later frame goes over the trailer that the previous one left
+// (AppendOverTheTrailerOnly in gifformat/DeliberateBehaviours.h); a file that
+// ends otherwise reads as damaged where that frame, nextImage, would begin.
 bool EndsWithTrailer(HFILE file, int32_t nextImage, FailureReason& reason) {
     uint8_t last = 0;
     const int32_t got = _llseek(file, -1, kSeekFromEnd) == -1 ? 0 : _lread(file, &last, 1);

@@ -19,9 +19,9 @@ struct PaletteRequest {
     int32_t paletteMode;
     const uint8_t* suppliedPalette;  // 256 entries of 4 bytes, read only in palette mode 2
     void* workspace;                 // a reducer statistics workspace (operation 2's address)
-    // A frame's transparent index: 0 to 255 keeps that entry free, so that
-    // no colour of a true-colour picture is mapped onto it; anything else
-    // keeps none.
+    // A frame's transparent index: 0 to 255 keeps that entry free
+    // (TransparentEntryKeptFree in gifformat/DeliberateBehaviours.h);
+    // anything else keeps none.
     int32_t keptFree = -1;
 };
 

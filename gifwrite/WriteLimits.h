@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "api/Quorlan.h"
+#include "host/HostInterfaces.h"
 
 namespace quorlan {
 

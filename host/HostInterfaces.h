@@ -1,5 +1,7 @@
 /*
- * The host's picture and progress objects, as the library calls them.
+ * The host's picture and progress objects, as the library calls them, and the
+ * codes that the library's functions take and give: image types, palette
+ * modes and failure reasons.
  *
  * The library reaches these objects only through their tables of virtual
  * operations, so the position of every operation is part of the interface:
@@ -42,6 +44,34 @@ enum ImageTypeCode : int32_t {
     kImage256Colours = 4,
     kImage256ColoursOtherKind = 8,
     kImageTrueColour = 16,
+};
+
+/* How WriteFileHeader and WriteAnimGIFframe make the palette of a true-colour picture. */
+enum PaletteMode : int32_t {
+    kPaletteOptimised = 0, /* derived from the picture's colour statistics */
+    kPaletteFixed = 1,     /* the reducer's fixed 216-colour palette */
+    kPaletteSupplied = 2,  /* the 256 entries in suppliedPalette */
+};
+
+/* Why the last call on a context that failed did so; every export that takes
+ * a context sets it, and a successful call sets kReadWriteOk. The values never
+ * change. What a reason knows beyond its code (the system's error number for
+ * kReadWriteCannotOpen and kReadWriteCannotWrite; for kReadWriteDamaged the
+ * image the file ends in, -1 for its header, and the byte offset) is kept in
+ * the context for the library's own use and not reported. */
+enum ReadWriteError : int32_t {
+    kReadWriteOk = 0,
+    kReadWriteCannotOpen = 1,      /* the file cannot be opened or read */
+    kReadWriteNotGif = 2,          /* the file does not begin with a GIF signature */
+    kReadWriteDamaged = 3,         /* the file ends early, its image data is broken, or a file
+                                      to append a frame to does not end in a trailer */
+    kReadWriteNoSuchImage = 4,     /* the file holds no image of that index */
+    kReadWriteFrameChanged = 5,    /* the file changed since ReadFrameHeader selected the frame */
+    kReadWriteInvalidArgument = 6, /* a null or out-of-range argument, or a call out of order */
+    kReadWriteHostRefused = 7,     /* the host's progress observer cancelled */
+    kReadWriteReducerFailed = 8,   /* the colour reducer made no workspace, palette or map */
+    kReadWriteOutOfMemory = 9,     /* an allocation failed */
+    kReadWriteCannotWrite = 10,    /* a write failed: the disk is full, or another error */
 };
 
 /* The host picture a frame is read into. Every operation takes two leading

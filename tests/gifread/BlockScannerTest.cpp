@@ -16,9 +16,24 @@ GifBuilder Start(const std::string& signature = "GIF89a") {
     return gif;
 }
 
-// Image i of these files sits at left 10 * i + 1, so the position LocateImage
+// Image i of these files sits at left 10 * i + 1, so the position a walk
 // leaves can be checked.
 uint16_t LeftOf(int image) { return static_cast<uint16_t>(10 * image + 1); }
+
+// The count of the file at path, opened for it and closed after.
+int32_t CountImagesAt(const std::string& path, int32_t* largestLocalTableBits) {
+    FileGuard file(_lopen(path.c_str(), kOpenForReading));
+    EXPECT_TRUE(file.isOpen()) << path;
+    return CountImagesIn(file.get(), path.c_str(), largestLocalTableBits, nullptr);
+}
+
+// The walk from the start: a new directory answers for nothing, so nothing
+// shortens it.
+int32_t LocateFromTheStart(const std::string& path, HFILE file, int32_t index, int32_t* transparentIndex,
+                           uint16_t* delay, FrameControl* control) {
+    FrameDirectory directory;
+    return LocateImageFrom(directory, path.c_str(), file, index, transparentIndex, delay, control);
+}
 
 struct CountCase {
     const char* name;
@@ -26,7 +41,7 @@ struct CountCase {
     int32_t expected;
 };
 
-TEST(CountImages, CountsCompleteImagesOfEveryShape) {
+TEST(CountImagesIn, CountsCompleteImagesOfEveryShape) {
     const Bytes twoImages = Start().image(LeftOf(0), 0, 1, 1).image(LeftOf(1), 0, 1, 1).trailer().bytes();
     const CountCase cases[] = {
         {"two images", twoImages, 2},
@@ -78,16 +93,9 @@ TEST(CountImages, CountsCompleteImagesOfEveryShape) {
     };
     for (const CountCase& c : cases) {
         int32_t largestLocalTableBits = -1;
-        EXPECT_EQ(CountImages(WriteTemp("count.gif", c.file).c_str(), &largestLocalTableBits, nullptr), c.expected)
-            << c.name;
+        EXPECT_EQ(CountImagesAt(WriteTemp("count.gif", c.file), &largestLocalTableBits), c.expected) << c.name;
         EXPECT_EQ(OpenHandleCount(), 0) << c.name;
     }
-}
-
-TEST(CountImages, MissingFileGivesMinusOne) {
-    int32_t largestLocalTableBits = -1;
-    EXPECT_EQ(CountImages(TempPath("absent.gif").c_str(), &largestLocalTableBits, nullptr), -1);
-    EXPECT_EQ(largestLocalTableBits, 0);
 }
 
 struct LocalTableCase {
@@ -96,7 +104,7 @@ struct LocalTableCase {
     int32_t largestLocalTableBits;
 };
 
-TEST(CountImages, ReportsTheLargestLocalColourTable) {
+TEST(CountImagesIn, ReportsTheLargestLocalColourTable) {
     const LocalTableCase cases[] = {
         {"no local table", Start().image(1, 0, 1, 1).image(11, 0, 1, 1).trailer().bytes(), 0},
         {"one of 2 entries", Start().image(1, 0, 1, 1, WithTable(2)).trailer().bytes(), 1},
@@ -116,7 +124,7 @@ TEST(CountImages, ReportsTheLargestLocalColourTable) {
     };
     for (const LocalTableCase& c : cases) {
         int32_t largestLocalTableBits = -1;
-        CountImages(WriteTemp("count.gif", c.file).c_str(), &largestLocalTableBits, nullptr);
+        CountImagesAt(WriteTemp("count.gif", c.file), &largestLocalTableBits);
         EXPECT_EQ(largestLocalTableBits, c.largestLocalTableBits) << c.name;
     }
 }
@@ -133,7 +141,7 @@ struct LocateCase {
 constexpr int32_t kUntouchedIndex = 77;
 constexpr int32_t kUntouchedDelay = 777;
 
-TEST(LocateImage, FindsTheImageWithTheLastGraphicControlBeforeIt) {
+TEST(LocateImageFromTheStart, FindsTheImageWithTheLastGraphicControlBeforeIt) {
     const Bytes plain = Start().image(LeftOf(0), 0, 1, 1).image(LeftOf(1), 0, 1, 1).trailer().bytes();
     const Bytes controlFirstOnly =
         Start().graphicControl(0x1234, 9).image(LeftOf(0), 0, 1, 1).image(LeftOf(1), 0, 1, 1).trailer().bytes();
@@ -195,7 +203,8 @@ TEST(LocateImage, FindsTheImageWithTheLastGraphicControlBeforeIt) {
         int32_t transparentIndex = kUntouchedIndex;
         uint16_t delay = kUntouchedDelay;
         FrameControl control;
-        EXPECT_EQ(LocateImage(file.get(), c.index, &transparentIndex, &delay, &control), c.expected) << c.name;
+        EXPECT_EQ(LocateFromTheStart(path, file.get(), c.index, &transparentIndex, &delay, &control), c.expected)
+            << c.name;
         EXPECT_EQ(transparentIndex, c.transparentIndex) << c.name;
         EXPECT_EQ(delay, c.delay) << c.name;
         if (c.expected < 0) continue;
@@ -205,14 +214,14 @@ TEST(LocateImage, FindsTheImageWithTheLastGraphicControlBeforeIt) {
     }
 }
 
-TEST(LocateImage, StartsFromTheBeginningWhereverTheFileStands) {
+TEST(LocateImageFromTheStart, StartsFromTheBeginningWhereverTheFileStands) {
     std::string path = Start().image(LeftOf(0), 0, 1, 1).image(LeftOf(1), 0, 1, 1).trailer().write("again.gif");
     FileGuard file(_lopen(path.c_str(), kOpenForReading));
     int32_t transparentIndex = 0;
     uint16_t delay = 0;
     FrameControl control;
-    ASSERT_EQ(LocateImage(file.get(), 1, &transparentIndex, &delay, &control), 1);
-    ASSERT_EQ(LocateImage(file.get(), 0, &transparentIndex, &delay, &control), 0);
+    ASSERT_EQ(LocateFromTheStart(path, file.get(), 1, &transparentIndex, &delay, &control), 1);
+    ASSERT_EQ(LocateFromTheStart(path, file.get(), 0, &transparentIndex, &delay, &control), 0);
     uint8_t left[2] = {};
     ASSERT_EQ(_lread(file.get(), left, 2), 2);
     EXPECT_EQ(left[0], LeftOf(0));
@@ -227,7 +236,7 @@ struct ControlFactsCase {
     int32_t hasControlExtension;
 };
 
-TEST(LocateImage, ReportsTheControlFactsOfTheExtensionSinceThePreviousImage) {
+TEST(LocateImageFromTheStart, ReportsTheControlFactsOfTheExtensionSinceThePreviousImage) {
     const Bytes controlFirstOnly = Start()
                                        .graphicControl(10, 1, 2 << 2 | 1)
                                        .image(LeftOf(0), 0, 1, 1)
@@ -257,7 +266,8 @@ TEST(LocateImage, ReportsTheControlFactsOfTheExtensionSinceThePreviousImage) {
         uint16_t delay = 0;
         FrameControl control;
         control.interlaced = 1;
-        ASSERT_EQ(LocateImage(file.get(), c.index, &transparentIndex, &delay, &control), c.index) << c.name;
+        ASSERT_EQ(LocateFromTheStart(path, file.get(), c.index, &transparentIndex, &delay, &control), c.index)
+            << c.name;
         EXPECT_EQ(control.disposalMethod, c.disposalMethod) << c.name;
         EXPECT_EQ(control.transparencyFlag, c.transparencyFlag) << c.name;
         EXPECT_EQ(control.hasControlExtension, c.hasControlExtension) << c.name;

@@ -186,6 +186,18 @@ TEST_F(FileHeaderTest, SucceedsOnceABlockOtherThanAnExtensionFollows) {
     EXPECT_EQ(Read(TempPath("absent.gif")).imageCount, -1);
 }
 
+// A file that cannot be opened counts -1 and keeps nothing of the file
+// counted before it: no palette and no directory.
+TEST_F(FileHeaderTest, MissingFileCountsMinusOneAndKeepsNothingOfTheFileBefore) {
+    ASSERT_EQ(Read(Start(WithTable(16), 16).image(0, 0, 1, 1).trailer()).result, 1);
+    ASSERT_NE(ctx_->directory.path[0], '\0');
+    FileHeader h = Read(TempPath("absent.gif"));
+    EXPECT_EQ(h.result, 0);
+    EXPECT_EQ(h.imageCount, -1);
+    EXPECT_EQ(ctx_->paletteBytes, 0);
+    EXPECT_EQ(ctx_->directory.path[0], '\0');
+}
+
 TEST_F(FileHeaderTest, FailureLeavesNoPalette) {
     ASSERT_EQ(Read(Start(WithTable(16), 16).trailer()).result, 1);
     ASSERT_EQ(ctx_->paletteBytes, 64);

@@ -96,15 +96,6 @@ Located Finish(HFILE file, int32_t result, int32_t transparentIndex, uint16_t de
     return located;
 }
 
-Located FromStart(const std::string& path, int32_t index) {
-    FileGuard file(_lopen(path.c_str(), kOpenForReading));
-    int32_t transparentIndex = 99;
-    uint16_t delay = 77;
-    FrameControl control;
-    const int32_t result = LocateImage(file.get(), index, &transparentIndex, &delay, &control);
-    return Finish(file.get(), result, transparentIndex, delay, control);
-}
-
 Located Through(FrameDirectory& directory, const std::string& path, int32_t index) {
     FileGuard file(_lopen(path.c_str(), kOpenForReading));
     int32_t transparentIndex = 99;
@@ -113,6 +104,12 @@ Located Through(FrameDirectory& directory, const std::string& path, int32_t inde
     const int32_t result =
         LocateImageFrom(directory, path.c_str(), file.get(), index, &transparentIndex, &delay, &control);
     return Finish(file.get(), result, transparentIndex, delay, control);
+}
+
+// A new directory answers for nothing, so the walk goes from the start.
+Located FromStart(const std::string& path, int32_t index) {
+    FrameDirectory directory;
+    return Through(directory, path, index);
 }
 
 GifBuilder Start() {
@@ -157,7 +154,10 @@ TEST(LocateImageFrom, FindsWhatTheWalkFromTheStartFinds) {
         const std::string path = WriteTemp("walk.gif", c.file);
         FrameDirectory directory;
         int32_t largestLocalTableBits = 0;
-        ASSERT_GE(CountImages(path.c_str(), &largestLocalTableBits, &directory), 0) << c.name;
+        {
+            FileGuard file(_lopen(path.c_str(), kOpenForReading));
+            ASSERT_GE(CountImagesIn(file.get(), path.c_str(), &largestLocalTableBits, &directory), 0) << c.name;
+        }
         EXPECT_LE(directory.count, kMaxCheckpoints) << c.name;
         for (int32_t index : c.indices)
             EXPECT_TRUE(Through(directory, path, index) == FromStart(path, index)) << c.name << ", image " << index;
