@@ -21,7 +21,7 @@ namespace {
 
 // A call's result with the reason it leaves: none after a success.
 int32_t Finish(int32_t result, ReadWriteContext& ctx) {
-    if (result == 1) ctx.failure = quorlan::FailureReason{};
+    if (result == 1) ctx.failure = quorlan::Result{};
     return result;
 }
 

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "context/FailureReason.h"
+#include "context/Result.h"
 #include "context/FileVersion.h"
 #include "context/FrameControl.h"
 #include "context/FrameDirectory.h"
@@ -57,7 +57,7 @@ public:
     // The whole of the small file read last, for the calls that follow.
     quorlan::HeldFile held;
     // Why the last call failed; kReadWriteOk after a success.
-    quorlan::FailureReason failure;
+    quorlan::Result failure;
 };
 
 namespace quorlan {

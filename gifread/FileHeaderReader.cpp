@@ -24,7 +24,7 @@ void ForgetFileHeader(ReadWriteContext& ctx) {
 
 // The count says only that it failed: a file that does not begin with the
 // signature is not a GIF, one that does failed a read or a seek.
-int32_t FailCount(HFILE file, FailureReason& reason) {
+int32_t FailCount(HFILE file, Result& reason) {
     uint8_t signature[gif::kSignatureBytes];
     Step step = _llseek(file, 0, kSeekFromStart) == 0 ? ReadExactly(file, signature, gif::kSignatureBytes)
                                                       : Step::kError;

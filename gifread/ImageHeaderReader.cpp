@@ -8,7 +8,7 @@
 namespace quorlan {
 int32_t ReadImageHeader(FrameDirectory& directory, const char* path, HFILE file, int32_t index, int32_t* width,
                         int32_t* height, uint8_t* table, int32_t* tableBytes, int32_t* left, int32_t* top,
-                        int32_t* transparentIndex, int32_t* delay, FrameControl* control, FailureReason& reason) {
+                        int32_t* transparentIndex, int32_t* delay, FrameControl* control, Result& reason) {
     int32_t foundTransparentIndex = kDefaultTransparentIndex;
     uint16_t foundDelay = kDefaultDelay;
     if (LocateImageFrom(directory, path, file, index, &foundTransparentIndex, &foundDelay, control) < 0)

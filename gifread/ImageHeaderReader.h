@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "context/FailureReason.h"
+#include "context/Result.h"
 #include "context/FrameControl.h"
 #include "context/FrameDirectory.h"
 #include "platform/FileCalls.h"
@@ -29,7 +29,7 @@ constexpr int32_t kDefaultDelay = 5;
 // ends first, with the reason: no such image, or damaged in this one.
 int32_t ReadImageHeader(FrameDirectory& directory, const char* path, HFILE file, int32_t index, int32_t* width,
                         int32_t* height, uint8_t* table, int32_t* tableBytes, int32_t* left, int32_t* top,
-                        int32_t* transparentIndex, int32_t* delay, FrameControl* control, FailureReason& reason);
+                        int32_t* transparentIndex, int32_t* delay, FrameControl* control, Result& reason);
 
 }  // namespace quorlan
 

@@ -93,7 +93,7 @@ struct RowCoding {
 // Fetches, converts, reports and codes every row from the top down. False,
 // with the reason, at a cancel, a conversion the reducer refused or a short
 // write.
-bool CodeRows(const RowCoding& coding, FailureReason& reason) {
+bool CodeRows(const RowCoding& coding, Result& reason) {
     const FrameShape& frame = coding.frame;
     uint8_t* sourceRow = coding.storage.sourceRow.get();
     uint8_t* indexRow = coding.storage.indexRow.get();
@@ -116,7 +116,7 @@ bool CodeRows(const RowCoding& coding, FailureReason& reason) {
 // A later frame goes over the trailer that the previous one left
 // (AppendOverTheTrailerOnly in gifformat/DeliberateBehaviours.h); a file that
 // ends otherwise reads as damaged where that frame, nextImage, would begin.
-bool EndsWithTrailer(HFILE file, int32_t nextImage, FailureReason& reason) {
+bool EndsWithTrailer(HFILE file, int32_t nextImage, Result& reason) {
     uint8_t last = 0;
     const int32_t got = _llseek(file, -1, kSeekFromEnd) == -1 ? 0 : _lread(file, &last, 1);
     if (got < 0) return FailInFile(reason, kReadWriteCannotOpen);

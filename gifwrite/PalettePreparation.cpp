@@ -71,7 +71,7 @@ int32_t FreeDerivedEntry(LogicalPalette& palette, int32_t index) {
 // reason, when the row buffer cannot be taken or the reducer fails; no groups
 // for a picture with pixels is a failure too.
 int32_t DeriveOptimisedPalette(const PaletteRequest& request, LogicalPalette& palette, ReducedMap* map,
-                               FailureReason& reason) {
+                               Result& reason) {
     if (request.workspace == nullptr) return Fail(reason, kReadWriteReducerFailed);
     uint8_t groups[kReducerMaxGroups * kReducerGroupRecordBytes] = {};
     {
@@ -122,7 +122,7 @@ int32_t MapSuppliedPalette(const PaletteRequest& request, LogicalPalette& palett
 // onto them. 0, with the reason, when a buffer cannot be taken or the
 // reducer fails.
 int32_t ReduceTrueColour(const PaletteRequest& request, LogicalPalette& palette, ReducedMap* map,
-                         FailureReason& reason) {
+                         Result& reason) {
     switch (request.paletteMode) {
     case kPaletteOptimised:
         return DeriveOptimisedPalette(request, palette, map, reason);
@@ -147,7 +147,7 @@ void PackTriples(const uint8_t* entries, int32_t tableBytes, uint8_t* triples) {
 // goes to colourMap. 0, with the reason, when a buffer cannot be taken or the
 // reducer fails, before any output.
 int32_t PrepareTable(const PaletteRequest& request, bool trueColour, int32_t tableBytes, uint8_t* triples,
-                     ReducedMap* colourMap, FailureReason& reason) {
+                     ReducedMap* colourMap, Result& reason) {
     // The exports refuse a true-colour picture they cannot reduce.
     if (trueColour && !CanReduce(request.paletteMode, request.suppliedPalette))
         return Fail(reason, kReadWriteInvalidArgument);

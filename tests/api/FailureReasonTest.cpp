@@ -56,7 +56,7 @@ public:
     int32_t Frame(const std::string& path, ProgressObserver* progress = nullptr) {
         return WriteAnimGIFframe(path.c_str(), &source, 1, 0, 0, 10, -1, kPaletteOptimised, nullptr, progress, ctx);
     }
-    const FailureReason& Kept() const { return ctx->failure; }
+    const Result& Kept() const { return ctx->failure; }
 
     std::string good;
     int32_t width = 0, height = 0, count = 0, loop = 0;
