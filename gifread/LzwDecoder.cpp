@@ -414,13 +414,6 @@ int32_t StartDecoding(LzwDecoder& decoder) {
     return 1;
 }
 
-int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
-    const int32_t fromPending = TakePending(destination, count, decoder);
-    if (fromPending == count) return 1;
-    int32_t written = 0;
-    return DecodeFromCodes(destination + fromPending, count - fromPending, decoder, written);
-}
-
 int32_t DecodeAvailablePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
     const int32_t fromPending = TakePending(destination, count, decoder);
     if (fromPending == count) return count;
