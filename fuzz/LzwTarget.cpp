@@ -79,7 +79,7 @@ struct StartedDecoder {
         : file(_lopen(path.c_str(), kOpenForReading)), decoder(new (std::nothrow) LzwDecoder()) {
         Require(file.isOpen() && decoder != nullptr, "the decoder and its file");
         decoder->file = file.get();
-        started = StartDecoding(*decoder);
+        started = StartDecoding(*decoder).ok() ? 1 : 0;
     }
 };
 

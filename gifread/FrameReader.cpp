@@ -140,7 +140,7 @@ Result ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* pr
     std::unique_ptr<LzwDecoder> decoder(new (std::nothrow) LzwDecoder);
     if (!decoder) return Failed(kReadWriteOutOfMemory);
     decoder->file = file.get();
-    if (!StartDecoding(*decoder)) return Damaged(file.get(), ctx.frameNumber);
+    if (!StartDecoding(*decoder).ok()) return Damaged(file.get(), ctx.frameNumber);
 
     const int32_t rowsPerRequest = RowsPerRequest(ctx.width);
     RowBuffers rows;

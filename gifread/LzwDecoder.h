@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "context/Result.h"
 #include "platform/FileCalls.h"
 
 namespace quorlan {
@@ -63,9 +64,10 @@ struct LzwDecoder {
 };
 
 // Reads the minimum code size byte (1 to 8) at the file position and sets up
-// an empty string table. The caller has set file. 1, or 0 when the byte is
-// missing or out of range.
-int32_t StartDecoding(LzwDecoder& decoder);
+// an empty string table. The caller has set file. Done; damaged, at a place
+// the caller gives, when the byte is out of range; or how the file ended or
+// failed first (gifread/FileBytes.h).
+Result StartDecoding(LzwDecoder& decoder);
 
 // Writes up to the next count pixels to destination and returns how many it
 // wrote in order from there: count, or fewer when an end code comes first

@@ -38,7 +38,7 @@ public:
     }
     ~StreamDecoder() { _lclose(decoder_->file); }
 
-    int32_t start() { return StartDecoding(*decoder_); }
+    int32_t start() { return StartDecoding(*decoder_).ok() ? 1 : 0; }
     LzwDecoder& decoder() { return *decoder_; }
 
 private:
