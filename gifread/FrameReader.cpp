@@ -7,8 +7,8 @@
 #include <new>
 
 #include "context/FileVersion.h"
-#include "gifformat/HostRowLayout.h"
 #include "gifformat/BlockRecords.h"
+#include "gifformat/HostRowLayout.h"
 #include "gifread/BlockParsers.h"
 #include "gifread/BlockScanner.h"
 #include "gifread/BlockWalker.h"
@@ -85,10 +85,10 @@ Result ReachImageData(HFILE file, const char* path, ReadWriteContext& ctx, gif::
 
 // Decodes rowsPerRequest rows at a time, then packs and hands over each row
 // in the file's order, asking progress before each; Done when all rows
-// reached the sink. Where the data ends before a row's last pixel (FrameCutShortFails
-// in gifformat/DeliberateBehaviours.h), the rows before it are handed over and
-// its progress is asked before the frame fails, as when each row is decoded
-// after its progress. Every row writes the same leading bytes of the packed
+// reached the sink. Where the data ends before a row's last pixel
+// (FrameCutShortFails in gifformat/DeliberateBehaviours.h), the rows before
+// it are handed over and its progress is asked before the frame fails, as
+// when each row is decoded after its progress. Every row writes the same leading bytes of the packed
 // row, so the bytes after the pixels stay as the zero-filled allocation left
 // them.
 Result DeliverRows(LzwDecoder& decoder, bool interlaced, const RowBuffers& rows, int32_t rowsPerRequest,
