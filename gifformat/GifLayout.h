@@ -69,9 +69,9 @@ inline bool IsSignature(const uint8_t* bytes) {
     return bytes[0] == 'G' && bytes[1] == 'I' && bytes[2] == 'F' && bytes[3] == '8';
 }
 
-// A colour table of 2^(size field + 1) triples.
+// The bits per entry of a colour table from its size field: 2^(field + 1)
+// triples.
 inline int32_t ColourTableBits(uint8_t packed) { return (packed & 7) + 1; }
-inline int32_t ColourTableBytes(uint8_t packed) { return 3 << ColourTableBits(packed); }
 
 inline int32_t LittleEndian16(const uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); }
 

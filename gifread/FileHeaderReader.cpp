@@ -77,7 +77,7 @@ Result ReadFileHeaderFrom(HFILE file, const char* path, int32_t* width, int32_t*
     // One type for every colour table of the file (OneTypeForEveryFrame in
     // gifformat/DeliberateBehaviours.h); a file without any colour table
     // keeps the size field's type.
-    const int32_t tableBits = std::max(TableBitsOfBytes(tableBytes), largestLocalTableBits);
+    const int32_t tableBits = std::max(screen.hasGlobalTable ? screen.tableBits : 0, largestLocalTableBits);
     if (tableBits > 0) ctx.imageType = ImageTypeForTableBits(tableBits);
     ctx.paletteBytes = TriplesToEntries(table, tableBytes, ctx.palette);
     // The count built the directory for this open file, so the directory's
