@@ -1,4 +1,5 @@
-// `quorlan create OUT.gif FRAME.png...`: an animated GIF from PNG frames.
+// `quorlan create OUT.gif FRAME...`: an animated GIF from PNG and JPEG
+// frames.
 #ifndef QUORLAN_CLI_COMMANDS_CREATECOMMAND_H
 #define QUORLAN_CLI_COMMANDS_CREATECOMMAND_H
 
