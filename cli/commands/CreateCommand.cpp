@@ -6,6 +6,7 @@
 
 #include "cli/animate/AnimationBuilder.h"
 #include "cli/animate/PaletteFile.h"
+#include "cli/picture/FrameFolder.h"
 #include "cli/picture/FrameSizes.h"
 #include "cli/picture/PictureReader.h"
 #include "cli/support/CliError.h"
@@ -77,7 +78,7 @@ std::vector<std::string> Inputs(const CreateOptions& options) {
 
 void RunCreate(const CreateOptions& options, std::ostream& out) {
     RequireSafeOutput(options.output, Inputs(options), options.force);
-    const std::vector<std::string>& frameFiles = options.frames;
+    const std::vector<std::string> frameFiles = ExpandFrameFolders(options.frames);
     CheckFrameSizes(frameFiles, options.maxPixels);
     AnimationSettings settings;
     settings.delays = FrameDelays(options, frameFiles.size());

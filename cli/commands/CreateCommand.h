@@ -1,5 +1,5 @@
 // `quorlan create OUT.gif FRAME...`: an animated GIF from PNG and JPEG
-// frames.
+// frames, or from the files in a folder.
 #ifndef QUORLAN_CLI_COMMANDS_CREATECOMMAND_H
 #define QUORLAN_CLI_COMMANDS_CREATECOMMAND_H
 
@@ -13,7 +13,7 @@ namespace quorlan::cli {
 
 struct CreateOptions {
     std::string output;
-    std::vector<std::string> frames;
+    std::vector<std::string> frames;  // files, or folders of them
     int32_t delay = 10;             // every frame, in hundredths of a second
     std::vector<int32_t> delays;    // one per frame, instead of delay
     int32_t loop = 0;               // 0: forever
