@@ -12,6 +12,8 @@
 #include "cli/support/CliError.h"
 #include "cli/support/Counting.h"
 #include "cli/support/OutputGuard.h"
+#include "cli/support/StandardOutput.h"
+#include "cli/support/StandardStream.h"
 
 namespace quorlan::cli {
 namespace {
@@ -67,6 +69,13 @@ std::vector<int32_t> FrameDelays(const CreateOptions& options, size_t frameCount
     return options.delays;
 }
 
+// Standard input is read once, so it can give one frame only.
+void RequireOneStandardInput(const std::vector<std::string>& frames) {
+    if (std::count_if(frames.begin(), frames.end(), IsStandardStream) > 1) {
+        throw UsageError("standard input (-) can be only one of the frames");
+    }
+}
+
 // The files create reads, which it must never write over.
 std::vector<std::string> Inputs(const CreateOptions& options) {
     std::vector<std::string> inputs = options.frames;
@@ -78,6 +87,7 @@ std::vector<std::string> Inputs(const CreateOptions& options) {
 
 void RunCreate(const CreateOptions& options, std::ostream& out) {
     RequireSafeOutput(options.output, Inputs(options), options.force);
+    RequireOneStandardInput(options.frames);
     const std::vector<std::string> frameFiles = ExpandFrameFolders(options.frames);
     CheckFrameSizes(frameFiles, options.maxPixels);
     AnimationSettings settings;
@@ -94,6 +104,13 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
     const FrameFeed frames{[&](size_t i) { return frameFiles[i]; },
                            [&](size_t i) { return ReadPicture(frameFiles[i]); }};
     ProgressBar progress(ProgressStream(options.quiet), "create");
+    if (IsStandardStream(options.output)) {
+        // Standard output carries the GIF alone, so no summary follows it.
+        const TemporaryFile staging = StandardOutputStaging();
+        WriteAnimation(staging.Path(), "standard output", frames, settings, progress);
+        CopyToStandardOutput(staging, out);
+        return;
+    }
     BuildAnimation(options.output, frames, settings, progress);
     out << options.output << ": " << CountOf(static_cast<int64_t>(frameFiles.size()), "frame") << ", "
         << std::filesystem::file_size(options.output) << " bytes\n";

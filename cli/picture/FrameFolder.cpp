@@ -6,6 +6,7 @@
 
 #include "cli/picture/NaturalOrder.h"
 #include "cli/support/CliError.h"
+#include "cli/support/StandardStream.h"
 
 namespace quorlan::cli {
 namespace {
@@ -41,7 +42,7 @@ std::vector<std::string> ExpandFrameFolders(const std::vector<std::string>& fram
     std::vector<std::string> expanded;
     for (const std::string& frame : frames) {
         std::error_code error;
-        if (!std::filesystem::is_directory(frame, error)) {
+        if (IsStandardStream(frame) || !std::filesystem::is_directory(frame, error)) {
             expanded.push_back(frame);
             continue;
         }
