@@ -76,8 +76,8 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
     create->add_option("FRAME", options.frames,
                        "PNG or JPEG frames, in display order; a folder gives its .png, .jpg and .jpeg files "
                        "in natural name order (frame2 before frame10), and - one frame from standard input. All "
-                       "must share one image type: true colour (RGB, RGBA, greyscale, any JPEG), or indexed of "
-                       "one depth. The first sets the screen size; none may be wider")
+                       "must share one image type: true colour (RGB, RGBA, greyscale, JPEG), or indexed of one "
+                       "depth. The first sets the screen size; none may be wider")
         ->required();
     CLI::Option* delay = create->add_option("--delay", options.delay, "Delay of every frame in hundredths of a second")
                              ->check(CLI::Range(0, 65535))

@@ -1,6 +1,5 @@
 #include "cli/picture/PictureReader.h"
 
-#include <algorithm>
 #include <fstream>
 
 #include "cli/picture/JpegReader.h"
@@ -18,8 +17,11 @@ constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A
 constexpr unsigned char kJpegSignature[] = {0xFF, 0xD8, 0xFF};
 
 bool StartsWith(const std::string& start, const unsigned char* signature, size_t length) {
-    return start.size() >= length && std::equal(signature, signature + length, start.begin(),
-                                                 [](unsigned char s, char c) { return s == static_cast<unsigned char>(c); });
+    if (start.size() < length) return false;
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(start[i]) != signature[i]) return false;
+    }
+    return true;
 }
 
 FileFormat KindOf(const std::string& path) {

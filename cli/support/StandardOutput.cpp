@@ -16,13 +16,15 @@ TemporaryFile StandardOutputStaging() {
 
 void CopyToStandardOutput(const TemporaryFile& staging, std::ostream& out) {
     std::ifstream in(staging.Path(), std::ios::binary);
-    if (!in) throw FileError(staging.Destination(), std::string("cannot be read back (") + std::strerror(errno) + ")");
+    if (!in) {
+        throw FileError(staging.Destination(), std::string("cannot be read back (") + std::strerror(errno) + ")");
+    }
     errno = 0;
     out << in.rdbuf();
     out.flush();
     if (!out) {
-        throw FileError("standard output",
-                        std::string("cannot be written (") + (errno != 0 ? std::strerror(errno) : "write failed") + ")");
+        const std::string reason = errno != 0 ? std::strerror(errno) : "the write failed";
+        throw FileError("standard output", "cannot be written (" + reason + ")");
     }
 }
 

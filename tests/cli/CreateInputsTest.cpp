@@ -32,12 +32,15 @@ FrameFile MakeJpegFrame(const std::string& name, const JpegRecipe& recipe, int s
     return frame;
 }
 
+std::vector<uint8_t> Flat(Colour colour) {
+    std::vector<uint8_t> rgb;
+    for (uint32_t i = 0; i < kWidth * kHeight; ++i) rgb.insert(rgb.end(), {colour.red, colour.green, colour.blue});
+    return rgb;
+}
+
 // A JPEG of one colour, which comes back almost exactly.
-FrameFile MakeFlatJpeg(const std::string& name, Colour colour) {
-    FrameFile frame{TempPath(name), kWidth, kHeight, {}, {}, {}};
-    for (uint32_t i = 0; i < kWidth * kHeight; ++i) frame.rgb.insert(frame.rgb.end(), {colour.red, colour.green, colour.blue});
-    WriteJpeg(frame.path, kWidth, kHeight, JpegRecipe{}, frame.rgb);
-    return frame;
+void MakeFlatJpeg(const std::string& name, Colour colour) {
+    WriteJpeg(TempPath(name), kWidth, kHeight, JpegRecipe{}, Flat(colour));
 }
 
 FrameFile MakePngFrame(const std::string& name, int shift) {
@@ -46,11 +49,8 @@ FrameFile MakePngFrame(const std::string& name, int shift) {
     return frame;
 }
 
-FrameFile MakeFlatPng(const std::string& name, Colour colour) {
-    FrameFile frame{TempPath(name), kWidth, kHeight, {}, {}, {}};
-    for (uint32_t i = 0; i < kWidth * kHeight; ++i) frame.rgb.insert(frame.rgb.end(), {colour.red, colour.green, colour.blue});
-    WriteSamplesPng(frame.path, kWidth, kHeight, 3, frame.rgb);
-    return frame;
+void MakeFlatPng(const std::string& name, Colour colour) {
+    WriteSamplesPng(TempPath(name), kWidth, kHeight, 3, Flat(colour));
 }
 
 std::vector<std::string> Create(const std::string& out, const std::vector<std::string>& frames) {
@@ -114,9 +114,8 @@ TEST(CreateInputsTest, AFolderGivesItsFramesInNaturalNameOrder) {
     const Colour expected[] = {red, green, blue, yellow};
     ASSERT_EQ(gif.frames.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
-        std::vector<uint8_t> rgb;
-        for (uint32_t p = 0; p < kWidth * kHeight; ++p) rgb.insert(rgb.end(), {expected[i].red, expected[i].green, expected[i].blue});
-        EXPECT_LT(ErrorOf(gif.frames[i].indices, PaletteOf(gif, gif.frames[i]), rgb).largest, 8) << "frame " << i;
+        EXPECT_LT(ErrorOf(gif.frames[i].indices, PaletteOf(gif, gif.frames[i]), Flat(expected[i])).largest, 8)
+            << "frame " << i;
     }
 }
 
@@ -158,6 +157,18 @@ TEST(CreateInputsTest, StandardOutputAndInputCarryTheSameBytesAsFiles) {
     EXPECT_TRUE(ReadBytes(fromInput) == expected);
 }
 
+// Every command reads "-" as it reads any input that comes once.
+TEST(CreateInputsTest, InfoReadsAGifFromStandardInput) {
+    const std::string gif = TempPath("for-info.gif");
+    ASSERT_EQ(RunQuorlan({"create", gif, MakePngFrame("for-info.png", 0).path}).status, 0);
+    const QuorlanResult fromFile = RunQuorlan({"info", gif, "--json"});
+    StandardStreams streams;
+    streams.input = ReadBytes(gif);
+    const QuorlanResult fromInput = RunQuorlanWith({"info", "-", "--json"}, streams);
+    ASSERT_EQ(fromInput.status, 0) << fromInput.err;
+    EXPECT_EQ(Replace(fromInput.out, "\"-\"", "\"" + gif + "\""), fromFile.out);
+}
+
 TEST(CreateInputsTest, AFailedRunWritesNothingToStandardOutputAndLeavesNoTemporary) {
     const FrameFile png = MakeRgbFrame("before-damage.png", kWidth, kHeight, 0);
     const FrameFile jpeg = MakeJpegFrame("to-damage.jpg", JpegRecipe{}, 0);
@@ -174,6 +185,15 @@ TEST(CreateInputsTest, AFailedRunWritesNothingToStandardOutputAndLeavesNoTempora
     EXPECT_EQ(NamesIn(temporaries), std::vector<std::string>{});
 }
 
+TEST(CreateInputsTest, AFullStandardOutputIsAFailure) {
+    const FrameFile png = MakePngFrame("for-full.png", 0);
+    StandardStreams streams;
+    streams.outputFile = "/dev/full";
+    const QuorlanResult run = RunQuorlanWith({"create", "-", png.path}, streams);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quorlan: standard output: cannot be written (No space left on device)\n");
+}
+
 TEST(CreateInputsTest, EachFailureSaysWhatIsWrongInOneLine) {
     const std::string d = TempPath("inputs");
     std::filesystem::create_directories(d + "/empty");
@@ -183,29 +203,33 @@ TEST(CreateInputsTest, EachFailureSaysWhatIsWrongInOneLine) {
     MakeRgbFrame("inputs/narrow.png", 10, kHeight, 0);
     const FrameFile jpeg = MakeJpegFrame("inputs/frame.jpg", JpegRecipe{}, 0);
     WriteBytes(d + "/cut.jpg", Cut(jpeg.path, 100));
-    WriteJpeg(d + "/cmyk.jpg", 8, 8, JpegRecipe{JpegColours::Cmyk, false, false, 90}, std::vector<uint8_t>(8 * 8 * 4, 9));
+    WriteJpeg(d + "/cmyk.jpg", 8, 8, JpegRecipe{JpegColours::Cmyk, false, false, 90},
+              std::vector<uint8_t>(8 * 8 * 4, 9));
     const std::map<std::string, Bytes> before = Snapshot(d);
+    const std::string kNoFrames = "is a folder without PNG or JPEG files (.png, .jpg, .jpeg)";
 
     const struct {
         std::vector<std::string> arguments;  // "{D}" stands for the test's folder
         int status;
         std::string problem;  // what follows "quorlan: " on the one line
     } cases[] = {
-        {{"create", "{D}/out.gif", "{D}/frame.jpg", "{D}/cut.jpg"}, 1, "{D}/cut.jpg: unreadable JPEG (Premature end of JPEG file)"},
+        {{"create", "{D}/out.gif", "{D}/frame.jpg", "{D}/cut.jpg"},
+         1, "{D}/cut.jpg: unreadable JPEG (Premature end of JPEG file)"},
         {{"create", "{D}/out.gif", "{D}/cmyk.jpg"},
          1, "{D}/cmyk.jpg: is a CMYK JPEG; only colour (RGB) and greyscale JPEGs can be frames"},
         {{"create", "{D}/out.gif", "{D}/frame.jpg", "--max-pixels", "599"},
          1, "{D}/frame.jpg: 30 x 20 pixels is more than the limit of 599 pixels (--max-pixels)"},
         {{"create", "{D}/out.gif", "{D}/narrow.png", "{D}/frame.jpg"},
-         1, "{D}/frame.jpg: 30 pixels wide, wider than the first frame ({D}/narrow.png, 10), which sets the screen size"},
+         1,
+         "{D}/frame.jpg: 30 pixels wide, wider than the first frame ({D}/narrow.png, 10), which sets the screen "
+         "size"},
         {{"create", "{D}/out.gif", "{D}/indexed.png", "{D}/frame.jpg"},
          1,
          "{D}/frame.jpg: all frames must share one image type, but this one is true colour and the first "
          "({D}/indexed.png) is 16 colours (4-bit indexed)"},
-        {{"create", "{D}/out.gif", "{D}/empty"}, 1, "{D}/empty: is a folder without PNG or JPEG files (.png, .jpg, .jpeg)"},
-        {{"create", "{D}/out.gif", "{D}/others"}, 1, "{D}/others: is a folder without PNG or JPEG files (.png, .jpg, .jpeg)"},
-        {{"create", "{D}/out.gif", "{D}/frame.jpg", "{D}/others", "--delays", "5,5"},
-         1, "{D}/others: is a folder without PNG or JPEG files (.png, .jpg, .jpeg)"},
+        {{"create", "{D}/out.gif", "{D}/empty"}, 1, "{D}/empty: " + kNoFrames},
+        {{"create", "{D}/out.gif", "{D}/others"}, 1, "{D}/others: " + kNoFrames},
+        {{"create", "{D}/out.gif", "{D}/frame.jpg", "{D}/others", "--delays", "5,5"}, 1, "{D}/others: " + kNoFrames},
         {{"create", "{D}/out.gif", "-", "-"}, 2, "standard input (-) can be only one of the frames"},
         {{"create", "{D}/out.gif", "-"}, 1, "-: not a PNG or JPEG file"},  // nothing came in
     };

@@ -68,7 +68,8 @@ TEST(FrameFolderTest, RefusesAFolderWithoutFrames) {
             ExpandFrameFolders({folder});
             ADD_FAILURE() << folder << " gave frames";
         } catch (const CliError& error) {
-            EXPECT_EQ(std::string(error.what()), folder + ": is a folder without PNG or JPEG files (.png, .jpg, .jpeg)");
+            EXPECT_EQ(std::string(error.what()),
+                      folder + ": is a folder without PNG or JPEG files (.png, .jpg, .jpeg)");
         }
     }
 }

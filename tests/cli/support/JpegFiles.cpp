@@ -11,7 +11,8 @@
 namespace quorlan::testing {
 namespace {
 
-// libjpeg's most precise setting for the coefficients' refinement.
+// The most low bits that libjpeg lets a first AC scan leave to later scans,
+// each of which refines one bit.
 constexpr int kMaxSuccessiveBits = 10;
 
 void SetColours(jpeg_compress_struct& jpeg, const JpegRecipe& recipe) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
@@ -34,9 +35,10 @@ QuorlanResult RunQuorlanWith(const std::vector<std::string>& arguments, const St
     std::vector<char*> pointers;
     for (std::string& argument : argv) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
-    static int runs = 0;
-    const std::string outPath = TempPath("streams-" + std::to_string(runs) + ".out");
-    const std::string errPath = TempPath("streams-" + std::to_string(runs++) + ".err");
+    static std::atomic<int> runs{0};
+    const std::string run = std::to_string(runs++);
+    const std::string outPath = TempPath("streams-" + run + ".out");
+    const std::string errPath = TempPath("streams-" + run + ".err");
 
     int pipeEnds[2] = {-1, -1};
     int terminal = -1, program = -1;
@@ -45,7 +47,8 @@ QuorlanResult RunQuorlanWith(const std::vector<std::string>& arguments, const St
     if (pid == 0) {
         close(pipeEnds[1]);
         close(terminal);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string& outFile = streams.outputFile.empty() ? outPath : streams.outputFile;
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(streams.inputTerminal ? program : pipeEnds[0], STDIN_FILENO);
         dup2(streams.outputTerminal ? program : out, STDOUT_FILENO);
@@ -77,7 +80,8 @@ QuorlanResult RunQuorlanWith(const std::vector<std::string>& arguments, const St
     std::signal(SIGPIPE, previous);
     const Bytes out = ReadBytes(outPath);
     const Bytes err = ReadBytes(errPath);
-    return QuorlanResult{StatusOf(waitStatus), std::string(out.begin(), out.end()), std::string(err.begin(), err.end())};
+    return QuorlanResult{StatusOf(waitStatus), std::string(out.begin(), out.end()),
+                         std::string(err.begin(), err.end())};
 }
 
 }  // namespace quorlan::testing

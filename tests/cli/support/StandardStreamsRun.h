@@ -15,6 +15,7 @@ struct StandardStreams {
     Bytes input;                  // written into a pipe that is standard input, then closed
     bool inputTerminal = false;   // standard input is a terminal instead
     bool outputTerminal = false;  // standard output is a terminal; `out` then stays empty
+    std::string outputFile;       // standard output goes to this file (such as /dev/full); `out` stays empty
     std::string temporaryFolder;  // TMPDIR, when not empty
 };
 
