@@ -112,8 +112,8 @@ std::vector<size_t> StatisticsSample(size_t frameCount, size_t pixelsPerFrame, s
     return sample;
 }
 
-void BuildAnimation(const std::string& outputPath, const FrameFeed& frames, const AnimationSettings& settings,
-                    ProgressBar& progress) {
+void WriteAnimation(const std::string& writePath, const std::string& outputName, const FrameFeed& frames,
+                    const AnimationSettings& settings, ProgressBar& progress) {
     const size_t count = settings.delays.size();
     FrameLoader loader(frames, settings);
     const Picture first = loader.Load(0);
@@ -133,8 +133,7 @@ void BuildAnimation(const std::string& outputPath, const FrameFeed& frames, cons
 
     QuantisedFrame current = reducer.Reduce(first);
     const int32_t screenWidth = current.screenWidth, screenHeight = current.screenHeight;
-    TemporaryFile output(outputPath);
-    GifWriter writer(output.Path(), outputPath);
+    GifWriter writer(writePath, outputName);
     writer.WriteHeader(IndexedPicture(reducer.Bits(), reducer.GlobalPalette(), screenWidth, screenHeight,
                                       std::vector<uint8_t>(static_cast<size_t>(screenWidth) * screenHeight, 0)),
                        settings.loopCount);
@@ -160,6 +159,12 @@ void BuildAnimation(const std::string& outputPath, const FrameFeed& frames, cons
     }
     StopIfInterrupted();
     progress.Finish();
+}
+
+void BuildAnimation(const std::string& outputPath, const FrameFeed& frames, const AnimationSettings& settings,
+                    ProgressBar& progress) {
+    TemporaryFile output(outputPath);
+    WriteAnimation(output.Path(), outputPath, frames, settings, progress);
     output.Commit();
 }
 

@@ -37,9 +37,15 @@ struct FrameFeed {
 // so that at most about maxPixels pixels are read.
 std::vector<size_t> StatisticsSample(size_t frameCount, size_t pixelsPerFrame, size_t maxPixels);
 
-// Writes settings.delays.size() frames, at least one. The first picture sets the screen
+// Writes settings.delays.size() frames, at least one, into the file at
+// writePath, named outputName in messages. The first picture sets the screen
 // size and the image type; a later one of another type, or wider, is
-// refused. Throws a CliError, or Interrupted, and then leaves any existing
+// refused. Throws a CliError, or Interrupted.
+void WriteAnimation(const std::string& writePath, const std::string& outputName, const FrameFeed& frames,
+                    const AnimationSettings& settings, ProgressBar& progress);
+
+// WriteAnimation into a temporary file beside the output that replaces it
+// only when every frame has been written: a failure leaves any existing
 // output as it was.
 void BuildAnimation(const std::string& outputPath, const FrameFeed& frames, const AnimationSettings& settings,
                     ProgressBar& progress);

@@ -67,14 +67,17 @@ CLI::App* AddExtract(CLI::App& app, ExtractOptions& options) {
 }
 
 CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
-    CLI::App* create = app.add_subcommand("create", "Build an animated GIF from PNG frames");
+    CLI::App* create = app.add_subcommand("create", "Build an animated GIF from PNG and JPEG frames");
     create->add_option("OUT", options.output,
                        "The GIF file to write, ending in .gif; replaced only when all went well, and never "
-                       "when it is one of the inputs")
+                       "when it is one of the inputs. - writes it to standard output (not a terminal) once it "
+                       "is finished")
         ->required();
     create->add_option("FRAME", options.frames,
-                       "PNG frames, in display order. All must share one image type: true colour (RGB, RGBA, "
-                       "greyscale), or indexed of one depth. The first sets the screen size; none may be wider")
+                       "PNG or JPEG frames, in display order; a folder gives its .png, .jpg and .jpeg files "
+                       "in natural name order (frame2 before frame10), and - one frame from standard input. All "
+                       "must share one image type: true colour (RGB, RGBA, greyscale, JPEG), or indexed of one "
+                       "depth. The first sets the screen size; none may be wider")
         ->required();
     CLI::Option* delay = create->add_option("--delay", options.delay, "Delay of every frame in hundredths of a second")
                              ->check(CLI::Range(0, 65535))

@@ -6,11 +6,14 @@
 
 #include "cli/animate/AnimationBuilder.h"
 #include "cli/animate/PaletteFile.h"
-#include "cli/png/FrameSizeCheck.h"
-#include "cli/png/PngReader.h"
+#include "cli/picture/FrameFolder.h"
+#include "cli/picture/FrameSizes.h"
+#include "cli/picture/PictureReader.h"
 #include "cli/support/CliError.h"
 #include "cli/support/Counting.h"
 #include "cli/support/OutputGuard.h"
+#include "cli/support/StandardOutput.h"
+#include "cli/support/StandardStream.h"
 
 namespace quorlan::cli {
 namespace {
@@ -57,13 +60,20 @@ void ChooseTransparent(const std::string& transparent, ReductionSettings& reduct
     reduction.transparentIndex = std::stoi(transparent);
 }
 
-std::vector<int32_t> FrameDelays(const CreateOptions& options) {
-    if (options.delays.empty()) return std::vector<int32_t>(options.frames.size(), options.delay);
-    if (options.delays.size() != options.frames.size()) {
+std::vector<int32_t> FrameDelays(const CreateOptions& options, size_t frameCount) {
+    if (options.delays.empty()) return std::vector<int32_t>(frameCount, options.delay);
+    if (options.delays.size() != frameCount) {
         throw UsageError("--delays: " + CountOf(static_cast<int64_t>(options.delays.size()), "delay") + " for " +
-                         CountOf(static_cast<int64_t>(options.frames.size()), "frame") + "; give one per frame");
+                         CountOf(static_cast<int64_t>(frameCount), "frame") + "; give one per frame");
     }
     return options.delays;
+}
+
+// Standard input is read once, so it can give one frame only.
+void RequireOneStandardInput(const std::vector<std::string>& frames) {
+    if (std::count_if(frames.begin(), frames.end(), IsStandardStream) > 1) {
+        throw UsageError("standard input (-) can be only one of the frames");
+    }
 }
 
 // The files create reads, which it must never write over.
@@ -77,9 +87,11 @@ std::vector<std::string> Inputs(const CreateOptions& options) {
 
 void RunCreate(const CreateOptions& options, std::ostream& out) {
     RequireSafeOutput(options.output, Inputs(options), options.force);
-    CheckFrameSizes(options.frames, options.maxPixels);
+    RequireOneStandardInput(options.frames);
+    const std::vector<std::string> frameFiles = ExpandFrameFolders(options.frames);
+    CheckFrameSizes(frameFiles, options.maxPixels);
     AnimationSettings settings;
-    settings.delays = FrameDelays(options);
+    settings.delays = FrameDelays(options, frameFiles.size());
     if (!options.noLoop) settings.loopCount = options.loop;
     ChoosePalette(options.palette, settings.reduction);
     settings.reduction.localPalettes = options.localPalettes;
@@ -89,11 +101,18 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
     settings.reduction.top = options.position[1];
     settings.optimise = !options.noOptimise;
 
-    const FrameFeed frames{[&](size_t i) { return options.frames[i]; },
-                           [&](size_t i) { return ReadPng(options.frames[i]); }};
+    const FrameFeed frames{[&](size_t i) { return frameFiles[i]; },
+                           [&](size_t i) { return ReadPicture(frameFiles[i]); }};
     ProgressBar progress(ProgressStream(options.quiet), "create");
+    if (IsStandardStream(options.output)) {
+        // Standard output carries the GIF alone, so no summary follows it.
+        const TemporaryFile staging = StandardOutputStaging();
+        WriteAnimation(staging.Path(), "standard output", frames, settings, progress);
+        CopyToStandardOutput(staging, out);
+        return;
+    }
     BuildAnimation(options.output, frames, settings, progress);
-    out << options.output << ": " << CountOf(static_cast<int64_t>(options.frames.size()), "frame") << ", "
+    out << options.output << ": " << CountOf(static_cast<int64_t>(frameFiles.size()), "frame") << ", "
         << std::filesystem::file_size(options.output) << " bytes\n";
 }
 

@@ -1,4 +1,6 @@
-// `quorlan create OUT.gif FRAME.png...`: an animated GIF from PNG frames.
+// `quorlan create OUT.gif FRAME...`: an animated GIF from PNG and JPEG
+// frames, from the files in a folder, or from standard input; OUT may be
+// standard output.
 #ifndef QUORLAN_CLI_COMMANDS_CREATECOMMAND_H
 #define QUORLAN_CLI_COMMANDS_CREATECOMMAND_H
 
@@ -11,8 +13,8 @@
 namespace quorlan::cli {
 
 struct CreateOptions {
-    std::string output;
-    std::vector<std::string> frames;
+    std::string output;                // "-": standard output
+    std::vector<std::string> frames;   // files, folders of them, or "-" for standard input
     int32_t delay = 10;             // every frame, in hundredths of a second
     std::vector<int32_t> delays;    // one per frame, instead of delay
     int32_t loop = 0;               // 0: forever

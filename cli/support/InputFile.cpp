@@ -13,6 +13,8 @@
 
 #include "cli/support/CliError.h"
 #include "cli/support/Interrupt.h"
+#include "cli/support/StandardStream.h"
+#include "cli/support/SystemTemporaryFolder.h"
 #include "cli/support/TemporaryFile.h"
 
 namespace quorlan::cli {
@@ -29,10 +31,7 @@ struct Descriptor {
 // Everything the input gives, into a temporary file (never committed) in
 // the system's temporary folder.
 TemporaryFile CopyOf(const std::string& path, int from) {
-    std::error_code error;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    if (error) folder = "/tmp";
-    TemporaryFile copy((folder / "quorlan-input").string());
+    TemporaryFile copy((std::filesystem::path(SystemTemporaryFolder()) / "quorlan-input").string());
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> to(std::fopen(copy.Path().c_str(), "wb"), std::fclose);
     if (to == nullptr) throw FileError(path, "cannot be copied to read it " + Reason());
     char buffer[65536];
@@ -57,6 +56,12 @@ std::string InputSource(const std::string& path) {
     if (copied != copies.end()) return copied->second.Path();
 
     InputWait wait;
+    if (IsStandardStream(path)) {
+        if (isatty(STDIN_FILENO) != 0) {
+            throw UsageError("standard input (-) is a terminal; pipe the file into it, or give its name");
+        }
+        return copies.emplace(path, CopyOf(path, STDIN_FILENO)).first->second.Path();
+    }
     const Descriptor input{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (input.fd < 0) throw FileError(path, "cannot open " + Reason());
     struct stat status {};

@@ -1,5 +1,7 @@
 #include "cli/support/OutputGuard.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -7,6 +9,7 @@
 
 #include "cli/support/CliError.h"
 #include "cli/support/Interrupt.h"
+#include "cli/support/StandardStream.h"
 
 namespace quorlan::cli {
 namespace {
@@ -30,6 +33,13 @@ bool StartsLikeAGif(const std::string& path) {
 }  // namespace
 
 void RequireSafeOutput(const std::string& output, const std::vector<std::string>& inputs, bool force) {
+    if (IsStandardStream(output)) {
+        if (isatty(STDOUT_FILENO) != 0) {
+            throw UsageError("standard output (-) is a terminal; redirect it to a file or a pipe, or give the GIF "
+                             "a file name");
+        }
+        return;
+    }
     if (!EndsInGif(output)) {
         throw UsageError("the output '" + output +
                          "' does not end in .gif; give the GIF to write first, then the frames "

@@ -40,7 +40,7 @@ TEST(ErrorsTest, EachFailureSaysWhatIsWrongAndLeavesEveryFileAsItWas) {
     const FailingRun cases[] = {
         {{"create", "{D}/out.gif", "{D}/a.png", "{D}/missing.png"},
          1, "{D}/missing.png: cannot open (No such file or directory)"},
-        {{"create", "{D}/out.gif", "{D}/notes.txt"}, 1, "{D}/notes.txt: not a PNG file"},
+        {{"create", "{D}/out.gif", "{D}/notes.txt"}, 1, "{D}/notes.txt: not a PNG or JPEG file"},
         {{"create", "{D}/out.gif", "{D}/a.png", "{D}/rgb.png"},
          1,
          "{D}/rgb.png: all frames must share one image type, but this one is true colour and the first "
