@@ -1,6 +1,7 @@
 #include "cli/png/RgbaPngQueue.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "cli/png/RgbaPngWriter.h"
 
@@ -16,7 +17,13 @@ constexpr unsigned kMaxWorkers = 8;
 
 RgbaPngQueue::RgbaPngQueue() {
     const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
-    for (unsigned k = 0; k < workers; ++k) workers_.emplace_back([this] { Work(); });
+    for (unsigned k = 0; k < workers; ++k) {
+        try {
+            workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            break;  // fewer workers; with none, Write writes each screen itself
+        }
+    }
 }
 
 RgbaPngQueue::~RgbaPngQueue() {
@@ -37,7 +44,7 @@ void RgbaPngQueue::Write(const std::string& path, const std::string& displayName
                          const std::vector<uint8_t>& rgba) {
     std::unique_lock<std::mutex> held(lock_);
     ThrowAnyFailure();
-    if (rgba.size() > kMaxHeldBytes) {
+    if (workers_.empty() || rgba.size() > kMaxHeldBytes) {
         changed_.wait(held, [&] { return heldBytes_ == 0 || failure_; });
         ThrowAnyFailure();
         held.unlock();

@@ -25,8 +25,9 @@ public:
 
     // Copies the screen (4 bytes a pixel) and writes it to the path later,
     // waiting first while the copies held would pass their bound; a screen
-    // above the bound alone is written at once, uncopied. Throws the CliError
-    // of the first screen that could not be written, if any was.
+    // above the bound alone, or any when no thread could be started, is
+    // written at once, uncopied. Throws the CliError of the first screen that
+    // could not be written, if any was.
     void Write(const std::string& path, const std::string& displayName, int32_t width, int32_t height,
                const std::vector<uint8_t>& rgba);
     // Waits until every screen is written; throws as Write does.
