@@ -7,7 +7,7 @@
 #include <iterator>
 #include <memory>
 
-#include "cli/png/RgbaPngQueue.h"
+#include "cli/png/PngQueue.h"
 #include "cli/png/RgbaPngWriter.h"
 #include "cli/support/CliError.h"
 #include "tests/cli/support/PngFiles.h"
@@ -175,11 +175,11 @@ TEST(PngWriterTest, QueueWritesEachScreenToItsOwnFile) {
     const int32_t width = 97, height = 61;
     std::vector<std::vector<uint8_t>> screens;
     {
-        RgbaPngQueue queue;
+        PngQueue queue;
         for (int k = 0; k < 40; ++k) {
             screens.push_back(Screen(width, height, k));
             const std::string path = TempPath("queued-" + std::to_string(k) + ".png");
-            queue.Write(path, path, width, height, screens.back());
+            queue.WriteRgba(path, path, width, height, screens.back());
         }
         queue.Finish();
     }
@@ -188,11 +188,32 @@ TEST(PngWriterTest, QueueWritesEachScreenToItsOwnFile) {
     }
 }
 
+TEST(PngWriterTest, QueueWritesIndexedFramesAsWriteIndexedPngDoes) {
+    const Palette two{{9, 9, 9}, {200, 100, 0}};
+    const std::vector<uint8_t> indices{0, 1, 1, 0, 1, 1, 1, 0};
+    {
+        PngQueue queue;
+        for (int k = 0; k < 20; ++k) {
+            const std::string path = TempPath("queued-indexed-" + std::to_string(k) + ".png");
+            queue.WriteIndexed(path, path, Packed(k % 2 == 0 ? 1 : 4, 4, indices, two),
+                               k % 3 == 0 ? std::optional<uint8_t>(1) : std::nullopt);
+        }
+        queue.Finish();
+    }
+    for (int k = 0; k < 20; ++k) {
+        const IndexedPng png = quorlan::testing::ReadIndexedPng(TempPath("queued-indexed-" + std::to_string(k) + ".png"));
+        EXPECT_EQ(png.bitDepth, k % 2 == 0 ? 1 : 4) << k;
+        EXPECT_EQ(png.indices, indices) << k;
+        EXPECT_EQ(png.palette, AsColours(two)) << k;
+        EXPECT_EQ(png.hasTransparency, k % 3 == 0) << k;
+    }
+}
+
 TEST(PngWriterTest, QueueReportsAScreenItCannotWriteByItsDisplayName) {
     const std::vector<uint8_t> rgba = Screen(8, 8, 0);
-    auto queue = std::make_unique<RgbaPngQueue>();
-    queue->Write(TempPath("queued-fine.png"), "fine.png", 8, 8, rgba);
-    queue->Write(TempPath("no-such-folder/.frame.png.XXXXXX"), "frame.png", 8, 8, rgba);
+    auto queue = std::make_unique<PngQueue>();
+    queue->WriteRgba(TempPath("queued-fine.png"), "fine.png", 8, 8, rgba);
+    queue->WriteRgba(TempPath("no-such-folder/.frame.png.XXXXXX"), "frame.png", 8, 8, rgba);
     const std::string expected = "frame.png: cannot write (No such file or directory)";
     try {
         queue->Finish();
@@ -202,7 +223,7 @@ TEST(PngWriterTest, QueueReportsAScreenItCannotWriteByItsDisplayName) {
     }
     // Once one has failed the rest would be thrown away, so none is taken.
     try {
-        queue->Write(TempPath("queued-after.png"), "after.png", 8, 8, rgba);
+        queue->WriteRgba(TempPath("queued-after.png"), "after.png", 8, 8, rgba);
         ADD_FAILURE() << "took a screen after a failure";
     } catch (const CliError& error) {
         EXPECT_EQ(std::string(error.what()), expected);
@@ -213,10 +234,10 @@ TEST(PngWriterTest, QueueReportsAScreenItCannotWriteByItsDisplayName) {
 
 TEST(PngWriterTest, QueueLeftUnfinishedStopsCleanly) {
     const std::vector<uint8_t> rgba = Screen(300, 200, 0);
-    RgbaPngQueue queue;
+    PngQueue queue;
     for (int k = 0; k < 30; ++k) {
         const std::string path = TempPath("abandoned-" + std::to_string(k) + ".png");
-        queue.Write(path, path, 300, 200, rgba);
+        queue.WriteRgba(path, path, 300, 200, rgba);
     }
 }
 
