@@ -146,16 +146,15 @@ std::vector<std::string> ExtractFrames(GifReader& reader, const std::vector<int3
                                       : std::nullopt;
             outputs.emplace_back((std::filesystem::path(folder) / FrameFileName(frames[k])).string());
             const std::vector<bool>& interlaced = reader.Layout().interlaced;
-            const bool streams = static_cast<size_t>(frames[k]) < interlaced.size() && !interlaced[frames[k]];
-            if (streams && !pngs.Holds(sink.Image().RowBytes() * static_cast<size_t>(height))) {
-                StreamFrame(reader, frames[k], transparentIndex, outputs.back(), progress);
-            } else {
-                if (!streams) {
-                    CheckPixelLimit(reader.Path() + ": frame " + std::to_string(frames[k]) +
-                                        " (interlaced, so held whole)",
-                                    width, height, settings.maxPixels);
-                }
+            const bool isInterlaced = static_cast<size_t>(frames[k]) >= interlaced.size() || interlaced[frames[k]];
+            if (isInterlaced) {
+                CheckPixelLimit(reader.Path() + ": frame " + std::to_string(frames[k]) + " (interlaced, so held whole)",
+                                width, height, settings.maxPixels);
+            }
+            if (isInterlaced || pngs.Holds(sink.Image().RowBytes() * static_cast<size_t>(height))) {
                 HoldAndWriteFrame(reader, frames[k], transparentIndex, outputs.back(), progress, pngs);
+            } else {
+                StreamFrame(reader, frames[k], transparentIndex, outputs.back(), progress);
             }
             StopIfInterrupted();
         }
