@@ -107,8 +107,11 @@ bool CodeRows(const RowCoding& coding, Result& reason) {
         }
         if (coding.progress != nullptr && coding.progress->Step(j, frame.height) == 0)
             return Fail(reason, kReadWriteHostRefused);
-        if (!EncodeRow(*coding.storage.encoder, indices, frame.width))
-            return FailInFile(reason, kReadWriteCannotWrite);
+        const Result coded = EncodeRow(*coding.storage.encoder, indices, frame.width);
+        if (!coded.ok()) {
+            reason = coded;
+            return false;
+        }
     }
     return true;
 }
@@ -204,8 +207,12 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
     if (!rowsCoded) return 0;
     // The file calls hold small writes back; a full disk shows at the
     // flush, while the frame can still be taken back.
-    if (!FinishImageData(*storage.encoder) || FlushFile(file.get()) != 1)
-        return FailInFile(ctx.failure, kReadWriteCannotWrite);
+    const Result finished = FinishImageData(*storage.encoder);
+    if (!finished.ok()) {
+        ctx.failure = finished;
+        return 0;
+    }
+    if (FlushFile(file.get()) != 1) return FailInFile(ctx.failure, kReadWriteCannotWrite);
 
     rollback.Keep();
     if (!file.Close()) {
