@@ -43,8 +43,8 @@ void AssembleLoopExtension(uint8_t* out, int32_t loopCount) {
 
 }  // namespace
 
-int32_t WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount, int32_t paletteMode,
-                        const uint8_t* suppliedPalette, int32_t writeLoopExtension, ReadWriteContext& ctx) {
+Result WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount, int32_t paletteMode,
+                       const uint8_t* suppliedPalette, int32_t writeLoopExtension, ReadWriteContext& ctx) {
     // Writing takes over the context, so no read frame stays selected, and
     // its type and palette stand for no file read: a later reading call reads
     // the file header again.
@@ -56,35 +56,35 @@ int32_t WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount,
     image->GetType(0, 0, &imageType);
     image->GetSize(0, 0, &width, &height);
     if (!HeaderAccepted(imageType, width, height, paletteMode, suppliedPalette))
-        return Fail(ctx.failure, kReadWriteInvalidArgument);
+        return Failed(kReadWriteInvalidArgument);
 
     const PaletteRequest request{image, imageType, width, height, paletteMode, suppliedPalette, ctx.histogram};
     int32_t bitsPerPixel = 0;
-    if (!PrepareGlobalPalette(request, ctx, &bitsPerPixel)) return 0;
+    const Result palette = PrepareGlobalPalette(request, ctx, &bitsPerPixel);
+    if (!palette.ok()) return palette;
 
     FileGuard file(_lcreat(path, 0));
-    if (!file.isOpen()) return FailInFile(ctx.failure, kReadWriteCannotOpen);
+    if (!file.isOpen()) return FailedInFile(kReadWriteCannotOpen);
 
     uint8_t screen[gif::kSignatureAndScreenBytes];
     AssembleScreenDescriptor(screen, width, height, bitsPerPixel);
     if (!WriteAll(file.get(), screen, gif::kSignatureAndScreenBytes) ||
         !WriteAll(file.get(), ctx.palette, ctx.paletteBytes))
-        return FailInFile(ctx.failure, kReadWriteCannotWrite);
+        return FailedInFile(kReadWriteCannotWrite);
     if (writeLoopExtension != 0) {
         uint8_t extension[gif::kLoopExtensionBytes];
         AssembleLoopExtension(extension, loopCount);
-        if (!WriteAll(file.get(), extension, gif::kLoopExtensionBytes))
-            return FailInFile(ctx.failure, kReadWriteCannotWrite);
+        if (!WriteAll(file.get(), extension, gif::kLoopExtensionBytes)) return FailedInFile(kReadWriteCannotWrite);
     }
     // The file calls hold small writes back; a full disk shows here.
-    if (FlushFile(file.get()) != 1 || !file.Close()) return FailInFile(ctx.failure, kReadWriteCannotWrite);
+    if (FlushFile(file.get()) != 1 || !file.Close()) return FailedInFile(kReadWriteCannotWrite);
 
     ctx.width = width;
     ctx.height = height;
     ctx.frameNumber = 0;
     ctx.bitsPerPixel = bitsPerPixel;
     ctx.imageType = imageType;
-    return 1;
+    return Done();
 }
 
 }  // namespace quorlan

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "context/ReadWriteContext.h"
+#include "context/Result.h"
 #include "host/HostInterfaces.h"
 
 namespace quorlan {
@@ -14,10 +15,10 @@ namespace quorlan {
 // leaves in ctx the screen size, colour-table bits, image type, global table,
 // colour map and a frame count of 0. Refuses, before the file is created, a
 // picture wider or taller than 65535 (or negative) and a true-colour picture
-// with an unknown palette mode or kPaletteSupplied without a palette. 1 on
-// success, 0 otherwise.
-int32_t WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount, int32_t paletteMode,
-                        const uint8_t* suppliedPalette, int32_t writeLoopExtension, ReadWriteContext& ctx);
+// with an unknown palette mode or kPaletteSupplied without a palette; the
+// result says why.
+Result WriteFileHeader(const char* path, ImageSource* image, int32_t loopCount, int32_t paletteMode,
+                       const uint8_t* suppliedPalette, int32_t writeLoopExtension, ReadWriteContext& ctx);
 
 }  // namespace quorlan
 

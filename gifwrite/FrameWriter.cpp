@@ -90,10 +90,9 @@ struct RowCoding {
     FrameStorage& storage;
 };
 
-// Fetches, converts, reports and codes every row from the top down. False,
-// with the reason, at a cancel, a conversion the reducer refused or a short
-// write.
-bool CodeRows(const RowCoding& coding, Result& reason) {
+// Fetches, converts, reports and codes every row from the top down. Fails at
+// a cancel, a conversion the reducer refused or a short write.
+Result CodeRows(const RowCoding& coding) {
     const FrameShape& frame = coding.frame;
     uint8_t* sourceRow = coding.storage.sourceRow.get();
     uint8_t* indexRow = coding.storage.indexRow.get();
@@ -101,26 +100,26 @@ bool CodeRows(const RowCoding& coding, Result& reason) {
         coding.image->GetRow(0, 0, frame.height - 1 - j, sourceRow);
         const uint8_t* indices = indexRow;
         if (frame.imageType == kImageTrueColour) {
-            if (!MapRow(sourceRow, indexRow, coding.colourMap)) return Fail(reason, kReadWriteReducerFailed);
+            if (!MapRow(sourceRow, indexRow, coding.colourMap)) return Failed(kReadWriteReducerFailed);
         } else {
             indices = UnpackRow(frame.imageType, sourceRow, frame.width, indexRow);
         }
         if (coding.progress != nullptr && coding.progress->Step(j, frame.height) == 0)
-            return Fail(reason, kReadWriteHostRefused);
-        if (!EncodeRow(*coding.storage.encoder, indices, frame.width))
-            return FailInFile(reason, kReadWriteCannotWrite);
+            return Failed(kReadWriteHostRefused);
+        const Result coded = EncodeRow(*coding.storage.encoder, indices, frame.width);
+        if (!coded.ok()) return coded;
     }
-    return true;
+    return Done();
 }
 
 // A later frame goes over the trailer that the previous one left
 // (AppendOverTheTrailerOnly in gifformat/DeliberateBehaviours.h); a file that
 // ends otherwise reads as damaged where that frame, nextImage, would begin.
-bool EndsWithTrailer(HFILE file, int32_t nextImage, Result& reason) {
+Result EndsWithTrailer(HFILE file, int32_t nextImage) {
     uint8_t last = 0;
     const int32_t got = _llseek(file, -1, kSeekFromEnd) == -1 ? 0 : _lread(file, &last, 1);
-    if (got < 0) return FailInFile(reason, kReadWriteCannotOpen);
-    return (got == 1 && last == gif::kTrailer) || FailDamaged(reason, file, nextImage);
+    if (got < 0) return FailedInFile(kReadWriteCannotOpen);
+    return got == 1 && last == gif::kTrailer ? Done() : Damaged(file, nextImage);
 }
 
 // A close that failed may have lost part of the frame, so the file is put
@@ -134,50 +133,53 @@ void TakeBackFrame(const char* path, int32_t lengthOnEntry, bool overwritesTrail
 
 }  // namespace
 
-int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGlobalPalette, int32_t left,
-                          int32_t top, int32_t delay, int32_t transparentIndex, int32_t paletteMode,
-                          const uint8_t* suppliedPalette, ProgressObserver* progress, ReadWriteContext& ctx) {
+Result WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGlobalPalette, int32_t left,
+                         int32_t top, int32_t delay, int32_t transparentIndex, int32_t paletteMode,
+                         const uint8_t* suppliedPalette, ProgressObserver* progress, ReadWriteContext& ctx) {
     // The first frame follows the header; every later one replaces the
     // trailer, which it reads first through the same handle.
     const bool overwritesTrailer = ctx.frameNumber != 0;
     FileGuard file(_lopen(path, overwritesTrailer ? kOpenForReadWrite : kOpenForWriting));
-    if (!file.isOpen()) return FailInFile(ctx.failure, kReadWriteCannotOpen);
-    if (overwritesTrailer && !EndsWithTrailer(file.get(), ctx.frameNumber, ctx.failure)) return 0;
+    if (!file.isOpen()) return FailedInFile(kReadWriteCannotOpen);
+    if (overwritesTrailer) {
+        const Result trailer = EndsWithTrailer(file.get(), ctx.frameNumber);
+        if (!trailer.ok()) return trailer;
+    }
     FrameRollback rollback(file.get());
 
     const int32_t lengthOnEntry = _llseek(file.get(), 0, kSeekFromEnd);
-    if (lengthOnEntry == -1) return FailInFile(ctx.failure, kReadWriteCannotWrite);
-    if (overwritesTrailer && _llseek(file.get(), -1, kSeekFromEnd) == -1)
-        return FailInFile(ctx.failure, kReadWriteCannotWrite);
+    if (lengthOnEntry == -1) return FailedInFile(kReadWriteCannotWrite);
+    if (overwritesTrailer && _llseek(file.get(), -1, kSeekFromEnd) == -1) return FailedInFile(kReadWriteCannotWrite);
 
     FrameShape frame{0, 0, 0};
     image->GetSize(0, 0, &frame.width, &frame.height);
     image->GetType(0, 0, &frame.imageType);
     if (!FrameAccepted(ctx, frame, useGlobalPalette, paletteMode, suppliedPalette))
-        return Fail(ctx.failure, kReadWriteInvalidArgument);
+        return Failed(kReadWriteInvalidArgument);
 
     FrameStorage storage;
     ScopedColourMap frameColourMap;
     ScopedWorkspace workspace;
     storage.localTable.reset(new (std::nothrow) uint8_t[gif::kMaxColourTableBytes]);
-    if (!storage.localTable) return Fail(ctx.failure, kReadWriteOutOfMemory);
-    if (!workspace.Make()) return Fail(ctx.failure, kReadWriteReducerFailed);
+    if (!storage.localTable) return Failed(kReadWriteOutOfMemory);
+    const Result workspaceMade = workspace.Make();
+    if (!workspaceMade.ok()) return workspaceMade;
 
     rollback.Arm(lengthOnEntry, overwritesTrailer);
     uint8_t control[gif::kGraphicControlBlockBytes];
     AssembleControlExtension(control, ctx.frameDisposal, delay, transparentIndex);
-    if (!WriteAll(file.get(), control, gif::kGraphicControlBlockBytes))
-        return FailInFile(ctx.failure, kReadWriteCannotWrite);
+    if (!WriteAll(file.get(), control, gif::kGraphicControlBlockBytes)) return FailedInFile(kReadWriteCannotWrite);
 
     // A true-colour frame's map keeps its transparent entry free, on either table.
     const bool localTable = useGlobalPalette == 0;
     const PaletteRequest request{image,       frame.imageType, frame.width,         frame.height,
                                  paletteMode, suppliedPalette, workspace.Address(), transparentIndex};
-    if (localTable) {
-        if (!PrepareLocalPalette(request, ctx, storage.localTable.get(), frameColourMap.Receiver())) return 0;
-    } else if (frame.imageType == kImageTrueColour) {
-        if (!MapGlobalTableForFrame(request, ctx, frameColourMap.Receiver())) return 0;
-    }
+    Result table = Done();
+    if (localTable)
+        table = PrepareLocalPalette(request, ctx, storage.localTable.get(), frameColourMap.Receiver());
+    else if (frame.imageType == kImageTrueColour)
+        table = MapGlobalTableForFrame(request, ctx, frameColourMap.Receiver());
+    if (!table.ok()) return table;
 
     uint8_t descriptor[gif::kImageDescriptorBlockBytes];
     AssembleImageDescriptor(descriptor, left, top, frame, ctx.bitsPerPixel, localTable);
@@ -185,36 +187,38 @@ int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGloba
     if (!WriteAll(file.get(), descriptor, gif::kImageDescriptorBlockBytes) ||
         (localTable && !WriteAll(file.get(), storage.localTable.get(), ctx.paletteBytes)) ||
         !WriteAll(file.get(), &minCodeSize, 1))
-        return FailInFile(ctx.failure, kReadWriteCannotWrite);
+        return FailedInFile(kReadWriteCannotWrite);
 
     storage.encoder.reset(new (std::nothrow) LzwEncoder);
-    if (!storage.encoder) return Fail(ctx.failure, kReadWriteOutOfMemory);
+    if (!storage.encoder) return Failed(kReadWriteOutOfMemory);
     StartImageData(*storage.encoder, file.get(), minCodeSize);
     storage.sourceRow.reset(new (std::nothrow) uint8_t[HostRowBytes(ctx.width * 3)]());
-    if (!storage.sourceRow) return Fail(ctx.failure, kReadWriteOutOfMemory);
+    if (!storage.sourceRow) return Failed(kReadWriteOutOfMemory);
     storage.indexRow.reset(new (std::nothrow) uint8_t[HostRowBytes(ctx.width)]());
-    if (!storage.indexRow) return Fail(ctx.failure, kReadWriteOutOfMemory);
+    if (!storage.indexRow) return Failed(kReadWriteOutOfMemory);
 
     // A frame on the global table without a map of its own maps with the header's.
     const bool ownMap = localTable || frameColourMap.Handle() != 0;
     const ReducerHandle rowMap = ownMap ? frameColourMap.Handle() : ctx.colourMap;
     if (progress != nullptr) progress->Begin();
-    const bool rowsCoded = CodeRows(RowCoding{image, progress, frame, rowMap, storage}, ctx.failure);
+    const Result rowsCoded = CodeRows(RowCoding{image, progress, frame, rowMap, storage});
     if (progress != nullptr) progress->End();
-    if (!rowsCoded) return 0;
+    if (!rowsCoded.ok()) return rowsCoded;
+    const Result finished = FinishImageData(*storage.encoder);
+    if (!finished.ok()) return finished;
     // The file calls hold small writes back; a full disk shows at the
     // flush, while the frame can still be taken back.
-    if (!FinishImageData(*storage.encoder) || FlushFile(file.get()) != 1)
-        return FailInFile(ctx.failure, kReadWriteCannotWrite);
+    if (FlushFile(file.get()) != 1) return FailedInFile(kReadWriteCannotWrite);
 
     rollback.Keep();
     if (!file.Close()) {
-        FailInFile(ctx.failure, kReadWriteCannotWrite);
+        // The close's error, before the take-back makes file calls of its own.
+        const Result closeFailed = FailedInFile(kReadWriteCannotWrite);
         TakeBackFrame(path, lengthOnEntry, overwritesTrailer);
-        return 0;
+        return closeFailed;
     }
     ctx.frameNumber += 1;
-    return 1;
+    return Done();
 }
 
 }  // namespace quorlan

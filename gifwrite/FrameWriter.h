@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "context/ReadWriteContext.h"
+#include "context/Result.h"
 #include "host/HostInterfaces.h"
 
 namespace quorlan {
@@ -17,10 +18,10 @@ namespace quorlan {
 // than the logical screen or taller than 65535 (or negative), and a
 // true-colour frame with a local table and an unknown palette mode or
 // kPaletteSupplied without a palette. After a failure or a cancel the file is put back as it was on
-// entry and ctx.frameNumber is unchanged. 1 on success, 0 otherwise.
-int32_t WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGlobalPalette, int32_t left,
-                          int32_t top, int32_t delay, int32_t transparentIndex, int32_t paletteMode,
-                          const uint8_t* suppliedPalette, ProgressObserver* progress, ReadWriteContext& ctx);
+// entry and ctx.frameNumber is unchanged; the result says why.
+Result WriteAnimGIFframe(const char* path, ImageSource* image, int32_t useGlobalPalette, int32_t left,
+                         int32_t top, int32_t delay, int32_t transparentIndex, int32_t paletteMode,
+                         const uint8_t* suppliedPalette, ProgressObserver* progress, ReadWriteContext& ctx);
 
 }  // namespace quorlan
 

@@ -58,35 +58,39 @@ void PackCode(uint8_t* block, CodingState& state, uint32_t code) {
     state.bitCount &= 7;
 }
 
+// What a short write of the image data comes to, with the file call's error.
+Result ShortWrite() { return FailedInFile(kReadWriteCannotWrite); }
+
 // A full sub-block goes out only when the byte after it arrives, so the block
-// terminator never follows an empty sub-block.
-int32_t AppendDataByte(LzwEncoder& encoder, uint8_t byte) {
+// terminator never follows an empty sub-block. False on a short write.
+bool AppendDataByte(LzwEncoder& encoder, uint8_t byte) {
     if (encoder.block[0] == kFullSubBlock) {
-        if (_lwrite(encoder.file, encoder.block, kFullSubBlock + 1) != kFullSubBlock + 1) return 0;
+        if (_lwrite(encoder.file, encoder.block, kFullSubBlock + 1) != kFullSubBlock + 1) return false;
         encoder.block[0] = 0;
     }
     encoder.block[++encoder.block[0]] = byte;
-    return 1;
+    return true;
 }
 
-// Adds a code at the current width, byte by byte.
-int32_t AppendCode(LzwEncoder& encoder, uint32_t code) {
+// Adds a code at the current width, byte by byte. False on a short write.
+bool AppendCode(LzwEncoder& encoder, uint32_t code) {
     encoder.bitBuffer |= code << encoder.bitCount;
     encoder.bitCount += encoder.codeWidth;
     for (; encoder.bitCount >= 8; encoder.bitCount -= 8, encoder.bitBuffer >>= 8)
-        if (!AppendDataByte(encoder, static_cast<uint8_t>(encoder.bitBuffer))) return 0;
-    return 1;
+        if (!AppendDataByte(encoder, static_cast<uint8_t>(encoder.bitBuffer))) return false;
+    return true;
 }
 
 // Emits a code at the current width; the width grows afterwards, once the
 // code about to be assigned no longer fits, which is when a decoder widens.
-int32_t EmitCode(LzwEncoder& encoder, uint32_t code) {
-    if (!AppendCode(encoder, code)) return 0;
+// False on a short write.
+bool EmitCode(LzwEncoder& encoder, uint32_t code) {
+    if (!AppendCode(encoder, code)) return false;
     if (encoder.nextCode >= encoder.codeLimit) {
         ++encoder.codeWidth;
         encoder.codeLimit = 1 << encoder.codeWidth;
     }
-    return 1;
+    return true;
 }
 
 // The frame writer's 2- and 4-bit codes; other sizes go through the hash.
@@ -148,7 +152,7 @@ enum class EndedString { kStore, kDropped, kFailed };
 // pure runs up to date, and with 2-bit codes the four-index steps: kPairs,
 // for rows of indices below 2, follows them.
 template <uint32_t kIndexBits, bool kJumpRuns, bool kPairs>
-int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
+Result EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
     constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
     LzwDirectDictionary& direct = encoder.direct;
     CodingState state = TakeState(encoder);
@@ -168,14 +172,14 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
         const uint32_t index = *next++ & kIndexMask;
         const uint32_t entry = state.prefix << kIndexBits | index;
         const EndedString ended = EndString(encoder, state, codeSpaceTurn, state.prefix, index);
-        if (ended == EndedString::kFailed) return 0;
+        if (ended == EndedString::kFailed) return ShortWrite();
         if (ended == EndedString::kDropped) continue;
         AddDirectString<kIndexBits>(direct, entry, index, state.nextCode);
         if (kIndexBits == 2) NotePair(encoder.pairs, state.nextCode, entry);
         ++state.nextCode;
     }
     PutBackState(encoder, state);
-    return 1;
+    return Done();
 }
 
 // Rows under kShortRow indices with 2- or 4-bit codes, such as the rows of a
@@ -183,12 +187,12 @@ int32_t EncodeRowDirectly(LzwEncoder& encoder, const uint8_t* next, const uint8_
 // that string is followed first, and the coding state is taken only when it
 // ends in the row.
 template <uint32_t kIndexBits>
-int32_t EncodeShortRow(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
+Result EncodeShortRow(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
     if (encoder.prefix != static_cast<int32_t>(kNoPrefix)) {
         uint32_t prefix = static_cast<uint32_t>(encoder.prefix);
         next = FollowStrings<kIndexBits>(encoder.direct.children, &prefix, next, end);
         encoder.prefix = static_cast<int32_t>(prefix);
-        if (next == end) return 1;
+        if (next == end) return Done();
     }
     return EncodeRowDirectly<kIndexBits, false, false>(encoder, next, end);
 }
@@ -199,7 +203,7 @@ int32_t EncodeShortRow(LzwEncoder& encoder, const uint8_t* next, const uint8_t* 
 // leave their strings out of the runs: a string not noted there is found
 // through the table instead.
 template <bool kFollowRuns>
-int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
+Result EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t* const end) {
     uint32_t* const table = encoder.hashed.slots;
     LzwRuns& runs = encoder.runs;
     // prefix holds the string matched so far as its code or as the table
@@ -243,7 +247,7 @@ int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t*
             continue;
         }
         const EndedString ended = EndString(encoder, state, codeSpaceTurn, state.prefix & kCodeMask, index);
-        if (ended == EndedString::kFailed) return 0;
+        if (ended == EndedString::kFailed) return ShortWrite();
         if (ended == EndedString::kDropped) continue;
         // Fewer strings than slots, so every probe meets an empty slot.
         QUORLAN_CHECK(state.nextCode < kEncoderHashSlots);
@@ -258,7 +262,7 @@ int32_t EncodeRowHashed(LzwEncoder& encoder, const uint8_t* next, const uint8_t*
     state.prefix &= kCodeMask;
     PutBackState(encoder, state);
     if (kFollowRuns) runs.knownBelow = encoder.nextCode;
-    return 1;
+    return Done();
 }
 
 constexpr int32_t kShortRow = 8;
@@ -279,8 +283,8 @@ void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize) {
     EmitCode(encoder, static_cast<uint32_t>(encoder.clearCode));
 }
 
-int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
-    if (count <= 0) return 1;
+Result EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
+    if (count <= 0) return Done();
     const uint8_t* const end = indices + count;
     // Rows this short gain nothing from runs or four-index steps; scanning them first
     // would cost more than coding them.
@@ -305,18 +309,19 @@ int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count) {
     return repeatsMostly ? EncodeRowHashed<true>(encoder, indices, end) : EncodeRowHashed<false>(encoder, indices, end);
 }
 
-int32_t FinishImageData(LzwEncoder& encoder) {
+Result FinishImageData(LzwEncoder& encoder) {
     // A frame without pixels holds just the clear code and the end code.
     if (encoder.prefix != static_cast<int32_t>(kNoPrefix) && !EmitCode(encoder, static_cast<uint32_t>(encoder.prefix)))
-        return 0;
-    if (!EmitCode(encoder, static_cast<uint32_t>(encoder.endCode))) return 0;
-    if (encoder.bitCount > 0 && !AppendDataByte(encoder, static_cast<uint8_t>(encoder.bitBuffer))) return 0;
+        return ShortWrite();
+    if (!EmitCode(encoder, static_cast<uint32_t>(encoder.endCode))) return ShortWrite();
+    if (encoder.bitCount > 0 && !AppendDataByte(encoder, static_cast<uint8_t>(encoder.bitBuffer))) return ShortWrite();
     encoder.bitBuffer = 0;
     encoder.bitCount = 0;
     const int32_t lastBlockBytes = encoder.block[0] + 1;
-    if (encoder.block[0] > 0 && _lwrite(encoder.file, encoder.block, lastBlockBytes) != lastBlockBytes) return 0;
+    if (encoder.block[0] > 0 && _lwrite(encoder.file, encoder.block, lastBlockBytes) != lastBlockBytes)
+        return ShortWrite();
     static constexpr uint8_t kTerminatorAndTrailer[2] = {gif::kBlockTerminator, gif::kTrailer};
-    return _lwrite(encoder.file, kTerminatorAndTrailer, 2) == 2 ? 1 : 0;
+    return _lwrite(encoder.file, kTerminatorAndTrailer, 2) == 2 ? Done() : ShortWrite();
 }
 
 }  // namespace quorlan

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "context/Result.h"
 #include "gifwrite/LzwDirectDictionary.h"
 #include "gifwrite/LzwHashDictionary.h"
 #include "gifwrite/LzwPairSteps.h"
@@ -45,11 +46,12 @@ struct LzwEncoder {
 // Sets up the code space and emits the leading clear code; writes nothing yet.
 void StartImageData(LzwEncoder& encoder, HFILE file, int32_t minCodeSize);
 // Codes count indices, each below clearCode; strings run on across rows.
-// 1, or 0 on a short write.
-int32_t EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count);
+// kReadWriteCannotWrite, with the file call's error, on a short write.
+Result EncodeRow(LzwEncoder& encoder, const uint8_t* indices, int32_t count);
 // Emits the string in progress and the end code, then writes the last
-// sub-block, the block terminator and the trailer. 1, or 0 on a short write.
-int32_t FinishImageData(LzwEncoder& encoder);
+// sub-block, the block terminator and the trailer. kReadWriteCannotWrite,
+// with the file call's error, on a short write.
+Result FinishImageData(LzwEncoder& encoder);
 
 }  // namespace quorlan
 

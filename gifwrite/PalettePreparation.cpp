@@ -43,14 +43,14 @@ struct ReducedMap {
 
 bool KeepsEntryFree(const PaletteRequest& request) { return request.keptFree >= 0 && request.keptFree <= 255; }
 
-// 0 when there is no workspace to take the word of, or the reducer made no
-// map.
-int32_t MapOntoPalette(const PaletteRequest& request, int32_t colourCount, LogicalPalette& palette,
-                    ReducedMap* map) {
-    if (request.workspace == nullptr) return 0;
+// Fails when there is no workspace to take the word of, or the reducer made
+// no map.
+Result MapOntoPalette(const PaletteRequest& request, int32_t colourCount, LogicalPalette& palette,
+                      ReducedMap* map) {
+    if (request.workspace == nullptr) return Failed(kReadWriteReducerFailed);
     map->handle = MakeColourMap(colourCount, WorkspaceWord(request.workspace), &palette, request.width);
     map->colours = colourCount;
-    return map->handle != 0 ? 1 : 0;
+    return map->handle != 0 ? Done() : Failed(kReadWriteReducerFailed);
 }
 
 // The derived colour at the kept-free index moves to the end of the derived
@@ -67,39 +67,37 @@ int32_t FreeDerivedEntry(LogicalPalette& palette, int32_t index) {
 }
 
 // Feeds every row, top to bottom, to the statistics and derives the palette
-// from them, at most 255 colours when an entry is kept free. 0, with the
-// reason, when the row buffer cannot be taken or the reducer fails; no groups
-// for a picture with pixels is a failure too.
-int32_t DeriveOptimisedPalette(const PaletteRequest& request, LogicalPalette& palette, ReducedMap* map,
-                               Result& reason) {
-    if (request.workspace == nullptr) return Fail(reason, kReadWriteReducerFailed);
+// from them, at most 255 colours when an entry is kept free. Fails when the
+// row buffer cannot be taken or the reducer fails; no groups for a picture
+// with pixels is a failure too.
+Result DeriveOptimisedPalette(const PaletteRequest& request, LogicalPalette& palette, ReducedMap* map) {
+    if (request.workspace == nullptr) return Failed(kReadWriteReducerFailed);
     uint8_t groups[kReducerMaxGroups * kReducerGroupRecordBytes] = {};
     {
         std::unique_ptr<uint8_t[]> row(
             new (std::nothrow) uint8_t[static_cast<size_t>(HostRowBytes(3 * static_cast<int64_t>(request.width)))]());
-        if (!row) return Fail(reason, kReadWriteOutOfMemory);
+        if (!row) return Failed(kReadWriteOutOfMemory);
         for (int32_t hostRow = request.height - 1; hostRow >= 0; --hostRow) {
             request.image->GetRow(0, 0, hostRow, row.get());
             if (!AddRowToStatistics(row.get(), request.width, request.workspace))
-                return Fail(reason, kReadWriteReducerFailed);
+                return Failed(kReadWriteReducerFailed);
         }
         const int32_t maxGroups = KeepsEntryFree(request) ? kReducerMaxGroups - 1 : kReducerMaxGroups;
         const int32_t groupCount = CutIntoGroups(request.workspace, groups, maxGroups);
         const bool picturedPixels = request.width > 0 && request.height > 0;
         if ((groupCount <= 0 && picturedPixels) || !DerivePalette(request.workspace, &palette, groups, groupCount))
-            return Fail(reason, kReadWriteReducerFailed);
+            return Failed(kReadWriteReducerFailed);
     }
     const int32_t derived = KeepsEntryFree(request) ? FreeDerivedEntry(palette, request.keptFree) : palette.count;
-    return MapOntoPalette(request, std::max<int32_t>(derived, kMinimumDerivedColours), palette, map) ||
-           Fail(reason, kReadWriteReducerFailed);
+    return MapOntoPalette(request, std::max<int32_t>(derived, kMinimumDerivedColours), palette, map);
 }
 
 // Mode 21 maps onto every colour of the fixed palette, so with an entry of
 // it kept free the palette it filled in is mapped onto again without that one.
-int32_t MapFixedPalette(const PaletteRequest& request, LogicalPalette& palette, ReducedMap* map) {
+Result MapFixedPalette(const PaletteRequest& request, LogicalPalette& palette, ReducedMap* map) {
     *map = ReducedMap{MakeFixedPaletteMap(&palette, request.width), kReducerFixedPaletteColours};
-    if (map->handle == 0) return 0;
-    if (!KeepsEntryFree(request) || request.keptFree >= kReducerFixedPaletteColours) return 1;
+    if (map->handle == 0) return Failed(kReadWriteReducerFailed);
+    if (!KeepsEntryFree(request) || request.keptFree >= kReducerFixedPaletteColours) return Done();
     ReleaseColourMap(map->handle);
     map->handle = 0;
     palette.entries[request.keptFree].flags = kReducerReservedEntry;
@@ -108,7 +106,7 @@ int32_t MapFixedPalette(const PaletteRequest& request, LogicalPalette& palette, 
 
 // The host's fourth bytes are not flags for the reducer: only the entry kept
 // free is reserved.
-int32_t MapSuppliedPalette(const PaletteRequest& request, LogicalPalette& palette, ReducedMap* map) {
+Result MapSuppliedPalette(const PaletteRequest& request, LogicalPalette& palette, ReducedMap* map) {
     const uint8_t* supplied = request.suppliedPalette;
     for (int32_t i = 0; i < 256; ++i)
         palette.entries[i] = LogicalPaletteEntry{supplied[4 * i], supplied[4 * i + 1], supplied[4 * i + 2], 0};
@@ -119,17 +117,15 @@ int32_t MapSuppliedPalette(const PaletteRequest& request, LogicalPalette& palett
 }
 
 // Fills palette with the true-colour picture's 256 colours and makes the map
-// onto them. 0, with the reason, when a buffer cannot be taken or the
-// reducer fails.
-int32_t ReduceTrueColour(const PaletteRequest& request, LogicalPalette& palette, ReducedMap* map,
-                         Result& reason) {
+// onto them. Fails when a buffer cannot be taken or the reducer fails.
+Result ReduceTrueColour(const PaletteRequest& request, LogicalPalette& palette, ReducedMap* map) {
     switch (request.paletteMode) {
     case kPaletteOptimised:
-        return DeriveOptimisedPalette(request, palette, map, reason);
+        return DeriveOptimisedPalette(request, palette, map);
     case kPaletteFixed:
-        return MapFixedPalette(request, palette, map) || Fail(reason, kReadWriteReducerFailed);
+        return MapFixedPalette(request, palette, map);
     default:  // kPaletteSupplied
-        return MapSuppliedPalette(request, palette, map) || Fail(reason, kReadWriteReducerFailed);
+        return MapSuppliedPalette(request, palette, map);
     }
 }
 
@@ -144,35 +140,37 @@ void PackTriples(const uint8_t* entries, int32_t tableBytes, uint8_t* triples) {
 
 // The preparation both uses share: the host's palette or the reduced one,
 // packed into tableBytes bytes of triples. A true-colour picture's new map
-// goes to colourMap. 0, with the reason, when a buffer cannot be taken or the
-// reducer fails, before any output.
-int32_t PrepareTable(const PaletteRequest& request, bool trueColour, int32_t tableBytes, uint8_t* triples,
-                     ReducedMap* colourMap, Result& reason) {
+// goes to colourMap. Fails when a buffer cannot be taken or the reducer
+// fails, before any output.
+Result PrepareTable(const PaletteRequest& request, bool trueColour, int32_t tableBytes, uint8_t* triples,
+                    ReducedMap* colourMap) {
     // The exports refuse a true-colour picture they cannot reduce.
     if (trueColour && !CanReduce(request.paletteMode, request.suppliedPalette))
-        return Fail(reason, kReadWriteInvalidArgument);
+        return Failed(kReadWriteInvalidArgument);
     std::unique_ptr<uint8_t[]> workPalette(new (std::nothrow) uint8_t[kWorkPaletteBytes]());
-    if (!workPalette) return Fail(reason, kReadWriteOutOfMemory);
+    if (!workPalette) return Failed(kReadWriteOutOfMemory);
     if (trueColour) {
         LogicalPalette reduced{};
         ReducedMap map{0, 0};
-        if (!ReduceTrueColour(request, reduced, &map, reason)) return 0;
+        const Result reduction = ReduceTrueColour(request, reduced, &map);
+        if (!reduction.ok()) return reduction;
         *colourMap = map;
         std::memcpy(workPalette.get(), reduced.entries, sizeof reduced.entries);
     } else {
         request.image->GetPalette(0, 0, workPalette.get());
     }
     PackTriples(workPalette.get(), tableBytes, triples);
-    return 1;
+    return Done();
 }
 
 }  // namespace
 
-int32_t PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ctx, int32_t* bitsPerPixel) {
+Result PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ctx, int32_t* bitsPerPixel) {
     const bool trueColour = !HasHostPalette(request.imageType);
     const int32_t tableBytes = TableBytesOfHeader(request.imageType);
     ReducedMap newMap{0, 0};
-    if (!PrepareTable(request, trueColour, tableBytes, ctx.palette, &newMap, ctx.failure)) return 0;
+    const Result table = PrepareTable(request, trueColour, tableBytes, ctx.palette, &newMap);
+    if (!table.ok()) return table;
     ctx.paletteBytes = tableBytes;
     if (trueColour) {
         if (ctx.colourMap != 0) ReleaseColourMap(ctx.colourMap);
@@ -180,21 +178,22 @@ int32_t PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ct
         ctx.colourMapColours = newMap.colours;
     }
     *bitsPerPixel = BitsPerPixelOfHeader(request.imageType);
-    return 1;
+    return Done();
 }
 
-int32_t PrepareLocalPalette(const PaletteRequest& request, ReadWriteContext& ctx, uint8_t* localTable,
-                            ReducerHandle* frameColourMap) {
+Result PrepareLocalPalette(const PaletteRequest& request, const ReadWriteContext& ctx, uint8_t* localTable,
+                           ReducerHandle* frameColourMap) {
     const bool trueColour = request.imageType == kImageTrueColour;
     ReducedMap map{0, 0};
-    if (!PrepareTable(request, trueColour, ctx.paletteBytes, localTable, &map, ctx.failure)) return 0;
+    const Result table = PrepareTable(request, trueColour, ctx.paletteBytes, localTable, &map);
+    if (!table.ok()) return table;
     if (trueColour) *frameColourMap = map.handle;
-    return 1;
+    return Done();
 }
 
-int32_t MapGlobalTableForFrame(const PaletteRequest& request, ReadWriteContext& ctx,
-                               ReducerHandle* frameColourMap) {
-    if (!KeepsEntryFree(request) || request.keptFree >= ctx.colourMapColours) return 1;
+Result MapGlobalTableForFrame(const PaletteRequest& request, const ReadWriteContext& ctx,
+                              ReducerHandle* frameColourMap) {
+    if (!KeepsEntryFree(request) || request.keptFree >= ctx.colourMapColours) return Done();
     LogicalPalette table{};
     table.version = 0x300;
     table.count = 256;
@@ -202,9 +201,10 @@ int32_t MapGlobalTableForFrame(const PaletteRequest& request, ReadWriteContext& 
         table.entries[i] = LogicalPaletteEntry{ctx.palette[3 * i], ctx.palette[3 * i + 1], ctx.palette[3 * i + 2], 0};
     table.entries[request.keptFree].flags = kReducerReservedEntry;
     ReducedMap map{0, 0};
-    if (!MapOntoPalette(request, ctx.colourMapColours, table, &map)) return Fail(ctx.failure, kReadWriteReducerFailed);
+    const Result mapped = MapOntoPalette(request, ctx.colourMapColours, table, &map);
+    if (!mapped.ok()) return mapped;
     *frameColourMap = map.handle;
-    return 1;
+    return Done();
 }
 
 }  // namespace quorlan

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "context/ReadWriteContext.h"
+#include "context/Result.h"
 #include "host/ColourReducer.h"
 #include "host/HostInterfaces.h"
 
@@ -29,23 +30,23 @@ struct PaletteRequest {
 // packed triples in ctx.palette and, for a true-colour picture, the colour map
 // in ctx.colourMap (releasing the one already there) with the number of
 // entries it maps onto in ctx.colourMapColours; sets bitsPerPixel to 1, 4 or
-// 8. Returns 0 only when a buffer cannot be allocated or the reducer fails,
-// with the reason in ctx.failure.
-int32_t PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ctx, int32_t* bitsPerPixel);
+// 8. Fails, changing nothing, only when the picture cannot be reduced, a
+// buffer cannot be allocated or the reducer fails.
+Result PrepareGlobalPalette(const PaletteRequest& request, ReadWriteContext& ctx, int32_t* bitsPerPixel);
 
 // A frame's local table: ctx.paletteBytes bytes of triples into localTable
-// (768 bytes) and, for a true-colour frame, its own colour map. Only the
-// context's failure reason changes: returns 0 only when a buffer cannot be
-// allocated or the reducer fails, with the reason there.
-int32_t PrepareLocalPalette(const PaletteRequest& request, ReadWriteContext& ctx, uint8_t* localTable,
-                            ReducerHandle* frameColourMap);
+// (768 bytes) and, for a true-colour frame, its own colour map. Fails only
+// when the frame cannot be reduced, a buffer cannot be allocated or the
+// reducer fails.
+Result PrepareLocalPalette(const PaletteRequest& request, const ReadWriteContext& ctx, uint8_t* localTable,
+                           ReducerHandle* frameColourMap);
 
 // A true-colour frame on the global table whose kept-free entry is one that
 // ctx.colourMap maps onto gets a map of its own onto the same entries but
-// that one; otherwise none is made and *frameColourMap stays 0. Returns 0
-// only when the reducer fails, with the reason in ctx.failure.
-int32_t MapGlobalTableForFrame(const PaletteRequest& request, ReadWriteContext& ctx,
-                               ReducerHandle* frameColourMap);
+// that one; otherwise none is made and *frameColourMap stays 0. Fails only
+// when the reducer fails.
+Result MapGlobalTableForFrame(const PaletteRequest& request, const ReadWriteContext& ctx,
+                              ReducerHandle* frameColourMap);
 
 }  // namespace quorlan
 

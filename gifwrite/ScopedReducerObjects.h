@@ -3,6 +3,7 @@
 #ifndef QUORLAN_GIFWRITE_SCOPEDREDUCEROBJECTS_H
 #define QUORLAN_GIFWRITE_SCOPEDREDUCEROBJECTS_H
 
+#include "context/Result.h"
 #include "host/ColourReducer.h"
 #include "host/ReducerCalls.h"
 
@@ -19,12 +20,12 @@ public:
         DestroyWorkspace(handle_);
     }
 
-    // False when the reducer made no workspace or gave no address for it.
-    bool Make() {
+    // Fails when the reducer made no workspace or gave no address for it.
+    Result Make() {
         handle_ = MakeWorkspace();
-        if (handle_ == 0) return false;
+        if (handle_ == 0) return Failed(kReadWriteReducerFailed);
         address_ = WorkspaceAddress(handle_);
-        return address_ != nullptr;
+        return address_ != nullptr ? Done() : Failed(kReadWriteReducerFailed);
     }
     void* Address() const { return address_; }
 

@@ -118,8 +118,8 @@ bool WriteWithOurs(const std::string& path, const Picture& picture, const Bytes&
     if (ok) {
         quorlan::StartImageData(*encoder, file, picture.minCodeSize);
         for (int32_t y = 0; ok && y < picture.height; ++y)
-            ok = quorlan::EncodeRow(*encoder, &picture.indices[static_cast<size_t>(y) * picture.width], picture.width) == 1;
-        ok = ok && quorlan::FinishImageData(*encoder) == 1;
+            ok = quorlan::EncodeRow(*encoder, &picture.indices[static_cast<size_t>(y) * picture.width], picture.width).ok();
+        ok = ok && quorlan::FinishImageData(*encoder).ok();
     }
     quorlan::_lclose(file);
     return ok;

@@ -5,7 +5,7 @@
 
 #include "cli/gif/ViewerCanvas.h"
 #include "cli/png/FrameSizeCheck.h"
-#include "cli/png/RgbaPngWriter.h"
+#include "cli/png/PngQueue.h"
 #include "cli/support/Interrupt.h"
 #include "cli/support/OutputFolder.h"
 #include "cli/support/TemporaryFile.h"
@@ -23,6 +23,7 @@ std::vector<std::string> ExtractCompositeFrames(GifReader& reader, const std::ve
         const int32_t last = frames.empty() ? -1 : *std::max_element(frames.begin(), frames.end());
         ViewerCanvas canvas(width, height);
         std::vector<TemporaryFile> outputs;
+        PngQueue pngs;  // after the outputs, so it stops writing before they go
         for (int32_t index = 0; index <= last; ++index) {
             FrameSink sink;
             const FrameHeader header = reader.SelectFrame(index, sink);
@@ -34,10 +35,11 @@ std::vector<std::string> ExtractCompositeFrames(GifReader& reader, const std::ve
             const std::vector<uint8_t>& shown = canvas.Show(sink.TakeImage(), header, control);
             if (std::find(frames.begin(), frames.end(), index) != frames.end()) {
                 outputs.emplace_back((std::filesystem::path(folder) / FrameFileName(index)).string());
-                WriteRgbaPng(outputs.back().Path(), outputs.back().Destination(), width, height, shown);
+                pngs.WriteRgba(outputs.back().Path(), outputs.back().Destination(), width, height, shown);
             }
             StopIfInterrupted();
         }
+        pngs.Finish();
         progress.Finish();
         return ReplaceEarlierFrames(earlier, outputs);
     } catch (...) {

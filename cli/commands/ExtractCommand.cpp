@@ -9,6 +9,7 @@
 #include "cli/commands/CompositeExtract.h"
 #include "cli/commands/FrameSelection.h"
 #include "cli/png/FrameSizeCheck.h"
+#include "cli/png/PngQueue.h"
 #include "cli/png/PngRowWriter.h"
 #include "cli/png/PngWriter.h"
 #include "cli/support/CliError.h"
@@ -95,15 +96,14 @@ void StreamFrame(GifReader& reader, int32_t frame, std::optional<uint8_t> transp
     png.Finish();
 }
 
-// An interlaced frame's rows come in four passes, so it is held whole.
+// An interlaced frame's rows come in four passes, so it is held whole; so is
+// a frame small enough for the queue, which compresses several at once.
 void HoldAndWriteFrame(GifReader& reader, int32_t frame, std::optional<uint8_t> transparentIndex,
-                       const TemporaryFile& output, ProgressBar& progress, int64_t maxPixels) {
+                       const TemporaryFile& output, ProgressBar& progress, PngQueue& pngs) {
     FrameSink sink;
     reader.SelectFrame(frame, sink);
-    CheckPixelLimit(reader.Path() + ": frame " + std::to_string(frame) + " (interlaced, so held whole)",
-                    sink.Image().width, sink.Image().height, maxPixels);
     reader.ReadPixels(sink, progress);
-    WriteIndexedPng(output.Path(), output.Destination(), sink.TakeImage(), transparentIndex);
+    pngs.WriteIndexed(output.Path(), output.Destination(), sink.TakeImage(), transparentIndex);
 }
 
 }  // namespace
@@ -131,6 +131,7 @@ std::vector<std::string> ExtractFrames(GifReader& reader, const std::vector<int3
     const std::vector<std::filesystem::path> earlier = EarlierFrames(folder, settings.force);
     try {
         std::vector<TemporaryFile> outputs;
+        PngQueue pngs;  // after the outputs, so it stops writing before they go
         for (size_t k = 0; k < frames.size(); ++k) {
             FrameSink sink;
             const FrameHeader header = reader.SelectFrame(frames[k], sink);
@@ -145,13 +146,19 @@ std::vector<std::string> ExtractFrames(GifReader& reader, const std::vector<int3
                                       : std::nullopt;
             outputs.emplace_back((std::filesystem::path(folder) / FrameFileName(frames[k])).string());
             const std::vector<bool>& interlaced = reader.Layout().interlaced;
-            if (static_cast<size_t>(frames[k]) < interlaced.size() && !interlaced[frames[k]]) {
-                StreamFrame(reader, frames[k], transparentIndex, outputs.back(), progress);
+            const bool isInterlaced = static_cast<size_t>(frames[k]) >= interlaced.size() || interlaced[frames[k]];
+            if (isInterlaced) {
+                CheckPixelLimit(reader.Path() + ": frame " + std::to_string(frames[k]) + " (interlaced, so held whole)",
+                                width, height, settings.maxPixels);
+            }
+            if (isInterlaced || pngs.Holds(sink.Image().RowBytes() * static_cast<size_t>(height))) {
+                HoldAndWriteFrame(reader, frames[k], transparentIndex, outputs.back(), progress, pngs);
             } else {
-                HoldAndWriteFrame(reader, frames[k], transparentIndex, outputs.back(), progress, settings.maxPixels);
+                StreamFrame(reader, frames[k], transparentIndex, outputs.back(), progress);
             }
             StopIfInterrupted();
         }
+        pngs.Finish();
         progress.Finish();
         return ReplaceEarlierFrames(earlier, outputs);
     } catch (...) {

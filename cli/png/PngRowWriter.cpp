@@ -40,6 +40,10 @@ bool WriteInfo(PngOutput& out, const PngContent& content) {
     png_set_write_fn(out.png, out.file, WriteToFile, FlushFile);
     png_set_IHDR(out.png, out.info, content.width, content.height, content.bitDepth, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Indices, unfiltered as libpng leaves them. Deflate level 3 takes half
+    // the time of 6: on dithered photographs it gives the same bytes, on
+    // flat frames a few percent more.
+    png_set_compression_level(out.png, 3);
     png_set_PLTE(out.png, out.info, content.palette, content.paletteSize);
     if (content.alphas != nullptr) {
         png_set_tRNS(out.png, out.info, content.alphas, content.alphaCount, nullptr);

@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "cli/png/PngQueue.h"
+#include "cli/png/RgbaPngWriter.h"
 #include "cli/support/CliError.h"
 #include "tests/cli/support/PngFiles.h"
+#include "tests/cli/support/RgbaPngFiles.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::cli {
@@ -118,6 +125,119 @@ TEST(PngWriterTest, NamesAFileItCannotWriteByItsDisplayName) {
         ADD_FAILURE() << "wrote into a missing folder";
     } catch (const CliError& error) {
         EXPECT_EQ(std::string(error.what()), "frame.png: cannot write (No such file or directory)");
+    }
+}
+
+// A screen of a few colours in runs, with every alpha from clear to opaque,
+// that differs from one stamp to the next.
+std::vector<uint8_t> Screen(int32_t width, int32_t height, int stamp) {
+    const uint8_t colours[4][4] = {{0, 0, 0, 0}, {255, 0, 0, 255}, {10, 200, 30, 128}, {1, 2, 3, 1}};
+    std::vector<uint8_t> rgba;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t* c = colours[(x / 3 + y * 7 + stamp) % 4];
+            rgba.insert(rgba.end(), c, c + 4);
+            if ((x * 31 + y * 17 + stamp) % 11 == 0) rgba.back() = static_cast<uint8_t>(x + y + stamp);
+        }
+    }
+    return rgba;
+}
+
+// The colour type in the IHDR chunk, which follows the signature and the
+// chunk's length, name, width, height and bit depth.
+int ColourType(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return bytes.size() > 25 ? bytes[25] : -1;
+}
+
+void ExpectScreen(const std::string& path, int32_t width, int32_t height, const std::vector<uint8_t>& rgba) {
+    uint32_t readWidth = 0, readHeight = 0;
+    EXPECT_EQ(quorlan::testing::ReadRgbaPng(path, readWidth, readHeight), rgba) << path;
+    EXPECT_EQ(readWidth, static_cast<uint32_t>(width));
+    EXPECT_EQ(readHeight, static_cast<uint32_t>(height));
+    EXPECT_EQ(ColourType(path), 6) << path << " is not RGBA";
+}
+
+TEST(PngWriterTest, WritesAnRgbaScreenAsIs) {
+    const struct {
+        int32_t width, height;
+    } cases[] = {{1, 1}, {3, 2}, {1, 300}, {641, 203}};
+    for (const auto& c : cases) {
+        const std::string path = TempPath("rgba-" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".png");
+        const std::vector<uint8_t> rgba = Screen(c.width, c.height, 0);
+        WriteRgbaPng(path, path, c.width, c.height, rgba);
+        ExpectScreen(path, c.width, c.height, rgba);
+    }
+}
+
+TEST(PngWriterTest, QueueWritesEachScreenToItsOwnFile) {
+    const int32_t width = 97, height = 61;
+    std::vector<std::vector<uint8_t>> screens;
+    {
+        PngQueue queue;
+        for (int k = 0; k < 40; ++k) {
+            screens.push_back(Screen(width, height, k));
+            const std::string path = TempPath("queued-" + std::to_string(k) + ".png");
+            queue.WriteRgba(path, path, width, height, screens.back());
+        }
+        queue.Finish();
+    }
+    for (size_t k = 0; k < screens.size(); ++k) {
+        ExpectScreen(TempPath("queued-" + std::to_string(k) + ".png"), width, height, screens[k]);
+    }
+}
+
+TEST(PngWriterTest, QueueWritesIndexedFramesAsWriteIndexedPngDoes) {
+    const Palette two{{9, 9, 9}, {200, 100, 0}};
+    const std::vector<uint8_t> indices{0, 1, 1, 0, 1, 1, 1, 0};
+    {
+        PngQueue queue;
+        for (int k = 0; k < 20; ++k) {
+            const std::string path = TempPath("queued-indexed-" + std::to_string(k) + ".png");
+            queue.WriteIndexed(path, path, Packed(k % 2 == 0 ? 1 : 4, 4, indices, two),
+                               k % 3 == 0 ? std::optional<uint8_t>(1) : std::nullopt);
+        }
+        queue.Finish();
+    }
+    for (int k = 0; k < 20; ++k) {
+        const IndexedPng png = quorlan::testing::ReadIndexedPng(TempPath("queued-indexed-" + std::to_string(k) + ".png"));
+        EXPECT_EQ(png.bitDepth, k % 2 == 0 ? 1 : 4) << k;
+        EXPECT_EQ(png.indices, indices) << k;
+        EXPECT_EQ(png.palette, AsColours(two)) << k;
+        EXPECT_EQ(png.hasTransparency, k % 3 == 0) << k;
+    }
+}
+
+TEST(PngWriterTest, QueueReportsAScreenItCannotWriteByItsDisplayName) {
+    const std::vector<uint8_t> rgba = Screen(8, 8, 0);
+    auto queue = std::make_unique<PngQueue>();
+    queue->WriteRgba(TempPath("queued-fine.png"), "fine.png", 8, 8, rgba);
+    queue->WriteRgba(TempPath("no-such-folder/.frame.png.XXXXXX"), "frame.png", 8, 8, rgba);
+    const std::string expected = "frame.png: cannot write (No such file or directory)";
+    try {
+        queue->Finish();
+        ADD_FAILURE() << "wrote into a missing folder";
+    } catch (const CliError& error) {
+        EXPECT_EQ(std::string(error.what()), expected);
+    }
+    // Once one has failed the rest would be thrown away, so none is taken.
+    try {
+        queue->WriteRgba(TempPath("queued-after.png"), "after.png", 8, 8, rgba);
+        ADD_FAILURE() << "took a screen after a failure";
+    } catch (const CliError& error) {
+        EXPECT_EQ(std::string(error.what()), expected);
+    }
+    queue.reset();
+    ExpectScreen(TempPath("queued-fine.png"), 8, 8, rgba);
+}
+
+TEST(PngWriterTest, QueueLeftUnfinishedStopsCleanly) {
+    const std::vector<uint8_t> rgba = Screen(300, 200, 0);
+    PngQueue queue;
+    for (int k = 0; k < 30; ++k) {
+        const std::string path = TempPath("abandoned-" + std::to_string(k) + ".png");
+        queue.WriteRgba(path, path, 300, 200, rgba);
     }
 }
 

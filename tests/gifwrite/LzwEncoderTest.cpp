@@ -23,12 +23,14 @@ namespace {
 
 using Rows = std::vector<Bytes>;
 
-// Runs the encoder over rows into the open file; 0 as soon as an operation fails.
-int32_t EncodeInto(HFILE file, int32_t minCodeSize, const Rows& rows) {
+// Runs the encoder over rows into the open file, up to the first operation that fails.
+Result EncodeInto(HFILE file, int32_t minCodeSize, const Rows& rows) {
     auto encoder = std::make_unique<LzwEncoder>();
     StartImageData(*encoder, file, minCodeSize);
-    for (const Bytes& row : rows)
-        if (!EncodeRow(*encoder, row.data(), static_cast<int32_t>(row.size()))) return 0;
+    for (const Bytes& row : rows) {
+        const Result coded = EncodeRow(*encoder, row.data(), static_cast<int32_t>(row.size()));
+        if (!coded.ok()) return coded;
+    }
     return FinishImageData(*encoder);
 }
 
@@ -37,7 +39,7 @@ Bytes Encode(int32_t minCodeSize, const Rows& rows) {
     const std::string path = TempPath("image-data.bin");
     HFILE file = _lcreat(path.c_str(), 0);
     EXPECT_NE(file, kFileError);
-    EXPECT_EQ(EncodeInto(file, minCodeSize, rows), 1);
+    EXPECT_EQ(EncodeInto(file, minCodeSize, rows).code, kReadWriteOk);
     _lclose(file);
     return ReadBytes(path);
 }
@@ -403,9 +405,9 @@ TEST(LzwEncoder, WritesWholeSubBlocksThenTheLastOneThenTerminatorAndTrailer) {
         auto encoder = std::make_unique<LzwEncoder>();
         StartImageData(*encoder, file, 8);
         const Bytes row = Ascending(c.indices);
-        ASSERT_EQ(EncodeRow(*encoder, row.data(), c.indices), 1);
+        ASSERT_EQ(EncodeRow(*encoder, row.data(), c.indices).code, kReadWriteOk);
         EXPECT_EQ(FileCallCount(FileCall::kWrite), c.writesBeforeFinish) << c.indices;
-        ASSERT_EQ(FinishImageData(*encoder), 1);
+        ASSERT_EQ(FinishImageData(*encoder).code, kReadWriteOk);
         EXPECT_EQ(FileCallCount(FileCall::kWrite), c.writes) << c.indices;
         _lclose(file);
         const Bytes data = ReadBytes(path);
@@ -420,17 +422,17 @@ TEST(LzwEncoder, ShortWriteFailsTheRunningOperation) {
         int32_t indices;
         int write;  // which write comes up short
         int bytes;  // how many of its bytes are written
-        int32_t encodeResult;
+        bool rowCoded;  // the short write comes in FinishImageData
     };
     const Case cases[] = {
         // The clear code and the codes of the first 226 indices fill 255
         // bytes; the 228th index brings the byte that sends them out.
-        {"full sub-block", 228, 1, 255, 0},
-        {"full sub-block, nothing written", 228, 1, 0, 0},
-        {"last sub-block", 4, 1, 3, 1},
-        {"last sub-block after a full one", 256, 2, 10, 1},
-        {"terminator and trailer", 4, 2, 1, 1},
-        {"terminator and trailer, nothing written", 4, 2, 0, 1},
+        {"full sub-block", 228, 1, 255, false},
+        {"full sub-block, nothing written", 228, 1, 0, false},
+        {"last sub-block", 4, 1, 3, true},
+        {"last sub-block after a full one", 256, 2, 10, true},
+        {"terminator and trailer", 4, 2, 1, true},
+        {"terminator and trailer, nothing written", 4, 2, 0, true},
     };
     for (const Case& c : cases) {
         const std::string path = TempPath("short.bin");
@@ -441,9 +443,10 @@ TEST(LzwEncoder, ShortWriteFailsTheRunningOperation) {
         auto encoder = std::make_unique<LzwEncoder>();
         StartImageData(*encoder, file, 8);
         const Bytes row = Ascending(c.indices);
-        EXPECT_EQ(EncodeRow(*encoder, row.data(), c.indices), c.encodeResult) << c.name;
-        if (c.encodeResult == 1) {
-            EXPECT_EQ(FinishImageData(*encoder), 0) << c.name;
+        const Result coded = EncodeRow(*encoder, row.data(), c.indices);
+        EXPECT_EQ(coded.code, c.rowCoded ? kReadWriteOk : kReadWriteCannotWrite) << c.name;
+        if (c.rowCoded) {
+            EXPECT_EQ(FinishImageData(*encoder).code, kReadWriteCannotWrite) << c.name;
         }
         EXPECT_EQ(FileCallCount(FileCall::kWrite), c.write) << c.name << ": nothing written after the failure";
         _lclose(file);

@@ -103,7 +103,7 @@ TEST_F(PalettePreparation, HeaderPacksHostPaletteByImageType) {
         source.palette = DistinctEntries(256);
         int32_t bitsPerPixel = 0;
         // Palette mode and supplied palette do not matter for a palette picture.
-        ASSERT_EQ(PrepareGlobalPalette(Request(c.imageType, 9, 4, 2), *ctx, &bitsPerPixel), 1);
+        ASSERT_EQ(PrepareGlobalPalette(Request(c.imageType, 9, 4, 2), *ctx, &bitsPerPixel).code, kReadWriteOk);
         EXPECT_EQ(ctx->paletteBytes, c.tableBytes) << c.imageType;
         EXPECT_EQ(bitsPerPixel, c.bitsPerPixel) << c.imageType;
         EXPECT_EQ(ContextTable(), Triples(source.palette, c.tableBytes)) << c.imageType;
@@ -119,7 +119,7 @@ TEST_F(PalettePreparation, TwoColourTableDropsTheFourthByte) {
     Start();
     source.palette = {0x0A, 0x14, 0x1E, 0x63, 0x01, 0x02, 0x03, 0x00};
     int32_t bitsPerPixel = 0;
-    ASSERT_EQ(PrepareGlobalPalette(Request(1, 2, 2, 0), *ctx, &bitsPerPixel), 1);
+    ASSERT_EQ(PrepareGlobalPalette(Request(1, 2, 2, 0), *ctx, &bitsPerPixel).code, kReadWriteOk);
     EXPECT_EQ(ContextTable(), (Bytes{0x0A, 0x14, 0x1E, 0x01, 0x02, 0x03}));
 }
 
@@ -128,7 +128,7 @@ TEST_F(PalettePreparation, EntriesTheHostLeavesUnsetComeOutZero) {
     std::memset(ctx->palette, 0xEE, kContextPaletteBytes);
     source.palette = {0x0A, 0x14, 0x1E, 0x63};
     int32_t bitsPerPixel = 0;
-    ASSERT_EQ(PrepareGlobalPalette(Request(2, 2, 2, 0), *ctx, &bitsPerPixel), 1);
+    ASSERT_EQ(PrepareGlobalPalette(Request(2, 2, 2, 0), *ctx, &bitsPerPixel).code, kReadWriteOk);
     Bytes expected(48, 0);
     expected[0] = 0x0A;
     expected[1] = 0x14;
@@ -148,7 +148,7 @@ TEST_F(PalettePreparation, OptimisedPaletteReadsRowsTopDownThenDerivesAndMaps) {
         return Bytes((3 * width + 31) / 32 * 32, 0x21);
     };
     int32_t bitsPerPixel = 0;
-    ASSERT_EQ(PrepareGlobalPalette(Request(16, width, 3, 0), *ctx, &bitsPerPixel), 1);
+    ASSERT_EQ(PrepareGlobalPalette(Request(16, width, 3, 0), *ctx, &bitsPerPixel).code, kReadWriteOk);
 
     EXPECT_EQ(log, (CallLog{{"GetRow", {0, 0, 2}}, {"GetRow", {0, 0, 1}}, {"GetRow", {0, 0, 0}}}));
     EXPECT_EQ(reducerCallsAtRow, (std::vector<size_t>{0, 1, 2})) << "each row goes to operation 5 before the next";
@@ -181,7 +181,7 @@ TEST_F(PalettePreparation, OptimisedPaletteAsksForAtLeastSixteenColours) {
         script.derived = ReducerEntries(c.derived, 1);
         Start(script);
         int32_t bitsPerPixel = 0;
-        ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 2, 0), *ctx, &bitsPerPixel), 1);
+        ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 2, 0), *ctx, &bitsPerPixel).code, kReadWriteOk);
         const ReducerCall& map = ReducerCalls().back();
         ASSERT_EQ(map.op, 10);
         EXPECT_EQ(map.args[1], c.asked) << c.derived;
@@ -192,7 +192,7 @@ TEST_F(PalettePreparation, OptimisedPaletteAsksForAtLeastSixteenColours) {
 TEST_F(PalettePreparation, OptimisedPaletteOfNoRowsStillDerivesAndMaps) {
     Start();
     int32_t bitsPerPixel = 0;
-    ASSERT_EQ(PrepareGlobalPalette(Request(16, 6, 0, 0), *ctx, &bitsPerPixel), 1);
+    ASSERT_EQ(PrepareGlobalPalette(Request(16, 6, 0, 0), *ctx, &bitsPerPixel).code, kReadWriteOk);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(ReducerOpsOf(CallsAfter(callsBefore)), (std::vector<int32_t>{6, 7, 10}));
     EXPECT_EQ(ctx->paletteBytes, 768);
@@ -215,7 +215,7 @@ TEST_F(PalettePreparation, FixedAndSuppliedPalettesMapWithoutReadingRows) {
     for (const Case& c : cases) {
         Start(script);
         int32_t bitsPerPixel = 0;
-        ASSERT_EQ(PrepareGlobalPalette(Request(16, 30, 5, c.paletteMode), *ctx, &bitsPerPixel), 1);
+        ASSERT_EQ(PrepareGlobalPalette(Request(16, 30, 5, c.paletteMode), *ctx, &bitsPerPixel).code, kReadWriteOk);
         EXPECT_TRUE(log.empty());
         const std::vector<ReducerCall> calls = CallsAfter(callsBefore);
         ASSERT_EQ(ReducerOpsOf(calls), (std::vector<int32_t>{10})) << c.paletteMode;
@@ -236,7 +236,7 @@ TEST_F(PalettePreparation, HeaderOfUnknownTypeTakesTheTrueColourPath) {
         // Fills the whole buffer of a row at three bytes a pixel.
         source.rowBytes = [&](int32_t) { return Bytes((3 * width + 31) / 32 * 32, 0x33); };
         int32_t bitsPerPixel = 0;
-        ASSERT_EQ(PrepareGlobalPalette(Request(imageType, width, 2, 0), *ctx, &bitsPerPixel), 1);
+        ASSERT_EQ(PrepareGlobalPalette(Request(imageType, width, 2, 0), *ctx, &bitsPerPixel).code, kReadWriteOk);
         EXPECT_EQ(Names(log), (std::vector<std::string>{"GetRow", "GetRow"})) << imageType;
         EXPECT_EQ(ReducerOpsOf(CallsAfter(callsBefore)), (std::vector<int32_t>{5, 5, 6, 7, 10})) << imageType;
         EXPECT_EQ(ctx->paletteBytes, 768);
@@ -247,9 +247,9 @@ TEST_F(PalettePreparation, HeaderOfUnknownTypeTakesTheTrueColourPath) {
 TEST_F(PalettePreparation, SecondTrueColourHeaderReleasesTheFirstMap) {
     Start();
     int32_t bitsPerPixel = 0;
-    ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 4, 1), *ctx, &bitsPerPixel), 1);
+    ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 4, 1), *ctx, &bitsPerPixel).code, kReadWriteOk);
     const ReducerHandle first = ctx->colourMap;
-    ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 4, 2), *ctx, &bitsPerPixel), 1);
+    ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 4, 2), *ctx, &bitsPerPixel).code, kReadWriteOk);
     EXPECT_EQ(ReducerOpsOf(CallsAfter(callsBefore)), (std::vector<int32_t>{10, 10, 12}));
     EXPECT_EQ(ReducerCalls().back().args, (std::vector<int64_t>{static_cast<int64_t>(first)}));
     EXPECT_NE(ctx->colourMap, first);
@@ -259,10 +259,10 @@ TEST_F(PalettePreparation, SecondTrueColourHeaderReleasesTheFirstMap) {
 TEST_F(PalettePreparation, PaletteHeaderKeepsTheHeldMap) {
     Start();
     int32_t bitsPerPixel = 0;
-    ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 4, 1), *ctx, &bitsPerPixel), 1);
+    ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 4, 1), *ctx, &bitsPerPixel).code, kReadWriteOk);
     const ReducerHandle held = ctx->colourMap;
     source.palette = DistinctEntries(2);
-    ASSERT_EQ(PrepareGlobalPalette(Request(1, 4, 4, 1), *ctx, &bitsPerPixel), 1);
+    ASSERT_EQ(PrepareGlobalPalette(Request(1, 4, 4, 1), *ctx, &bitsPerPixel).code, kReadWriteOk);
     EXPECT_EQ(ctx->colourMap, held);
     EXPECT_EQ(ReducerOpsOf(CallsAfter(callsBefore)), (std::vector<int32_t>{10}));
     EXPECT_EQ(ctx->paletteBytes, 6);
@@ -291,7 +291,7 @@ TEST_F(PalettePreparation, TrueColourFrameMapsOntoItsOwnWorkspaceAndLeavesTheCon
     script.derived = ReducerEntries(30, 2);
     Start(script);
     int32_t bitsPerPixel = 0;
-    ASSERT_EQ(PrepareGlobalPalette(Request(16, 8, 2, 1), *ctx, &bitsPerPixel), 1);
+    ASSERT_EQ(PrepareGlobalPalette(Request(16, 8, 2, 1), *ctx, &bitsPerPixel).code, kReadWriteOk);
     const ReducerHandle frameWorkspace = ColourReducerOp1();
     void* frameWorkspaceAddress = ColourReducerOp2(frameWorkspace);
     const ContextSnapshot before(*ctx);
@@ -301,7 +301,7 @@ TEST_F(PalettePreparation, TrueColourFrameMapsOntoItsOwnWorkspaceAndLeavesTheCon
     request.workspace = frameWorkspaceAddress;
     Bytes localTable(768, 0xEE);
     ReducerHandle frameMap = 0;
-    ASSERT_EQ(PrepareLocalPalette(request, *ctx, localTable.data(), &frameMap), 1);
+    ASSERT_EQ(PrepareLocalPalette(request, *ctx, localTable.data(), &frameMap).code, kReadWriteOk);
 
     EXPECT_TRUE(ContextSnapshot(*ctx) == before);
     EXPECT_EQ(localTable, Triples(script.derived));
@@ -327,7 +327,8 @@ TEST_F(PalettePreparation, PaletteFrameUsesTheHeadersTableSize) {
         source.palette = DistinctEntries(256);
         Bytes localTable(768, 0xEE);
         ReducerHandle frameMap = 0x77;
-        ASSERT_EQ(PrepareLocalPalette(Request(imageType, 3, 3, 0), *ctx, localTable.data(), &frameMap), 1);
+        ASSERT_EQ(PrepareLocalPalette(Request(imageType, 3, 3, 0), *ctx, localTable.data(), &frameMap).code,
+                  kReadWriteOk);
         Bytes expected = Triples(source.palette, 48);
         expected.resize(768, 0xEE);
         EXPECT_EQ(localTable, expected) << imageType;
@@ -342,10 +343,11 @@ TEST_F(PalettePreparation, RefusedPaletteModeTouchesNothing) {
     Start();
     const ContextSnapshot before(*ctx);
     int32_t bitsPerPixel = -5;
-    EXPECT_EQ(PrepareGlobalPalette(Request(16, 4, 4, 3), *ctx, &bitsPerPixel), 0);
+    EXPECT_EQ(PrepareGlobalPalette(Request(16, 4, 4, 3), *ctx, &bitsPerPixel).code, kReadWriteInvalidArgument);
     Bytes localTable(768, 0xEE);
     ReducerHandle frameMap = 0x77;
-    EXPECT_EQ(PrepareLocalPalette(Request(16, 4, 4, -1), *ctx, localTable.data(), &frameMap), 0);
+    EXPECT_EQ(PrepareLocalPalette(Request(16, 4, 4, -1), *ctx, localTable.data(), &frameMap).code,
+              kReadWriteInvalidArgument);
     EXPECT_TRUE(ContextSnapshot(*ctx) == before);
     EXPECT_EQ(bitsPerPixel, -5);
     EXPECT_EQ(localTable, Bytes(768, 0xEE));
@@ -374,7 +376,9 @@ TEST_F(PalettePreparation, FailedAllocationReleasesWhatWasTakenAndChangesNothing
                 int32_t bitsPerPixel = -5;
                 int32_t asked = AllocationsAsked();
                 FailNthAllocation(turn.n);
-                EXPECT_EQ(PrepareGlobalPalette(Request(c.imageType, 7, 3, 0), *ctx, &bitsPerPixel), 0) << c.name;
+                EXPECT_EQ(PrepareGlobalPalette(Request(c.imageType, 7, 3, 0), *ctx, &bitsPerPixel).code,
+                          kReadWriteOutOfMemory)
+                    << c.name;
                 FailNthAllocation(0);
                 turn.reached = AllocationsAsked() - asked >= turn.n;
                 EXPECT_EQ(LiveAllocations(), arraysBefore) << c.name;
@@ -387,7 +391,8 @@ TEST_F(PalettePreparation, FailedAllocationReleasesWhatWasTakenAndChangesNothing
                 ReducerHandle frameMap = 0x77;
                 asked = AllocationsAsked();
                 FailNthAllocation(turn.n);
-                EXPECT_EQ(PrepareLocalPalette(Request(c.imageType, 7, 3, 0), *ctx, localTable.data(), &frameMap), 0)
+                EXPECT_EQ(PrepareLocalPalette(Request(c.imageType, 7, 3, 0), *ctx, localTable.data(), &frameMap).code,
+                          kReadWriteOutOfMemory)
                     << c.name;
                 FailNthAllocation(0);
                 turn.reached = turn.reached && AllocationsAsked() - asked >= turn.n;
@@ -440,7 +445,7 @@ TEST_P(KeptFreeEntry, LocalTableLeavesNoColourOnIt) {
     request.keptFree = c.keptFree;
     Bytes table(768, 0xEE);
     ReducerHandle map = 0;
-    ASSERT_EQ(PrepareLocalPalette(request, *ctx, table.data(), &map), 1);
+    ASSERT_EQ(PrepareLocalPalette(request, *ctx, table.data(), &map).code, kReadWriteOk);
 
     const std::vector<ReducerCall> calls = CallsAfter(callsBefore);
     ASSERT_EQ(ReducerOpsOf(calls), c.ops);
@@ -495,12 +500,12 @@ TEST_F(PalettePreparation, GlobalTableFrameMapsOntoTheHeadersEntries) {
         Start(script);
         source.rowBytes = [](int32_t) { return Bytes(32, 0x21); };
         int32_t bitsPerPixel = 0;
-        ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 2, c.headerMode), *ctx, &bitsPerPixel), 1);
+        ASSERT_EQ(PrepareGlobalPalette(Request(16, 4, 2, c.headerMode), *ctx, &bitsPerPixel).code, kReadWriteOk);
         const size_t afterHeader = ReducerCalls().size();
         PaletteRequest request = Request(16, 3, 2, c.headerMode);
         request.keptFree = c.keptFree;
         ReducerHandle map = 0;
-        ASSERT_EQ(MapGlobalTableForFrame(request, *ctx, &map), 1);
+        ASSERT_EQ(MapGlobalTableForFrame(request, *ctx, &map).code, kReadWriteOk);
         const std::vector<ReducerCall> calls = CallsAfter(afterHeader);
         if (c.mappedColours == 0) {
             EXPECT_TRUE(calls.empty());
