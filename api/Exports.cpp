@@ -25,7 +25,7 @@ int32_t Finish(int32_t result, ReadWriteContext& ctx) {
     return result;
 }
 
-// A reader's result, kept in the context, as the export's 1 or 0.
+// A call's Result, kept in the context, as the export's 1 or 0.
 int32_t Finish(const quorlan::Result& result, ReadWriteContext& ctx) {
     ctx.failure = result;
     return result.ok() ? 1 : 0;
