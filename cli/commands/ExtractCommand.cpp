@@ -144,8 +144,7 @@ std::vector<std::string> ExtractFrames(GifReader& reader, const std::vector<int3
                 settings.transparency ? std::optional<uint8_t>(static_cast<uint8_t>(header.transparentIndex))
                                       : std::nullopt;
             outputs.emplace_back((std::filesystem::path(folder) / FrameFileName(frames[k])).string());
-            const std::vector<bool>& interlaced = reader.Layout().interlaced;
-            if (static_cast<size_t>(frames[k]) < interlaced.size() && !interlaced[frames[k]]) {
+            if (!reader.Control().interlaced) {
                 StreamFrame(reader, frames[k], transparentIndex, outputs.back(), progress);
             } else {
                 HoldAndWriteFrame(reader, frames[k], transparentIndex, outputs.back(), progress, settings.maxPixels);
@@ -181,8 +180,8 @@ void RunExtract(const ExtractOptions& options, std::ostream& out) {
     out << "\n";
     // The library counts complete images only; an image the file starts but
     // cuts short is a frame that could not be written.
-    const int32_t started = reader.Layout().ImagesStarted();
-    if (options.frames.empty() && started > count) {
+    const int32_t started = reader.Ending().imagesStarted;
+    if (options.frames.empty() && reader.Ending().CutInsideImage(count)) {
         throw FileError(reader.Path(), "image " + std::to_string(count) + " is cut short, so " +
                                            CountOf(count, "frame") + " of the " + std::to_string(started) +
                                            " it starts could be written");
