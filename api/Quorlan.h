@@ -149,8 +149,8 @@ QUORLAN_API const char* QUORLAN_CALL DescribeReadWriteError(int32_t code);
  * descriptor is whole. trailer: a trailer byte (0x3B) stands at a block
  * boundary somewhere after the header. The walk goes on past a trailer and
  * counts the images after it, so trailer says the file has one, not that it
- * is the last byte: a file with a trailer was written to its end, and
- * imagesStarted exceeds imageCount only when what is cut short follows it.
+ * is its last byte; an image cut short after the trailer still makes
+ * imagesStarted one more than imageCount.
  * Returns 1; returns 0 and writes nothing when no walk reached the end of a
  * file (a new context; the last ReadFileHeader could not open or read the
  * file, or found it not a GIF) or for a null context or null output. */
