@@ -22,13 +22,15 @@ Step SkipRestOfScreen(HFILE file, uint8_t packed) {
 // From the byte after the separator: passes over the descriptor, the local
 // colour table, the extensions that stand before the minimum code size (as
 // the frame readers pass them), that byte and the image data, raising
-// largestLocalTableBits to the local table's bits per entry. kDone only when
+// largestLocalTableBits to the local table's bits per entry and setting
+// descriptorWhole once the descriptor's packed byte is read. kDone only when
 // the image is complete.
-Step SkipImage(HFILE file, int32_t* largestLocalTableBits) {
+Step SkipImage(HFILE file, int32_t* largestLocalTableBits, bool* descriptorWhole) {
     uint8_t packed = 0;
     if (Move(file, 8) != Step::kDone) return Step::kError;
     Step step = ReadOne(file, &packed);
     if (step != Step::kDone) return step;
+    *descriptorWhole = true;
     int32_t tableBytes = 0;
     if (packed & gif::kColourTableFlag) {
         tableBytes = gif::ColourTableBytes(packed);
@@ -77,14 +79,17 @@ struct ScanStart {
 // The result of a scan: the image reached (when found) or the images passed
 // over completely, the bits per entry of the largest local colour table among
 // the images passed over (0 without one), whether the wanted image was
-// reached, whether a read or seek failed on the way, what the walk carried,
-// and the frame control facts met since the last image passed over (they do
-// not carry over).
+// reached, whether a read or seek failed on the way, whether the file ended
+// inside an image whose descriptor is whole, whether a trailer byte stood at
+// a block boundary, what the walk carried, and the frame control facts met
+// since the last image passed over (they do not carry over).
 struct ScanResult {
     int32_t images = 0;
     int32_t largestLocalTableBits = 0;
     bool found = false;
     bool failed = false;
+    bool endedInImage = false;
+    bool trailer = false;
     CarriedControl carried;
     FrameControl control;
 };
@@ -132,11 +137,17 @@ ScanResult ScanBlocks(HFILE file, const ScanStart& start, int32_t wanted, FrameD
                 if (recording) RecordFound(*directory, wanted, walkStart);
                 return result;
             }
-            step = SkipImage(file, &result.largestLocalTableBits);
-            if (step != Step::kDone) break;
+            bool descriptorWhole = false;
+            step = SkipImage(file, &result.largestLocalTableBits, &descriptorWhole);
+            if (step != Step::kDone) {
+                result.endedInImage = descriptorWhole;
+                break;
+            }
             ++result.images;
             result.control = FrameControl();
             atWalkStart = true;
+        } else if (byte == gif::kTrailer) {
+            result.trailer = true;
         }
     }
     result.failed = step == Step::kError;
@@ -182,7 +193,8 @@ bool ReachCheckpoint(HFILE file, const Checkpoint& checkpoint) {
 
 }  // namespace
 
-int32_t CountImagesIn(HFILE file, const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory) {
+int32_t CountImagesIn(HFILE file, const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory,
+                      FileEnding* ending) {
     *largestLocalTableBits = 0;
     if (directory != nullptr) ForgetDirectory(*directory);
     FileIdentity identity;
@@ -195,11 +207,25 @@ int32_t CountImagesIn(HFILE file, const char* path, int32_t* largestLocalTableBi
     uint8_t packed = 0;
     if (Move(file, 4) != Step::kDone) return -1;
     Step step = ReadOne(file, &packed);
-    if (step == Step::kEnd) return 0;
+    if (step == Step::kEnd) {
+        // Cut inside the screen descriptor.
+        if (ending != nullptr) *ending = FileEnding{true, false, 0, false};
+        return 0;
+    }
     if (step == Step::kError || SkipRestOfScreen(file, packed) != Step::kDone) return -1;
+    // The walk passes the global colour table by moving the position, maybe
+    // past the end: the header is whole when the file reaches that far.
+    const int32_t headerEnd = ending != nullptr ? _llseek(file, 0, kSeekFromCurrent) : 0;
+    if (headerEnd < 0) return -1;
     ScanResult scan = ScanBlocks(file, ScanStart(), -1, directory);
     *largestLocalTableBits = scan.largestLocalTableBits;
-    return scan.failed ? -1 : scan.images;
+    if (scan.failed) return -1;
+    if (ending != nullptr) {
+        const int32_t size = _llseek(file, 0, kSeekFromEnd);
+        if (size < 0) return -1;
+        *ending = FileEnding{true, size >= headerEnd, scan.images + (scan.endedInImage ? 1 : 0), scan.trailer};
+    }
+    return scan.images;
 }
 
 int32_t LocateImageFrom(FrameDirectory& directory, const char* path, HFILE file, int32_t index,

@@ -19,6 +19,7 @@ namespace {
 void ForgetFileHeader(ReadWriteContext& ctx) {
     ctx.paletteBytes = 0;
     ctx.frameSelected = false;
+    ctx.fileEnding = FileEnding();
     RecordVersion(ctx.headerVersion, FileIdentity{});
 }
 
@@ -52,7 +53,7 @@ int32_t ReadFileHeaderFrom(HFILE file, const char* path, int32_t* width, int32_t
                            int32_t* loopCount, ReadWriteContext& ctx) {
     ForgetFileHeader(ctx);
     int32_t largestLocalTableBits = 0;
-    *imageCount = CountImagesIn(file, path, &largestLocalTableBits, &ctx.directory);
+    *imageCount = CountImagesIn(file, path, &largestLocalTableBits, &ctx.directory, &ctx.fileEnding);
     if (*imageCount == -1) return FailCount(file, ctx.failure);
     uint8_t table[gif::kMaxColourTableBytes];
     int32_t tableBytes = 0;
