@@ -119,4 +119,24 @@ QUORLAN_API int32_t QUORLAN_CALL GetReadWriteError(ReadWriteContext* ctx) {
 }
 
 QUORLAN_API const char* QUORLAN_CALL DescribeReadWriteError(int32_t code) { return quorlan::ReasonText(code); }
+
+QUORLAN_API int32_t QUORLAN_CALL GetFileEnding(int32_t* headerWhole, int32_t* imagesStarted, int32_t* trailer,
+                                               ReadWriteContext* ctx) {
+    if (ctx == nullptr) return 0;
+    if (!ctx->fileEnding.walked || headerWhole == nullptr || imagesStarted == nullptr || trailer == nullptr)
+        return Refuse(*ctx);
+    *headerWhole = ctx->fileEnding.headerWhole ? 1 : 0;
+    *imagesStarted = ctx->fileEnding.imagesStarted;
+    *trailer = ctx->fileEnding.trailer ? 1 : 0;
+    return Finish(1, *ctx);
+}
+
+QUORLAN_API int32_t QUORLAN_CALL GetFrameColourTable(int32_t* localTable, int32_t* otherThanGlobal,
+                                                     ReadWriteContext* ctx) {
+    if (ctx == nullptr) return 0;
+    if (!ctx->frameSelected || localTable == nullptr || otherThanGlobal == nullptr) return Refuse(*ctx);
+    *localTable = ctx->frameColourTable.local ? 1 : 0;
+    *otherThanGlobal = ctx->frameColourTable.otherThanGlobal ? 1 : 0;
+    return Finish(1, *ctx);
+}
 }

@@ -137,6 +137,34 @@ QUORLAN_API int32_t QUORLAN_CALL GetReadWriteError(ReadWriteContext* ctx);
 /* A fixed English sentence for a reason code, and one for an unknown code;
  * never null. */
 QUORLAN_API const char* QUORLAN_CALL DescribeReadWriteError(int32_t code);
+
+/* How a file ends and a frame's colour table, added after the eleven. */
+
+/* How the file whose header this context read last (by ReadFileHeader, or by
+ * a ReadFrameHeader that found the file changed) ends, as the walk that
+ * counts its images found it; also after a ReadFileHeader that failed
+ * because the file is damaged. headerWhole: the signature, the screen
+ * descriptor and the global colour table are all there. imagesStarted: the
+ * complete images, plus 1 when the file ends inside an image whose 9-byte
+ * descriptor is whole. trailer: a trailer byte (0x3B) stands at a block
+ * boundary somewhere after the header. The walk goes on past a trailer and
+ * counts the images after it, so trailer says the file has one, not that it
+ * is its last byte; an image cut short after the trailer still makes
+ * imagesStarted one more than imageCount.
+ * Returns 1; returns 0 and writes nothing when no walk reached the end of a
+ * file (a new context; the last ReadFileHeader could not open or read the
+ * file, or found it not a GIF) or for a null context or null output. */
+QUORLAN_API int32_t QUORLAN_CALL GetFileEnding(int32_t* headerWhole, int32_t* imagesStarted, int32_t* trailer,
+                                               ReadWriteContext* ctx);
+
+/* Whether the frame that the last successful ReadFrameHeader on this context
+ * selected has a local colour table (localTable, 0 or 1), and whether that
+ * table is another than the global one (otherThanGlobal: 1 when its size or
+ * any entry differs, 0 without a local table). Returns 1; returns 0 and
+ * writes nothing when no frame is selected (as for GetFrameControl) or for a
+ * null context or null output. */
+QUORLAN_API int32_t QUORLAN_CALL GetFrameColourTable(int32_t* localTable, int32_t* otherThanGlobal,
+                                                     ReadWriteContext* ctx);
 }
 
 #endif

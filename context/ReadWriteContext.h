@@ -5,7 +5,9 @@
 #include <stdint.h>
 
 #include "context/Result.h"
+#include "context/FileEnding.h"
 #include "context/FileVersion.h"
+#include "context/FrameColourTable.h"
 #include "context/FrameControl.h"
 #include "context/FrameDirectory.h"
 #include "context/HeldFile.h"
@@ -23,7 +25,9 @@ constexpr int32_t kDisposalRestoreToPrevious = 3;
 // as 3-byte triples exactly as written, width/height are the logical screen and
 // frameNumber counts the frames appended. frameControl holds the facts of the
 // frame the last successful ReadFrameHeader selected while frameSelected is
-// set; frameDisposal is the disposal method every written frame gets.
+// set, and frameColourTable says whether it has a local colour table;
+// fileEnding is how the file whose header was read last ends; frameDisposal
+// is the disposal method every written frame gets.
 // headerVersion is the file version that imageType and the global palette
 // were read from (by ReadFileHeader, or by a ReadFrameHeader that found the
 // file changed), frameVersion the one the last successful ReadFrameHeader
@@ -48,7 +52,9 @@ public:
     // frame can map onto the same ones with its transparent entry left out.
     int32_t colourMapColours = 0;
     quorlan::FrameControl frameControl;
+    quorlan::FrameColourTable frameColourTable;
     bool frameSelected = false;
+    quorlan::FileEnding fileEnding;
     int32_t frameDisposal = kDisposalRestoreToPrevious;
     quorlan::FileVersion headerVersion;
     quorlan::FileVersion frameVersion;

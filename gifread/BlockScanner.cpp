@@ -12,12 +12,14 @@ namespace {
 // From the byte after the separator: passes over the descriptor, the local
 // colour table, the extensions that stand before the minimum code size (as
 // the frame readers pass them), that byte and the image data, raising
-// largestLocalTableBits to the local table's bits per entry. Done only when
-// the image is complete.
-Result SkipImage(HFILE file, int32_t* largestLocalTableBits) {
+// largestLocalTableBits to the local table's bits per entry and setting
+// descriptorWhole once the descriptor is read. Done only when the image is
+// complete.
+Result SkipImage(HFILE file, int32_t* largestLocalTableBits, bool* descriptorWhole) {
     gif::ImageDescriptor image;
     Result result = ReadImageDescriptor(file, &image);
     if (!result.ok()) return result;
+    *descriptorWhole = true;
     if (image.hasLocalTable && image.localTableBits > *largestLocalTableBits)
         *largestLocalTableBits = image.localTableBits;
     if (!(result = Move(file, gif::LocalTableBytes(image))).ok()) return result;
@@ -47,13 +49,17 @@ struct ScanStart {
 // The result of a scan: the image reached (when found) or the images passed
 // over completely, the bits per entry of the largest local colour table among
 // the images passed over (0 without one), how the walk ended (Done when it
-// reached the wanted image, else the end of the file or a failed call), what
-// the walk carried, and the frame control facts met since the last image
-// passed over (they do not carry over).
+// reached the wanted image, else the end of the file or a failed call),
+// whether the file ended inside an image whose descriptor is whole, whether
+// a trailer byte stood at a block boundary, what the walk carried, and the
+// frame control facts met since the last image passed over (they do not
+// carry over).
 struct ScanResult {
     int32_t images = 0;
     int32_t largestLocalTableBits = 0;
     Result ended;
+    bool endedInImage = false;
+    bool trailer = false;
     CarriedControl carried;
     FrameControl control;
 };
@@ -104,12 +110,17 @@ ScanResult ScanBlocks(HFILE file, const ScanStart& start, int32_t wanted, FrameD
                 if (recording) RecordFound(*directory, wanted, walkStart);
                 return result;
             }
-            passed = SkipImage(file, &result.largestLocalTableBits);
+            bool descriptorWhole = false;
+            passed = SkipImage(file, &result.largestLocalTableBits, &descriptorWhole);
             if (passed.ok()) {
                 ++result.images;
                 result.control = FrameControl();
                 atWalkStart = true;
+            } else {
+                result.endedInImage = descriptorWhole;
             }
+        } else if (block.byte == gif::kTrailer) {
+            result.trailer = true;
         }
         if (!passed.ok()) {
             result.ended = passed;
@@ -158,7 +169,7 @@ bool ReachCheckpoint(HFILE file, const Checkpoint& checkpoint) {
 }  // namespace
 
 Result CountImagesIn(HFILE file, const char* path, int32_t* imageCount, int32_t* largestLocalTableBits,
-                     FrameDirectory* directory) {
+                     FrameDirectory* directory, FileEnding* ending) {
     *largestLocalTableBits = 0;
     if (directory != nullptr) ForgetDirectory(*directory);
     FileIdentity identity;
@@ -168,13 +179,24 @@ Result CountImagesIn(HFILE file, const char* path, int32_t* imageCount, int32_t*
     gif::ScreenDescriptor screen;
     Result result = ReadHeader(file, &screen);
     if (IsEndOfFile(result)) {
+        // Cut inside the screen descriptor.
+        if (ending != nullptr) *ending = FileEnding{true, false, 0, false};
         *imageCount = 0;
         return Done();
     }
     if (!result.ok() || !(result = Move(file, gif::GlobalTableBytes(screen))).ok()) return result;
+    // The walk passes the global colour table by moving the position, maybe
+    // past the end: the header is whole when the file reaches that far.
+    const int32_t headerEnd = ending != nullptr ? _llseek(file, 0, kSeekFromCurrent) : 0;
+    if (headerEnd < 0) return FailedCall();
     const ScanResult scan = ScanBlocks(file, ScanStart(), -1, directory);
     *largestLocalTableBits = scan.largestLocalTableBits;
     if (!IsEndOfFile(scan.ended)) return scan.ended;
+    if (ending != nullptr) {
+        const int32_t size = _llseek(file, 0, kSeekFromEnd);
+        if (size < 0) return FailedCall();
+        *ending = FileEnding{true, size >= headerEnd, scan.images + (scan.endedInImage ? 1 : 0), scan.trailer};
+    }
     *imageCount = scan.images;
     return Done();
 }

@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "context/FileEnding.h"
 #include "context/FrameControl.h"
 #include "context/FrameDirectory.h"
 #include "context/Result.h"
@@ -22,9 +23,14 @@ namespace quorlan {
 // largestLocalTableBits receives the bits per entry (1 to 8) of the largest
 // local colour table among the images' descriptors, 0 when none has one.
 // With a directory, builds it anew for this path and file (or leaves it
-// answering for nothing when the file's identity cannot be told).
+// answering for nothing when the file's identity cannot be told). With
+// ending, stores how the file ends unless the count fails: whether the
+// header is whole, the images started (one more than counted when the file
+// ends inside an image's data) and whether a trailer byte stood between
+// blocks, wherever (the walk goes on past it: ImagesAfterTheTrailer in
+// gifformat/DeliberateBehaviours.h).
 Result CountImagesIn(HFILE file, const char* path, int32_t* imageCount, int32_t* largestLocalTableBits,
-                     FrameDirectory* directory);
+                     FrameDirectory* directory, FileEnding* ending = nullptr);
 
 // Positions the file opened from path just after the separator byte of image
 // index (at the descriptor's 9 remaining bytes): Done, or kReadWriteNoSuchImage

@@ -21,6 +21,7 @@ namespace {
 void ForgetFileHeader(ReadWriteContext& ctx) {
     ctx.paletteBytes = 0;
     ctx.frameSelected = false;
+    ctx.fileEnding = FileEnding();
     RecordVersion(ctx.headerVersion, FileIdentity{});
 }
 
@@ -62,7 +63,8 @@ Result ReadFileHeaderFrom(HFILE file, const char* path, int32_t* width, int32_t*
     ForgetFileHeader(ctx);
     int32_t largestLocalTableBits = 0;
     *imageCount = -1;
-    const Result counted = CountImagesIn(file, path, imageCount, &largestLocalTableBits, &ctx.directory);
+    const Result counted =
+        CountImagesIn(file, path, imageCount, &largestLocalTableBits, &ctx.directory, &ctx.fileEnding);
     if (!counted.ok()) return counted;
     gif::ScreenDescriptor screen;
     if (_llseek(file, 0, kSeekFromStart) != 0 || !ReadHeader(file, &screen).ok()) return Damaged(file, kHeaderImage);

@@ -16,7 +16,8 @@ namespace quorlan {
 // cannot be opened or read or is not a GIF, else the number of complete
 // images. On success the context holds imageType and the global colour
 // table as 4-byte entries (paletteBytes 0 without one), and headerVersion
-// names the file they were read from.
+// names the file they were read from. fileEnding tells how the file ends
+// whenever the count succeeds, also when the call fails after the count.
 Result ReadFileHeader(const char* path, int32_t* width, int32_t* height, int32_t* imageCount, int32_t* loopCount,
                       ReadWriteContext& ctx);
 // The same on a file the caller opened from path, read from its start; the

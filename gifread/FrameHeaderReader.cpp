@@ -88,6 +88,9 @@ Result ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, i
         memcpy(tables->entries, ctx.palette, ctx.paletteBytes);
     else
         byteCount = TriplesToEntries(tables->localTable, tableBytes, tables->entries);
+    ctx.frameColourTable.local = tableBytes > 0;
+    ctx.frameColourTable.otherThanGlobal =
+        tableBytes > 0 && (byteCount != ctx.paletteBytes || memcmp(tables->entries, ctx.palette, byteCount) != 0);
     image->SetPalette(0, 0, tables->entries, byteCount);
     return Done();
 }

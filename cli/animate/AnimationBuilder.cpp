@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cli/animate/FrameDifferencer.h"
+#include "cli/gif/FrameSizer.h"
 #include "cli/support/CliError.h"
 #include "cli/support/Interrupt.h"
 #include "cli/support/TemporaryFile.h"
@@ -102,6 +103,17 @@ Picture IndexedPicture(int bits, Palette palette, int32_t width, int32_t height,
     return picture;
 }
 
+FramePlacement PlacementOf(const QuantisedFrame& frame, const ScreenRect& rect, int32_t delay,
+                           int32_t transparentIndex) {
+    FramePlacement placement;
+    placement.useGlobalPalette = !frame.localPalette;
+    placement.left = rect.left;
+    placement.top = rect.top;
+    placement.delay = delay;
+    placement.transparentIndex = transparentIndex;
+    return placement;
+}
+
 }  // namespace
 
 std::vector<size_t> StatisticsSample(size_t frameCount, size_t pixelsPerFrame, size_t maxPixels) {
@@ -112,7 +124,7 @@ std::vector<size_t> StatisticsSample(size_t frameCount, size_t pixelsPerFrame, s
     return sample;
 }
 
-void WriteAnimation(const std::string& writePath, const std::string& outputName, const FrameFeed& frames,
+void WriteAnimation(const TemporaryFile& output, const std::string& outputName, const FrameFeed& frames,
                     const AnimationSettings& settings, ProgressBar& progress) {
     const size_t count = settings.delays.size();
     FrameLoader loader(frames, settings);
@@ -133,23 +145,28 @@ void WriteAnimation(const std::string& writePath, const std::string& outputName,
 
     QuantisedFrame current = reducer.Reduce(first);
     const int32_t screenWidth = current.screenWidth, screenHeight = current.screenHeight;
-    GifWriter writer(writePath, outputName);
-    writer.WriteHeader(IndexedPicture(reducer.Bits(), reducer.GlobalPalette(), screenWidth, screenHeight,
-                                      std::vector<uint8_t>(static_cast<size_t>(screenWidth) * screenHeight, 0)),
-                       settings.loopCount);
-    const int minimumCodeSize = std::max(reducer.Bits(), 2);
-    FrameDifferencer differencer(screenWidth, screenHeight, settings.optimise, minimumCodeSize);
-    for (size_t i = 0; i < count; ++i) {
+    GifWriter writer(output.Path(), outputName);
+    const Picture screen =
+        IndexedPicture(reducer.Bits(), reducer.GlobalPalette(), screenWidth, screenHeight,
+                       std::vector<uint8_t>(static_cast<size_t>(screenWidth) * screenHeight, 0));
+    writer.WriteHeader(screen, settings.loopCount);
+    // The two ways of writing a frame are told apart by the library's own
+    // coding of each, in a scratch file beside the output.
+    std::unique_ptr<FrameSizer> sizer;
+    if (settings.optimise) sizer = std::make_unique<FrameSizer>(output.Destination(), outputName, screen);
+    size_t i = 0;
+    const auto codedSize = [&](const ScreenRect& rect, const std::vector<uint8_t>& indices) {
+        const FramePlacement placement = PlacementOf(current, rect, settings.delays[i], current.transparentIndex);
+        return sizer->BytesWith(IndexedPicture(reducer.Bits(), current.palette, rect.width, rect.height, indices),
+                                placement, frames.name(i));
+    };
+    FrameDifferencer differencer(screenWidth, screenHeight, settings.optimise, codedSize);
+    for (; i < count; ++i) {
         StopIfInterrupted();
         std::unique_ptr<QuantisedFrame> following;
         if (i + 1 < count) following = std::make_unique<QuantisedFrame>(reducer.Reduce(loader.Load(i + 1)));
         const FrameUpdate update = differencer.Next(current, following.get());
-        FramePlacement placement;
-        placement.useGlobalPalette = !current.localPalette;
-        placement.left = update.rect.left;
-        placement.top = update.rect.top;
-        placement.delay = settings.delays[i];
-        placement.transparentIndex = update.transparentIndex;
+        FramePlacement placement = PlacementOf(current, update.rect, settings.delays[i], update.transparentIndex);
         placement.disposal = update.disposal;
         progress.StartFrame(static_cast<int32_t>(i), static_cast<int32_t>(count));
         writer.WriteFrame(IndexedPicture(reducer.Bits(), current.palette, update.rect.width, update.rect.height,
@@ -164,7 +181,7 @@ void WriteAnimation(const std::string& writePath, const std::string& outputName,
 void BuildAnimation(const std::string& outputPath, const FrameFeed& frames, const AnimationSettings& settings,
                     ProgressBar& progress) {
     TemporaryFile output(outputPath);
-    WriteAnimation(output.Path(), outputPath, frames, settings, progress);
+    WriteAnimation(output, outputPath, frames, settings, progress);
     output.Commit();
 }
 

@@ -17,6 +17,7 @@
 #include "cli/animate/FrameReducer.h"
 #include "cli/gif/GifWriter.h"
 #include "cli/support/ProgressBar.h"
+#include "cli/support/TemporaryFile.h"
 
 namespace quorlan::cli {
 
@@ -37,11 +38,12 @@ struct FrameFeed {
 // so that at most about maxPixels pixels are read.
 std::vector<size_t> StatisticsSample(size_t frameCount, size_t pixelsPerFrame, size_t maxPixels);
 
-// Writes settings.delays.size() frames, at least one, into the file at
-// writePath, named outputName in messages. The first picture sets the screen
+// Writes settings.delays.size() frames, at least one, into the temporary
+// output, named outputName in messages (scratch files go beside its
+// destination). The first picture sets the screen
 // size and the image type; a later one of another type, or wider, is
 // refused. Throws a CliError, or Interrupted.
-void WriteAnimation(const std::string& writePath, const std::string& outputName, const FrameFeed& frames,
+void WriteAnimation(const TemporaryFile& output, const std::string& outputName, const FrameFeed& frames,
                     const AnimationSettings& settings, ProgressBar& progress);
 
 // WriteAnimation into a temporary file beside the output that replaces it

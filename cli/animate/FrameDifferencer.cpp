@@ -1,8 +1,7 @@
 #include "cli/animate/FrameDifferencer.h"
 
 #include <algorithm>
-
-#include "cli/gif/LzwSize.h"
+#include <utility>
 
 namespace quorlan::cli {
 namespace {
@@ -54,8 +53,8 @@ bool HoldsTransparentPixels(const QuantisedFrame& frame, const ScreenRect& r) {
 
 }  // namespace
 
-FrameDifferencer::FrameDifferencer(int32_t screenWidth, int32_t screenHeight, bool optimise, int minimumCodeSize)
-    : width_(screenWidth), height_(screenHeight), optimise_(optimise), minimumCodeSize_(minimumCodeSize),
+FrameDifferencer::FrameDifferencer(int32_t screenWidth, int32_t screenHeight, bool optimise, CodedSize codedSize)
+    : width_(screenWidth), height_(screenHeight), optimise_(optimise), codedSize_(std::move(codedSize)),
       shown_(static_cast<size_t>(screenWidth) * static_cast<size_t>(screenHeight), 0) {}
 
 ScreenRect FrameDifferencer::ChangedRect(const QuantisedFrame& frame) const {
@@ -131,7 +130,7 @@ FrameUpdate FrameDifferencer::Next(const QuantisedFrame& frame, const QuantisedF
                 if (frame.ShownAt(at) == shown_[at]) withKept[i] = static_cast<uint8_t>(frame.transparentIndex);
             }
         }
-        if (LzwCodedBits(withKept, minimumCodeSize_) < LzwCodedBits(update.indices, minimumCodeSize_)) {
+        if (codedSize_(r, withKept) < codedSize_(r, update.indices)) {
             update.indices = std::move(withKept);
             anyTransparent = true;
         }

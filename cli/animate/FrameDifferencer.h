@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "cli/image/QuantisedFrame.h"
@@ -30,9 +31,14 @@ struct FrameUpdate {
     int32_t disposal = kDisposalKeep;
 };
 
+// The bytes the file takes to hold indices written in rect, as the library
+// codes them.
+using CodedSize = std::function<uintmax_t(const ScreenRect& rect, const std::vector<uint8_t>& indices)>;
+
 class FrameDifferencer {
 public:
-    FrameDifferencer(int32_t screenWidth, int32_t screenHeight, bool optimise, int minimumCodeSize);
+    // Optimised, codedSize chooses between the plain and the transparent way.
+    FrameDifferencer(int32_t screenWidth, int32_t screenHeight, bool optimise, CodedSize codedSize);
 
     // The update for frame, given the frame after it (null for the last).
     FrameUpdate Next(const QuantisedFrame& frame, const QuantisedFrame* following);
@@ -44,7 +50,7 @@ private:
     int32_t width_;
     int32_t height_;
     bool optimise_;
-    int minimumCodeSize_;
+    CodedSize codedSize_;
     bool first_ = true;
     std::vector<uint32_t> shown_;  // what the viewer shows now, as QuantisedFrame::ShownAt gives it
 };

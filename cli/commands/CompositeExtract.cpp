@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "cli/commands/FrameFolder.h"
 #include "cli/gif/ViewerCanvas.h"
 #include "cli/png/FrameSizeCheck.h"
 #include "cli/png/PngQueue.h"
 #include "cli/support/Interrupt.h"
-#include "cli/support/OutputFolder.h"
 #include "cli/support/TemporaryFile.h"
 
 namespace quorlan::cli {
@@ -17,13 +17,10 @@ std::vector<std::string> ExtractCompositeFrames(GifReader& reader, const std::ve
                                                 ProgressBar& progress) {
     const int32_t width = reader.Header().width, height = reader.Header().height;
     CheckPixelLimit(reader.Path() + ": the screen (held whole to composite)", width, height, settings.maxPixels);
-    const bool madeFolder = MakeFolder(folder);
-    const std::vector<std::filesystem::path> earlier = EarlierFrames(folder, settings.force);
-    try {
+    return WriteFrameFiles(folder, settings.force, [&](std::vector<TemporaryFile>& outputs) {
         const int32_t last = frames.empty() ? -1 : *std::max_element(frames.begin(), frames.end());
         ViewerCanvas canvas(width, height);
-        std::vector<TemporaryFile> outputs;
-        PngQueue pngs;  // after the outputs, so it stops writing before they go
+        PngQueue pngs;  // inside the outputs' lifetime, so it stops writing before they go
         for (int32_t index = 0; index <= last; ++index) {
             FrameSink sink;
             const FrameHeader header = reader.SelectFrame(index, sink);
@@ -41,13 +38,7 @@ std::vector<std::string> ExtractCompositeFrames(GifReader& reader, const std::ve
         }
         pngs.Finish();
         progress.Finish();
-        return ReplaceEarlierFrames(earlier, outputs);
-    } catch (...) {
-        // The temporaries are gone by now; a folder made for them goes too.
-        std::error_code ignored;
-        if (madeFolder) std::filesystem::remove(folder, ignored);
-        throw;
-    }
+    });
 }
 
 }  // namespace quorlan::cli

@@ -107,7 +107,7 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
     if (IsStandardStream(options.output)) {
         // Standard output carries the GIF alone, so no summary follows it.
         const TemporaryFile staging = StandardOutputStaging();
-        WriteAnimation(staging.Path(), "standard output", frames, settings, progress);
+        WriteAnimation(staging, "standard output", frames, settings, progress);
         CopyToStandardOutput(staging, out);
         return;
     }

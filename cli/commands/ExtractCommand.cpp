@@ -1,12 +1,11 @@
 #include "cli/commands/ExtractCommand.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 
 #include "cli/commands/CompositeExtract.h"
+#include "cli/commands/FrameFolder.h"
 #include "cli/commands/FrameSelection.h"
 #include "cli/png/FrameSizeCheck.h"
 #include "cli/png/PngQueue.h"
@@ -15,47 +14,9 @@
 #include "cli/support/CliError.h"
 #include "cli/support/Counting.h"
 #include "cli/support/Interrupt.h"
-#include "cli/support/OutputFolder.h"
 #include "cli/support/TemporaryFile.h"
 
 namespace quorlan::cli {
-
-std::string FrameFileName(int32_t index) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%03d.png", index);
-    return name;
-}
-
-namespace {
-
-// "frame-" and at least three digits, then ".png", as FrameFileName makes them.
-bool IsFrameFileName(const std::string& name) {
-    const std::string prefix = "frame-", suffix = ".png";
-    if (name.size() < prefix.size() + 3 + suffix.size() || name.rfind(prefix, 0) != 0 ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
-        return false;
-    }
-    const auto digits = name.begin() + static_cast<std::ptrdiff_t>(prefix.size());
-    return std::all_of(digits, name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                       [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
-}  // namespace
-
-std::vector<std::filesystem::path> EarlierFrames(const std::string& folder, bool force) {
-    std::vector<std::filesystem::path> found;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (IsFrameFileName(entry.path().filename().string())) found.push_back(entry.path());
-    }
-    std::sort(found.begin(), found.end());
-    if (!found.empty() && !force) {
-        throw FileError(folder, "holds " + CountOf(static_cast<int64_t>(found.size()), "frame") +
-                                    " of an earlier run (" + found.front().filename().string() +
-                                    (found.size() > 1 ? " ..." : "") + "); give --force to replace them");
-    }
-    return found;
-}
 
 namespace {
 
@@ -108,30 +69,11 @@ void HoldAndWriteFrame(GifReader& reader, int32_t frame, std::optional<uint8_t> 
 
 }  // namespace
 
-std::vector<std::string> ReplaceEarlierFrames(const std::vector<std::filesystem::path>& earlier,
-                                              std::vector<TemporaryFile>& outputs) {
-    std::vector<std::string> written;
-    for (TemporaryFile& output : outputs) {
-        output.Commit();
-        written.push_back(output.Destination());
-    }
-    for (const std::filesystem::path& old : earlier) {
-        const auto replaced = [&](const std::string& path) {
-            return std::filesystem::path(path).filename() == old.filename();
-        };
-        if (std::none_of(written.begin(), written.end(), replaced)) std::filesystem::remove(old);
-    }
-    return written;
-}
-
 std::vector<std::string> ExtractFrames(GifReader& reader, const std::vector<int32_t>& frames,
                                        const std::string& folder, const ExtractSettings& settings,
                                        ProgressBar& progress) {
-    const bool madeFolder = MakeFolder(folder);
-    const std::vector<std::filesystem::path> earlier = EarlierFrames(folder, settings.force);
-    try {
-        std::vector<TemporaryFile> outputs;
-        PngQueue pngs;  // after the outputs, so it stops writing before they go
+    return WriteFrameFiles(folder, settings.force, [&](std::vector<TemporaryFile>& outputs) {
+        PngQueue pngs;  // inside the outputs' lifetime, so it stops writing before they go
         for (size_t k = 0; k < frames.size(); ++k) {
             FrameSink sink;
             const FrameHeader header = reader.SelectFrame(frames[k], sink);
@@ -145,8 +87,7 @@ std::vector<std::string> ExtractFrames(GifReader& reader, const std::vector<int3
                 settings.transparency ? std::optional<uint8_t>(static_cast<uint8_t>(header.transparentIndex))
                                       : std::nullopt;
             outputs.emplace_back((std::filesystem::path(folder) / FrameFileName(frames[k])).string());
-            const std::vector<bool>& interlaced = reader.Layout().interlaced;
-            const bool isInterlaced = static_cast<size_t>(frames[k]) >= interlaced.size() || interlaced[frames[k]];
+            const bool isInterlaced = reader.Control().interlaced;
             if (isInterlaced) {
                 CheckPixelLimit(reader.Path() + ": frame " + std::to_string(frames[k]) + " (interlaced, so held whole)",
                                 width, height, settings.maxPixels);
@@ -160,13 +101,7 @@ std::vector<std::string> ExtractFrames(GifReader& reader, const std::vector<int3
         }
         pngs.Finish();
         progress.Finish();
-        return ReplaceEarlierFrames(earlier, outputs);
-    } catch (...) {
-        // The temporaries are gone by now; a folder made for them goes too.
-        std::error_code ignored;
-        if (madeFolder) std::filesystem::remove(folder, ignored);
-        throw;
-    }
+    });
 }
 
 void RunExtract(const ExtractOptions& options, std::ostream& out) {
@@ -188,8 +123,8 @@ void RunExtract(const ExtractOptions& options, std::ostream& out) {
     out << "\n";
     // The library counts complete images only; an image the file starts but
     // cuts short is a frame that could not be written.
-    const int32_t started = reader.Layout().ImagesStarted();
-    if (options.frames.empty() && started > count) {
+    const int32_t started = reader.Ending().imagesStarted;
+    if (options.frames.empty() && reader.Ending().CutInsideImage(count)) {
         throw FileError(reader.Path(), "image " + std::to_string(count) + " is cut short, so " +
                                            CountOf(count, "frame") + " of the " + std::to_string(started) +
                                            " it starts could be written");

@@ -4,7 +4,6 @@
 #ifndef QUORLAN_CLI_COMMANDS_EXTRACTCOMMAND_H
 #define QUORLAN_CLI_COMMANDS_EXTRACTCOMMAND_H
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,7 +11,6 @@
 #include "cli/gif/GifReader.h"
 #include "cli/png/FrameSizeCheck.h"
 #include "cli/support/ProgressBar.h"
-#include "cli/support/TemporaryFile.h"
 
 namespace quorlan::cli {
 
@@ -32,19 +30,6 @@ struct ExtractSettings {
     bool force = false;
     int64_t maxPixels = kDefaultMaxPixels;
 };
-
-// "frame-007.png" for frame 7.
-std::string FrameFileName(int32_t index);
-
-// Files named as extract names its frames, left in the folder by an earlier
-// run; unless forced, any such file is refused with a CliError.
-std::vector<std::filesystem::path> EarlierFrames(const std::string& folder, bool force);
-
-// Once every new frame is ready: puts the new ones in place, each over an
-// earlier frame of its name (whose mode and owner it keeps), then removes
-// the earlier run's other frames. Gives the files written.
-std::vector<std::string> ReplaceEarlierFrames(const std::vector<std::filesystem::path>& earlier,
-                                              std::vector<TemporaryFile>& outputs);
 
 // Writes frame-NNN.png into the folder for each frame given. All files
 // appear only once every frame has been read and written; on a failure none

@@ -13,11 +13,12 @@ namespace {
 
 // The library counts only complete images and takes a missing trailer in
 // silence; a file cut short is worth saying so.
-void WarnIfCutShort(const std::string& path, const GifLayout& layout, int32_t imageCount) {
+void WarnIfCutShort(const std::string& path, const GifEnding& ending, int32_t imageCount) {
+    if (ending.trailer) return;
     const std::string holds = "it holds " + CountOf(imageCount, "complete image");
-    if (layout.ImagesStarted() > imageCount) {
+    if (ending.CutInsideImage(imageCount)) {
         Warn(path + ": the file ends inside image " + std::to_string(imageCount) + " (numbered from 0); " + holds);
-    } else if (!layout.trailer) {
+    } else {
         Warn(path + ": the file ends without a trailer, so it may be cut short; " + holds);
     }
 }
@@ -35,19 +36,22 @@ std::string Why(ReadWriteContext* context, const std::string& damaged) {
 }  // namespace
 
 GifReader::GifReader(std::string path) : path_(std::move(path)), source_(InputSource(path_)) {
-    layout_ = ReadGifLayout(source_);
-    if (ReadFileHeader(source_.c_str(), &header_.width, &header_.height, &header_.imageCount, &header_.loopCount,
-                       context_.get()) == 0) {
-        // The library does not say how far a damaged header goes; the layout does.
-        switch (GetReadWriteError(context_.get())) {
-            case kReadWriteNotGif: throw FileError(path_, "not a GIF file");
-            case kReadWriteDamaged:
-                throw FileError(path_, layout_.headerComplete ? "damaged GIF file (it ends before its first image)"
-                                                              : "damaged GIF file (it ends inside its header)");
-            default: throw FileError(path_, "cannot be read (" + Why(context_.get(), "") + ")");
-        }
+    const bool read = ReadFileHeader(source_.c_str(), &header_.width, &header_.height, &header_.imageCount,
+                                     &header_.loopCount, context_.get()) != 0;
+    const int32_t reason = GetReadWriteError(context_.get());
+    if (!read && reason == kReadWriteNotGif) throw FileError(path_, "not a GIF file");
+    if (!read && reason != kReadWriteDamaged) throw FileError(path_, "cannot be read (" + Why(context_.get(), "") + ")");
+    // A damaged file's header was walked as far as it goes.
+    int32_t headerWhole = 0, imagesStarted = 0, trailer = 0;
+    if (GetFileEnding(&headerWhole, &imagesStarted, &trailer, context_.get()) == 0) {
+        throw FileError(path_, "the library does not say how the file ends");
     }
-    WarnIfCutShort(path_, layout_, header_.imageCount);
+    ending_ = GifEnding{headerWhole != 0, imagesStarted, trailer != 0};
+    if (!read) {
+        throw FileError(path_, ending_.headerWhole ? "damaged GIF file (it ends before its first image)"
+                                                   : "damaged GIF file (it ends inside its header)");
+    }
+    WarnIfCutShort(path_, ending_, header_.imageCount);
 }
 
 FrameHeader GifReader::SelectFrame(int32_t index, FrameSink& sink) {
@@ -67,6 +71,14 @@ FrameControl GifReader::Control() {
         throw FileError(path_, "frame " + std::to_string(selected_) + ": the library gives no control facts");
     }
     return FrameControl{disposal, transparent != 0, hasControl != 0, interlaced != 0};
+}
+
+bool GifReader::HasOwnPalette() {
+    int32_t localTable = 0, otherThanGlobal = 0;
+    if (GetFrameColourTable(&localTable, &otherThanGlobal, context_.get()) == 0) {
+        throw FileError(path_, "frame " + std::to_string(selected_) + ": the library does not say whose palette it has");
+    }
+    return otherThanGlobal != 0;
 }
 
 void GifReader::ReadPixels(FrameSink& sink, ProgressObserver& progress) {

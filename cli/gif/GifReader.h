@@ -6,7 +6,6 @@
 #include <string>
 
 #include "cli/gif/FrameSink.h"
-#include "cli/gif/GifLayout.h"
 #include "cli/gif/LibraryContext.h"
 
 namespace quorlan::cli {
@@ -36,6 +35,18 @@ struct FrameControl {
     bool interlaced = false;
 };
 
+// How the file ends, as the library's walk over its blocks found it.
+struct GifEnding {
+    bool headerWhole = false;   // signature, screen descriptor and global colour table
+    int32_t imagesStarted = 0;  // complete images, and one the file cuts short
+    bool trailer = false;       // somewhere between blocks, maybe before more images
+
+    // The library reads on past a trailer, but a file that has one was
+    // written to its end: only a file without one is cut short inside an
+    // image.
+    bool CutInsideImage(int32_t imageCount) const { return !trailer && imagesStarted > imageCount; }
+};
+
 // Every failure throws a CliError naming the file and the library's reason;
 // a file cut short gets a warning.
 class GifReader {
@@ -47,11 +58,14 @@ public:
     // The file to read (InputFile.h).
     const std::string& Source() const { return source_; }
     const GifHeader& Header() const { return header_; }
-    const GifLayout& Layout() const { return layout_; }
+    const GifEnding& Ending() const { return ending_; }
     // Selects the frame and gives the sink its type, size and palette.
     FrameHeader SelectFrame(int32_t index, FrameSink& sink);
     // The selected frame's control facts.
     FrameControl Control();
+    // Whether the selected frame has a local colour table other than the
+    // global one.
+    bool HasOwnPalette();
     // Delivers the rows of the selected frame; throws Interrupted when the
     // observer cancelled.
     void ReadPixels(FrameSink& sink, ProgressObserver& progress);
@@ -60,7 +74,7 @@ private:
     std::string path_;
     std::string source_;
     LibraryContext context_;
-    GifLayout layout_;
+    GifEnding ending_;
     GifHeader header_;
     int32_t selected_ = -1;
 };

@@ -1,12 +1,9 @@
 #include "cli/gif/GifSummary.h"
 
-#include "cli/gif/GlobalColourTable.h"
-
 namespace quorlan::cli {
 
 GifSummary ReadGifSummary(const std::string& path) {
     GifReader reader(path);
-    const Palette globalTable = ReadGlobalColourTable(reader.Source());
     GifSummary summary{path, reader.Header(), {}};
     for (int32_t index = 0; index < summary.header.imageCount; ++index) {
         FrameSink sink;
@@ -17,7 +14,7 @@ GifSummary ReadGifSummary(const std::string& path) {
         frame.width = sink.Image().width;
         frame.height = sink.Image().height;
         frame.paletteSize = static_cast<int32_t>(sink.Image().palette.size());
-        frame.localPalette = sink.Image().palette != globalTable;
+        frame.localPalette = reader.HasOwnPalette();
         summary.frames.push_back(frame);
     }
     return summary;

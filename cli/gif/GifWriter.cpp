@@ -37,6 +37,7 @@ void GifWriter::WriteHeader(const Picture& screen, std::optional<int32_t> loopCo
                         loopCount.has_value() ? 1 : 0, context_.get()) == 0) {
         throw FileError(displayName_, "cannot be written" + SystemReason());
     }
+    framesWritten_ = 0;
 }
 
 void GifWriter::WriteFrame(const Picture& picture, const FramePlacement& placement, ProgressObserver& progress,

@@ -26,7 +26,8 @@ public:
     GifWriter(std::string path, std::string displayName);
 
     // The screen size, image type and global palette come from the picture.
-    // Without a loop count the file gets no looping extension.
+    // Without a loop count the file gets no looping extension. A new header
+    // starts a new file, whose frames are counted from 0 in messages.
     void WriteHeader(const Picture& screen, std::optional<int32_t> loopCount);
     // Throws Interrupted when the observer cancelled.
     void WriteFrame(const Picture& picture, const FramePlacement& placement, ProgressObserver& progress,

@@ -141,6 +141,11 @@ TEST_F(FailureReasons, EachFailureKeepsItsReason) {
         {"no frame selected",
          [](FailureReasons& t) { return GetFrameControl(&t.left, &t.top, &t.transparent, &t.delay, t.ctx); },
          kReadWriteInvalidArgument},
+        {"no frame selected for its colour table",
+         [](FailureReasons& t) { return GetFrameColourTable(&t.left, &t.top, t.ctx); }, kReadWriteInvalidArgument},
+        {"no file walked to its end",
+         [](FailureReasons& t) { return GetFileEnding(&t.left, &t.top, &t.transparent, t.ctx); },
+         kReadWriteInvalidArgument},
         {"picture too wide for a GIF",
          [](FailureReasons& t) {
              t.source.width = 70000;
@@ -247,6 +252,8 @@ TEST_F(FailureReasons, EverySuccessClearsTheReason) {
         {"ReadFileHeader", [&] { return FileHeader(good); }},
         {"ReadFrameHeader", [&] { return FrameHeader(good, 0); }},
         {"GetFrameControl", [&] { return GetFrameControl(&left, &top, &transparent, &delay, ctx); }},
+        {"GetFrameColourTable", [&] { return GetFrameColourTable(&left, &top, ctx); }},
+        {"GetFileEnding", [&] { return GetFileEnding(&left, &top, &transparent, ctx); }},
         {"ReadAnimGIFframe", [&] { return Pixels(good); }},
         {"WriteFileHeader", [&] { return Header(written); }},
         {"WriteAnimGIFframe", [&] { return Frame(written); }},
@@ -258,7 +265,7 @@ TEST_F(FailureReasons, EverySuccessClearsTheReason) {
         if (export_ != "ReadFileHeader") {
             ASSERT_EQ(FileHeader(good), 1);
         }
-        if (export_ == "GetFrameControl" || export_ == "ReadAnimGIFframe") {
+        if (export_ == "GetFrameControl" || export_ == "GetFrameColourTable" || export_ == "ReadAnimGIFframe") {
             ASSERT_EQ(FrameHeader(good, 0), 1);
         }
         if (export_ == "WriteAnimGIFframe") {

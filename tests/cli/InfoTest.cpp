@@ -77,6 +77,34 @@ TEST(InfoTest, AnExtensionBeforeTheImageDataIsNoSignOfACutFile) {
     EXPECT_EQ(run.err, "");
 }
 
+// The library counts the images after a trailer too; a file with one was
+// written to its end, so nothing after it, whole or cut short, is taken for
+// a sign of a cut file, by info or by extract.
+TEST(InfoTest, AFileWithATrailerIsNotCutShortWhateverFollowsIt) {
+    GifBuilder gif;
+    gif.header().screen(2, 1, WithTable(2)).table(2).image(0, 0, 1, 1).trailer();
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* images;
+    };
+    const Case cases[] = {
+        {"a whole image after the trailer", GifBuilder(gif).image(1, 0, 1, 1).trailer().bytes(), "  images   2\n"},
+        {"an image cut short after the trailer", Cut(GifBuilder(gif).image(1, 0, 1, 1).bytes(), 1), "  images   1\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = TempPath("after-the-trailer.gif");
+        WriteBytes(path, c.bytes);
+        const QuorlanResult info = RunQuorlan({"info", path});
+        ASSERT_EQ(info.status, 0) << c.name << ": " << info.err;
+        EXPECT_NE(info.out.find(c.images), std::string::npos) << c.name << ": " << info.out;
+        EXPECT_EQ(info.err, "") << c.name;
+        const QuorlanResult extract = RunQuorlan({"extract", path, TempPath("after-the-trailer"), "--force", "-q"});
+        EXPECT_EQ(extract.status, 0) << c.name << ": " << extract.err;
+        EXPECT_EQ(extract.err, "") << c.name;
+    }
+}
+
 TEST(InfoTest, PrintsHelpAndTheVersion) {
     const QuorlanResult version = RunQuorlan({"--version"});
     EXPECT_EQ(version.status, 0);

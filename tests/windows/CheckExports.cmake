@@ -2,7 +2,8 @@
 # with objdump -p and checks them against the DLLs' contract:
 # - quorlan.dll exports exactly its eleven functions, by name, at fixed
 #   ordinals: the seven at 1-7, SetFrameDisposal at 8, GetFrameControl at 9,
-#   GetReadWriteError at 10 and DescribeReadWriteError at 11;
+#   GetReadWriteError at 10, DescribeReadWriteError at 11, GetFileEnding at
+#   12 and GetFrameColourTable at 13;
 # - colourreducer.dll exports ordinals 1-7 and 10-12 and no names;
 # - quorlan.dll imports system DLLs and colourreducer.dll only, the latter by
 #   ordinal, and neither DLL imports a compiler runtime.
@@ -86,13 +87,13 @@ endfunction()
 read_tables(${QUORLAN_DLL} quorlan)
 read_tables(${REDUCER_DLL} reducer)
 
-set(expected_named "1 ReadAnimGIFframe;2 ReadFileHeader;3 ReadFrameHeader;4 WriteAnimGIFframe;5 WriteFileHeader;6 endReadWrite;7 initReadWrite;8 SetFrameDisposal;9 GetFrameControl;10 GetReadWriteError;11 DescribeReadWriteError")
+set(expected_named "1 ReadAnimGIFframe;2 ReadFileHeader;3 ReadFrameHeader;4 WriteAnimGIFframe;5 WriteFileHeader;6 endReadWrite;7 initReadWrite;8 SetFrameDisposal;9 GetFrameControl;10 GetReadWriteError;11 DescribeReadWriteError;12 GetFileEnding;13 GetFrameColourTable")
 list(SORT quorlan_NAMED COMPARE NATURAL)
 if(NOT quorlan_NAMED STREQUAL expected_named)
   fail("quorlan.dll exports names '${quorlan_NAMED}', expected '${expected_named}'")
 endif()
-if(NOT quorlan_ORDINALS STREQUAL "1;2;3;4;5;6;7;8;9;10;11")
-  fail("quorlan.dll exports ordinals '${quorlan_ORDINALS}', expected 1 to 11")
+if(NOT quorlan_ORDINALS STREQUAL "1;2;3;4;5;6;7;8;9;10;11;12;13")
+  fail("quorlan.dll exports ordinals '${quorlan_ORDINALS}', expected 1 to 13")
 endif()
 
 if(NOT reducer_ORDINALS STREQUAL "1;2;3;4;5;6;7;10;11;12")
@@ -120,5 +121,5 @@ if(failures)
   message(FATAL_ERROR "Export and import tables:\n  ${text}")
 endif()
 list(LENGTH quorlan_IMPORTS_colourreducer.dll reducer_imports)
-message(STATUS "quorlan.dll: 11 named exports; ${reducer_imports} imports by ordinal from colourreducer.dll; "
+message(STATUS "quorlan.dll: 13 named exports; ${reducer_imports} imports by ordinal from colourreducer.dll; "
                "imports from: ${quorlan_DLLS}")
