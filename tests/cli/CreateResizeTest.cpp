@@ -114,7 +114,9 @@ TEST(CreateResizeTest, EdgesBlendAsImageMagicksResizeInLinearLightDoes) {
     std::vector<uint8_t> rgb;
     for (uint32_t y = 0; y < 5; ++y) {
         for (uint32_t x = 0; x < 13; ++x) {
-            const Colour c = y >= 3 && x < 5 ? Colour{32, 224, 32} : x >= 6 ? Colour{240, 192, 128} : Colour{16, 32, 48};
+            const Colour c = y >= 3 && x < 5 ? Colour{32, 224, 32}
+                             : x >= 6        ? Colour{240, 192, 128}
+                                             : Colour{16, 32, 48};
             rgb.insert(rgb.end(), {c.red, c.green, c.blue});
         }
     }

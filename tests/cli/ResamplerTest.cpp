@@ -14,7 +14,9 @@ Picture Flat(int32_t width, int32_t height, Rgb colour) {
     Picture picture;
     picture.width = width;
     picture.height = height;
-    for (int32_t i = 0; i < width * height; ++i) picture.samples.insert(picture.samples.end(), {colour.red, colour.green, colour.blue});
+    for (int32_t i = 0; i < width * height; ++i) {
+        picture.samples.insert(picture.samples.end(), {colour.red, colour.green, colour.blue});
+    }
     return picture;
 }
 
@@ -52,7 +54,9 @@ TEST(ResamplerTest, AFlatColourStaysExactlyThatColourAtEveryRatio) {
                          std::to_string(c.to.width) + "x" + std::to_string(c.to.height) + ", colour " +
                          std::to_string(colour.red) + "," + std::to_string(colour.green) + "," +
                          std::to_string(colour.blue));
-            const Picture resized = Resample(Flat(static_cast<int32_t>(c.from.width), static_cast<int32_t>(c.from.height), colour), c.to, "flat");
+            const Picture flat =
+                Flat(static_cast<int32_t>(c.from.width), static_cast<int32_t>(c.from.height), colour);
+            const Picture resized = Resample(flat, c.to, "flat");
             ASSERT_EQ(resized.width, c.to.width);
             ASSERT_EQ(resized.height, c.to.height);
             ASSERT_EQ(resized.samples.size(), static_cast<size_t>(c.to.width * c.to.height) * 3);
