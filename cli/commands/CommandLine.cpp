@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <iostream>
 
 #include "cli/commands/CreateCommand.h"
@@ -66,6 +67,48 @@ CLI::App* AddExtract(CLI::App& app, ExtractOptions& options) {
     return extract;
 }
 
+// A finite number above 0.
+CLI::Validator PositiveRate() {
+    return CLI::Validator(
+        [](std::string& text) {
+            double value = 0;
+            const bool number = CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value > 0;
+            return number ? std::string() : "'" + text + "' is not a positive number";
+        },
+        "POSITIVE");
+}
+
+// A whole number of pixels that a GIF's side can hold.
+CLI::Validator PixelSide() {
+    return CLI::Validator(
+        [](std::string& text) {
+            int64_t value = 0;
+            const bool side = CLI::detail::lexical_cast(text, value) && value >= 1 && value <= 65535;
+            return side ? std::string() : "'" + text + "' is not a number of pixels from 1 to 65535";
+        },
+        "1-65535");
+}
+
+void AddResize(CLI::App& create, CreateOptions& options) {
+    CLI::Option* width = create.add_option("--width", options.width,
+                                           "Resize every frame so that the first is W pixels wide, and the others "
+                                           "by the same factor; without --height, in proportion. A bicubic filter "
+                                           "blends in linear light, and indexed frames become true colour")
+                             ->type_name("W")
+                             ->check(PixelSide());
+    CLI::Option* height = create.add_option("--height", options.height,
+                                            "Resize every frame so that the first is H pixels high, and the others "
+                                            "by the same factor; without --width, in proportion")
+                              ->type_name("H")
+                              ->check(PixelSide());
+    CLI::Option* resize = create.add_option("--resize", options.resize,
+                                            "Resize every frame so that the first is W x H pixels, such as 640x480, "
+                                            "and the others by the same factors")
+                              ->type_name("WxH");
+    resize->excludes(width);
+    resize->excludes(height);
+}
+
 CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
     CLI::App* create = app.add_subcommand("create", "Build an animated GIF from PNG and JPEG frames");
     create->add_option("OUT", options.output,
@@ -119,7 +162,14 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
         ->delimiter(',')
         ->expected(2)
         ->check(CLI::Range(0, 65535));
-    AddMaxPixels(*create, options.maxPixels, "a frame");
+    AddResize(*create, options);
+    create->add_option("--fps", options.fps,
+                       "Show at most N frames a second (N may be fractional, such as 12.5): a frame that begins "
+                       "less than 1/N s after the last one kept is dropped, and its delay added to that one's, so "
+                       "the animation lasts as long")
+        ->type_name("N")
+        ->check(PositiveRate());
+    AddMaxPixels(*create, options.maxPixels, "a frame, as read or as resized,");
     create->add_flag("--force", options.force, "Replace OUT even when it exists and is not a GIF");
     AddQuiet(*create, options.quiet);
     return create;

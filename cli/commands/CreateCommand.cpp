@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <numeric>
+#include <optional>
 
 #include "cli/animate/AnimationBuilder.h"
+#include "cli/animate/FrameRate.h"
 #include "cli/animate/PaletteFile.h"
 #include "cli/picture/FrameFolder.h"
+#include "cli/picture/FrameScale.h"
 #include "cli/picture/FrameSizes.h"
 #include "cli/picture/PictureReader.h"
+#include "cli/picture/Resampler.h"
 #include "cli/support/CliError.h"
 #include "cli/support/Counting.h"
 #include "cli/support/OutputGuard.h"
@@ -17,6 +22,8 @@
 
 namespace quorlan::cli {
 namespace {
+
+constexpr int64_t kMaxGifSide = 65535;
 
 void ChoosePalette(const std::string& palette, ReductionSettings& reduction) {
     if (palette == "optimised") {
@@ -69,6 +76,66 @@ std::vector<int32_t> FrameDelays(const CreateOptions& options, size_t frameCount
     return options.delays;
 }
 
+// The frames played, at most --fps a second, and how long each is shown.
+KeptFrames PlayedFrames(const CreateOptions& options, size_t frameCount) {
+    const std::vector<int32_t> delays = FrameDelays(options, frameCount);
+    if (options.fps == 0) {
+        KeptFrames all{std::vector<size_t>(frameCount), delays};
+        std::iota(all.frames.begin(), all.frames.end(), size_t{0});
+        return all;
+    }
+    return LimitFrameRate(delays, options.fps);
+}
+
+// WIDTHxHEIGHT, each side from 1 to 65535.
+SizeRequest ParseResize(const std::string& text) {
+    // 0 for anything but a number of pixels a GIF can hold.
+    const auto side = [](const std::string& digits) -> int64_t {
+        const bool number = !digits.empty() && digits.size() <= 5 &&
+                            std::all_of(digits.begin(), digits.end(),
+                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+        const int64_t value = number ? std::stoll(digits) : 0;
+        return value <= kMaxGifSide ? value : 0;
+    };
+    const size_t x = text.find('x');
+    const SizeRequest request =
+        x == std::string::npos ? SizeRequest{} : SizeRequest{side(text.substr(0, x)), side(text.substr(x + 1))};
+    if (request.width == 0 || request.height == 0) {
+        throw UsageError("--resize: '" + text + "' is not WIDTHxHEIGHT, such as 640x480, with each side from 1 to "
+                         "65535");
+    }
+    return request;
+}
+
+// The scale of --width, --height or --resize, or none when every frame
+// keeps its size.
+std::optional<FrameScale> ChooseScale(const CreateOptions& options, PictureSize first) {
+    const SizeRequest request = options.resize.empty() ? SizeRequest{options.width, options.height}
+                                                       : ParseResize(options.resize);
+    if (request.width == 0 && request.height == 0) return std::nullopt;
+    const FrameScale scale(first, request);
+    if (scale.KeepsSizes()) return std::nullopt;
+    return scale;
+}
+
+// The limits on what is read hold for what it is resized to as well, before
+// any pixels are read.
+void CheckResizedSizes(const std::vector<std::string>& frames, const std::vector<PictureSize>& sizes,
+                       const FrameScale& scale, int64_t maxPixels) {
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const PictureSize resized = scale.Of(sizes[i]);
+        const std::string described =
+            "resized to " + std::to_string(resized.width) + " x " + std::to_string(resized.height) + " pixels, ";
+        if (resized.width > kMaxGifSide || resized.height > kMaxGifSide) {
+            throw FileError(frames[i], described + "larger than a GIF can hold (65535 x 65535)");
+        }
+        if (resized.width * resized.height > maxPixels) {
+            throw FileError(frames[i], described + "more than the limit of " + std::to_string(maxPixels) +
+                                           " pixels (--max-pixels)");
+        }
+    }
+}
+
 // Standard input is read once, so it can give one frame only.
 void RequireOneStandardInput(const std::vector<std::string>& frames) {
     if (std::count_if(frames.begin(), frames.end(), IsStandardStream) > 1) {
@@ -88,10 +155,19 @@ std::vector<std::string> Inputs(const CreateOptions& options) {
 void RunCreate(const CreateOptions& options, std::ostream& out) {
     RequireSafeOutput(options.output, Inputs(options), options.force);
     RequireOneStandardInput(options.frames);
-    const std::vector<std::string> frameFiles = ExpandFrameFolders(options.frames);
-    CheckFrameSizes(frameFiles, options.maxPixels);
+    const std::vector<std::string> allFrames = ExpandFrameFolders(options.frames);
+    const std::vector<PictureSize> allSizes = CheckFrameSizes(allFrames, options.maxPixels);
+    const KeptFrames played = PlayedFrames(options, allFrames.size());
+    std::vector<std::string> frameFiles;
+    std::vector<PictureSize> sizes;
+    for (const size_t i : played.frames) {
+        frameFiles.push_back(allFrames[i]);
+        sizes.push_back(allSizes[i]);
+    }
+    const std::optional<FrameScale> scale = ChooseScale(options, sizes.front());
+    if (scale) CheckResizedSizes(frameFiles, sizes, *scale, options.maxPixels);
     AnimationSettings settings;
-    settings.delays = FrameDelays(options, frameFiles.size());
+    settings.delays = played.delays;
     if (!options.noLoop) settings.loopCount = options.loop;
     ChoosePalette(options.palette, settings.reduction);
     settings.reduction.localPalettes = options.localPalettes;
@@ -102,7 +178,12 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
     settings.optimise = !options.noOptimise;
 
     const FrameFeed frames{[&](size_t i) { return frameFiles[i]; },
-                           [&](size_t i) { return ReadPicture(frameFiles[i]); }};
+                           [&](size_t i) {
+                               Picture picture = ReadPicture(frameFiles[i]);
+                               if (!scale) return picture;
+                               return Resample(picture, scale->Of(PictureSize{picture.width, picture.height}),
+                                               frameFiles[i]);
+                           }};
     ProgressBar progress(ProgressStream(options.quiet), "create");
     if (IsStandardStream(options.output)) {
         // Standard output carries the GIF alone, so no summary follows it.

@@ -26,6 +26,10 @@ struct CreateOptions {
     std::string transparent;   // an index, a colour #RRGGBB, or empty for none
     bool noOptimise = false;   // write every frame whole
     std::vector<int32_t> position{0, 0};  // X, Y
+    int32_t width = 0;    // resize to this width; 0: as the frames are, or in proportion to height
+    int32_t height = 0;   // resize to this height; 0: as the frames are, or in proportion to width
+    std::string resize;   // WIDTHxHEIGHT, instead of width and height; empty for none
+    double fps = 0;       // the most frames a second, dropping frames to keep to it; 0: keep every frame
     int64_t maxPixels = kDefaultMaxPixels;  // refuse a frame with more
     bool force = false;  // replace an existing output that is not a GIF
     bool quiet = false;

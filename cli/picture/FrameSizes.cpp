@@ -11,7 +11,8 @@ constexpr int64_t kMaxGifSide = 65535;
 
 }  // namespace
 
-void CheckFrameSizes(const std::vector<std::string>& frames, int64_t maxPixels) {
+std::vector<PictureSize> CheckFrameSizes(const std::vector<std::string>& frames, int64_t maxPixels) {
+    std::vector<PictureSize> sizes;
     int64_t firstWidth = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
         const PictureSize size = ReadPictureSize(frames[i]);
@@ -27,7 +28,9 @@ void CheckFrameSizes(const std::vector<std::string>& frames, int64_t maxPixels) 
                                            "), which sets the screen size");
         }
         CheckPixelLimit(frames[i], size.width, size.height, maxPixels);
+        sizes.push_back(size);
     }
+    return sizes;
 }
 
 }  // namespace quorlan::cli
