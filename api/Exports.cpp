@@ -25,7 +25,11 @@ int32_t Finish(int32_t result, ReadWriteContext& ctx) {
     return result;
 }
 
-int32_t Finish(const quorlan::Result& result, ReadWriteContext& ctx) { ctx.failure = result; return result.ok() ? 1 : 0; }
+// A call's Result, kept in the context, as the export's 1 or 0.
+int32_t Finish(const quorlan::Result& result, ReadWriteContext& ctx) {
+    ctx.failure = result;
+    return result.ok() ? 1 : 0;
+}
 
 int32_t Refuse(ReadWriteContext& ctx) { return quorlan::Fail(ctx.failure, kReadWriteInvalidArgument); }
 

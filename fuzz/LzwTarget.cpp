@@ -29,6 +29,7 @@
 #include "gifread/LzwDecoder.h"
 #include "platform/FileGuard.h"
 #include "tests/doubles/FileFaults.h"
+#include "tests/gifread/LzwRequest.h"
 #include "tests/support/ScratchFile.h"
 
 namespace quorlan::fuzz {
@@ -78,7 +79,7 @@ struct StartedDecoder {
         : file(_lopen(path.c_str(), kOpenForReading)), decoder(new (std::nothrow) LzwDecoder()) {
         Require(file.isOpen() && decoder != nullptr, "the decoder and its file");
         decoder->file = file.get();
-        started = StartDecoding(*decoder);
+        started = StartDecoding(*decoder).ok() ? 1 : 0;
     }
 };
 
@@ -114,9 +115,10 @@ Delivery Decode(const std::string& path, Sizes sizes) {
         uint8_t* intoOnes = onesBuffer.get() + 2 * kLongestRequest - count;
         std::memset(intoZeros, 0x00, count);
         std::memset(intoOnes, 0xFF, count);
-        const int32_t result = DecodePixels(intoZeros, count, *zeros.decoder);
-        Require(DecodePixels(intoOnes, count, *ones.decoder) == result, "two decoders answer alike");
-        Require(result == 0 || result == 1, "DecodePixels answers 1 or 0");
+        const int32_t result = quorlan::testing::DecodeRequest(intoZeros, count, *zeros.decoder);
+        Require(quorlan::testing::DecodeRequest(intoOnes, count, *ones.decoder) == result,
+                "two decoders answer alike");
+        Require(result == 0 || result == 1, "a request answers 1 or 0");
         // The buffers agree where the decoders wrote; most requests are whole.
         int32_t written = count;
         if (std::memcmp(intoZeros, intoOnes, count) != 0)

@@ -30,6 +30,23 @@ constexpr uint8_t kApplicationIdBytes = 11;
 constexpr uint8_t kLoopSubBlockBytes = 3;
 constexpr int32_t kLoopExtensionBytes = 3 + kApplicationIdBytes + 1 + kLoopSubBlockBytes + 1;
 
+// Where each field lies in its block. The screen descriptor's fields count
+// from its first byte, the image descriptor's from the byte after the
+// separator, the graphic control's from the first byte of its data sub-block
+// and the looping sub-block's from the byte after its size.
+constexpr int32_t kScreenWidthAt = 0;
+constexpr int32_t kScreenHeightAt = 2;
+constexpr int32_t kScreenPackedAt = 4;
+constexpr int32_t kImageLeftAt = 0;
+constexpr int32_t kImageTopAt = 2;
+constexpr int32_t kImageWidthAt = 4;
+constexpr int32_t kImageHeightAt = 6;
+constexpr int32_t kImagePackedAt = 8;
+constexpr int32_t kControlPackedAt = 0;
+constexpr int32_t kControlDelayAt = 1;
+constexpr int32_t kControlTransparentIndexAt = 3;
+constexpr int32_t kLoopCountAt = 1;  // after the sub-block number
+
 constexpr int32_t kMaxColourTableBytes = 768;  // 256 triples of red, green, blue
 constexpr int32_t kMaxSubBlockBytes = 255;     // a data sub-block's size byte
 
@@ -40,6 +57,11 @@ constexpr int32_t kLargestMinCodeSize = 8;
 
 constexpr uint8_t kColourTableFlag = 0x80;  // in the screen's and the image's packed byte
 constexpr uint8_t kInterlaceFlag = 0x40;    // in the image's packed byte
+// In the graphic control's packed byte: the disposal method in bits 2 to 4,
+// the transparency flag in bit 0.
+constexpr int32_t kDisposalShift = 2;
+constexpr uint8_t kDisposalMask = 7;
+constexpr uint8_t kTransparencyFlag = 0x01;
 
 // The version bytes are not examined (SignatureIsGif8 in
 // gifformat/DeliberateBehaviours.h).
@@ -47,9 +69,9 @@ inline bool IsSignature(const uint8_t* bytes) {
     return bytes[0] == 'G' && bytes[1] == 'I' && bytes[2] == 'F' && bytes[3] == '8';
 }
 
-// A colour table of 2^(size field + 1) triples.
+// The bits per entry of a colour table from its size field: 2^(field + 1)
+// triples.
 inline int32_t ColourTableBits(uint8_t packed) { return (packed & 7) + 1; }
-inline int32_t ColourTableBytes(uint8_t packed) { return 3 << ColourTableBits(packed); }
 
 inline int32_t LittleEndian16(const uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); }
 

@@ -1,72 +1,42 @@
 #include "gifread/BlockScanner.h"
 
-#include <string.h>
-
+#include "gifformat/BlockRecords.h"
 #include "gifformat/GifLayout.h"
-#include "gifread/ExtensionPass.h"
+#include "gifread/BlockParsers.h"
+#include "gifread/BlockWalker.h"
+#include "gifread/FileBytes.h"
 
 namespace quorlan {
 namespace {
-
-// The graphic control data the scan keeps: packed fields, delay (2 bytes),
-// transparent index, and the byte that would follow in a longer extension.
-constexpr int32_t kGraphicControlBufferBytes = 5;
-
-// From the screen descriptor's packed byte: passes over the background index,
-// the aspect ratio and the global colour table.
-Step SkipRestOfScreen(HFILE file, uint8_t packed) {
-    int32_t tableBytes = (packed & gif::kColourTableFlag) ? gif::ColourTableBytes(packed) : 0;
-    return Move(file, tableBytes + 2);
-}
 
 // From the byte after the separator: passes over the descriptor, the local
 // colour table, the extensions that stand before the minimum code size (as
 // the frame readers pass them), that byte and the image data, raising
 // largestLocalTableBits to the local table's bits per entry and setting
-// descriptorWhole once the descriptor's packed byte is read. kDone only when
-// the image is complete.
-Step SkipImage(HFILE file, int32_t* largestLocalTableBits, bool* descriptorWhole) {
-    uint8_t packed = 0;
-    if (Move(file, 8) != Step::kDone) return Step::kError;
-    Step step = ReadOne(file, &packed);
-    if (step != Step::kDone) return step;
+// descriptorWhole once the descriptor is read. Done only when the image is
+// complete.
+Result SkipImage(HFILE file, int32_t* largestLocalTableBits, bool* descriptorWhole) {
+    gif::ImageDescriptor image;
+    Result result = ReadImageDescriptor(file, &image);
+    if (!result.ok()) return result;
     *descriptorWhole = true;
-    int32_t tableBytes = 0;
-    if (packed & gif::kColourTableFlag) {
-        tableBytes = gif::ColourTableBytes(packed);
-        if (gif::ColourTableBits(packed) > *largestLocalTableBits)
-            *largestLocalTableBits = gif::ColourTableBits(packed);
-    }
-    if (Move(file, tableBytes) != Step::kDone) return Step::kError;
+    if (image.hasLocalTable && image.localTableBits > *largestLocalTableBits)
+        *largestLocalTableBits = image.localTableBits;
+    if (!(result = Move(file, gif::LocalTableBytes(image))).ok()) return result;
     uint8_t minimumCodeSize = 0;
-    if ((step = PassOverExtensions(file, &minimumCodeSize, nullptr)) != Step::kDone) return step;
+    if (!(result = PassOverExtensions(file, &minimumCodeSize, nullptr)).ok()) return result;
     return SkipSubBlocks(file);
 }
 
-// Passes over one graphic control extension (the label already read),
-// carrying its delay and transparent index and reporting its disposal method
-// and transparency flag. Its first sub-block holds the data; the sub-blocks
-// after it, up to the terminator, are passed over as any extension's are. A
-// first size byte of 0 ends it (EmptyFirstSubBlockEnds in
-// gifformat/DeliberateBehaviours.h).
-Step PassGraphicControl(HFILE file, CarriedControl* carried, FrameControl* control) {
-    uint8_t size = 0;
-    Step step = ReadOne(file, &size);
-    if (step != Step::kDone) return step;
-    uint8_t data[kGraphicControlBufferBytes];
-    memset(data, 0, sizeof data);
-    int32_t stored = size < kGraphicControlBufferBytes ? size : kGraphicControlBufferBytes;
-    // A short extension is taken as far as it goes: the rest stays zero.
-    if (ReadExactly(file, data, stored) == Step::kError) return Step::kError;
-    // Longer extensions than the buffer holds: their extra bytes are passed over.
-    if (size > stored && Move(file, size - stored) != Step::kDone) return Step::kError;
+// Carries a graphic control extension's delay and transparent index, and
+// reports its disposal method and transparency flag.
+void TakeGraphicControl(const gif::GraphicControl& extension, CarriedControl* carried, FrameControl* control) {
     carried->met = true;
-    carried->delay = static_cast<uint16_t>(gif::LittleEndian16(data + 1));
-    carried->transparentIndex = data[3];
-    control->disposalMethod = (data[0] >> 2) & 7;
-    control->transparencyFlag = (data[0] & 1) != 0;
+    carried->delay = extension.delay;
+    carried->transparentIndex = extension.transparentIndex;
+    control->disposalMethod = extension.disposalMethod;
+    control->transparencyFlag = extension.transparencyFlag;
     control->hasControlExtension = true;
-    return size == 0 ? Step::kDone : SkipSubBlocks(file);
 }
 
 // Where a scan begins: the image whose walk begins at the file's position
@@ -78,16 +48,16 @@ struct ScanStart {
 
 // The result of a scan: the image reached (when found) or the images passed
 // over completely, the bits per entry of the largest local colour table among
-// the images passed over (0 without one), whether the wanted image was
-// reached, whether a read or seek failed on the way, whether the file ended
-// inside an image whose descriptor is whole, whether a trailer byte stood at
-// a block boundary, what the walk carried, and the frame control facts met
-// since the last image passed over (they do not carry over).
+// the images passed over (0 without one), how the walk ended (Done when it
+// reached the wanted image, else the end of the file or a failed call),
+// whether the file ended inside an image whose descriptor is whole, whether
+// a trailer byte stood at a block boundary, what the walk carried, and the
+// frame control facts met since the last image passed over (they do not
+// carry over).
 struct ScanResult {
     int32_t images = 0;
     int32_t largestLocalTableBits = 0;
-    bool found = false;
-    bool failed = false;
+    Result ended;
     bool endedInImage = false;
     bool trailer = false;
     CarriedControl carried;
@@ -108,128 +78,131 @@ ScanResult ScanBlocks(HFILE file, const ScanStart& start, int32_t wanted, FrameD
     ScanResult result;
     result.images = start.image;
     result.carried = start.carried;
-    Step step = Step::kDone;
-    uint8_t byte = 0;
     for (;;) {
         const int32_t offset = atWalkStart && recording ? _llseek(file, 0, kSeekFromCurrent) : 0;
         if (offset < 0) {
-            step = Step::kError;
-            break;
+            result.ended = FailedCall();
+            return result;
         }
-        if ((step = ReadOne(file, &byte)) != Step::kDone) break;
-        if (atWalkStart) {
+        BlockStart block;
+        const Result read = ReadBlockStart(file, &block);
+        // The walk begins at the first byte, even one whose label is missing.
+        if (atWalkStart && (read.ok() || block.kind == BlockKind::kExtension)) {
             atWalkStart = false;
             walkStart.offset = offset;
-            walkStart.firstByte = byte;
+            walkStart.firstByte = block.byte;
             walkStart.carried = result.carried;
             if (recording) RecordWalkStart(*directory, result.images, walkStart);
         }
-        if (byte == gif::kExtensionIntroducer) {
-            uint8_t label = 0;
-            step = ReadOne(file, &label);
-            if (step != Step::kDone) break;
-            step = label == gif::kGraphicControlLabel ? PassGraphicControl(file, &result.carried, &result.control)
-                                                       : SkipSubBlocks(file);
-            if (step != Step::kDone) break;
-        } else if (byte == gif::kImageSeparator) {
+        if (!read.ok()) {
+            result.ended = read;
+            return result;
+        }
+        Result passed = Done();
+        if (block.kind == BlockKind::kExtension && block.label == gif::kGraphicControlLabel) {
+            gif::GraphicControl extension;
+            passed = ReadGraphicControl(file, &extension);
+            if (passed.ok()) TakeGraphicControl(extension, &result.carried, &result.control);
+        } else if (block.kind == BlockKind::kExtension) {
+            passed = SkipSubBlocks(file);
+        } else if (block.kind == BlockKind::kImage) {
             if (result.images == wanted) {
-                result.found = true;
                 if (recording) RecordFound(*directory, wanted, walkStart);
                 return result;
             }
             bool descriptorWhole = false;
-            step = SkipImage(file, &result.largestLocalTableBits, &descriptorWhole);
-            if (step != Step::kDone) {
+            passed = SkipImage(file, &result.largestLocalTableBits, &descriptorWhole);
+            if (passed.ok()) {
+                ++result.images;
+                result.control = FrameControl();
+                atWalkStart = true;
+            } else {
                 result.endedInImage = descriptorWhole;
-                break;
             }
-            ++result.images;
-            result.control = FrameControl();
-            atWalkStart = true;
-        } else if (byte == gif::kTrailer) {
+        } else if (block.byte == gif::kTrailer) {
             result.trailer = true;
         }
+        if (!passed.ok()) {
+            result.ended = passed;
+            return result;
+        }
     }
-    result.failed = step == Step::kError;
-    return result;
 }
 
 // Opens the walk from the start: moves past the screen descriptor and the
-// global colour table. False when the file ends or fails first.
-bool PassScreen(HFILE file) {
-    uint8_t packed = 0;
-    return _llseek(file, 0, kSeekFromStart) != -1 && Move(file, 10) == Step::kDone &&
-           ReadOne(file, &packed) == Step::kDone && SkipRestOfScreen(file, packed) == Step::kDone;
+// global colour table, the signature unexamined. Done, or how the file ended
+// or failed first.
+Result PassScreen(HFILE file) {
+    if (_llseek(file, gif::kSignatureBytes, kSeekFromStart) == -1) return FailedCall();
+    gif::ScreenDescriptor screen;
+    const Result result = ReadScreenDescriptor(file, &screen);
+    return result.ok() ? Move(file, gif::GlobalTableBytes(screen)) : result;
 }
 
 // What a walk to an image reports: the carried values in the variables (kept
 // as the caller set them when none was met) and the frame control facts.
-int32_t Report(const ScanResult& scan, int32_t index, int32_t* transparentIndex, uint16_t* delay,
-               FrameControl* control) {
+Result Report(const ScanResult& scan, int32_t* transparentIndex, uint16_t* delay, FrameControl* control) {
     if (scan.carried.met) {
         *transparentIndex = scan.carried.transparentIndex;
         *delay = scan.carried.delay;
     }
     *control = scan.control;
-    return scan.found ? index : -1;
+    return scan.ended.ok() ? Done() : Failed(kReadWriteNoSuchImage);
 }
 
 // The walk from the start to image index.
-int32_t LocateFromStart(HFILE file, int32_t index, FrameDirectory* directory, int32_t* transparentIndex,
-                        uint16_t* delay, FrameControl* control) {
+Result LocateFromStart(HFILE file, int32_t index, FrameDirectory* directory, int32_t* transparentIndex,
+                       uint16_t* delay, FrameControl* control) {
     *control = FrameControl();
-    if (index < 0 || !PassScreen(file)) return -1;
-    return Report(ScanBlocks(file, ScanStart(), index, directory), index, transparentIndex, delay, control);
+    if (index < 0 || !PassScreen(file).ok()) return Failed(kReadWriteNoSuchImage);
+    return Report(ScanBlocks(file, ScanStart(), index, directory), transparentIndex, delay, control);
 }
 
 // Moves the file to the checkpoint's offset when that offset holds the byte
 // the scan read there.
 bool ReachCheckpoint(HFILE file, const Checkpoint& checkpoint) {
     uint8_t byte = 0;
-    return _llseek(file, checkpoint.offset, kSeekFromStart) == checkpoint.offset &&
-           ReadOne(file, &byte) == Step::kDone && byte == checkpoint.firstByte &&
-           _llseek(file, checkpoint.offset, kSeekFromStart) == checkpoint.offset;
+    return _llseek(file, checkpoint.offset, kSeekFromStart) == checkpoint.offset && ReadOne(file, &byte).ok() &&
+           byte == checkpoint.firstByte && _llseek(file, checkpoint.offset, kSeekFromStart) == checkpoint.offset;
 }
 
 }  // namespace
 
-int32_t CountImagesIn(HFILE file, const char* path, int32_t* largestLocalTableBits, FrameDirectory* directory,
-                      FileEnding* ending) {
+Result CountImagesIn(HFILE file, const char* path, int32_t* imageCount, int32_t* largestLocalTableBits,
+                     FrameDirectory* directory, FileEnding* ending) {
     *largestLocalTableBits = 0;
     if (directory != nullptr) ForgetDirectory(*directory);
     FileIdentity identity;
     if (directory != nullptr &&
         (IdentifyFile(file, &identity) != 1 || !StartDirectory(*directory, path, identity)))
         directory = nullptr;
-    uint8_t signature[gif::kSignatureBytes];
-    if (ReadExactly(file, signature, gif::kSignatureBytes) != Step::kDone || !gif::IsSignature(signature))
-        return -1;
-    uint8_t packed = 0;
-    if (Move(file, 4) != Step::kDone) return -1;
-    Step step = ReadOne(file, &packed);
-    if (step == Step::kEnd) {
+    gif::ScreenDescriptor screen;
+    Result result = ReadHeader(file, &screen);
+    if (IsEndOfFile(result)) {
         // Cut inside the screen descriptor.
         if (ending != nullptr) *ending = FileEnding{true, false, 0, false};
-        return 0;
+        *imageCount = 0;
+        return Done();
     }
-    if (step == Step::kError || SkipRestOfScreen(file, packed) != Step::kDone) return -1;
+    if (!result.ok() || !(result = Move(file, gif::GlobalTableBytes(screen))).ok()) return result;
     // The walk passes the global colour table by moving the position, maybe
     // past the end: the header is whole when the file reaches that far.
     const int32_t headerEnd = ending != nullptr ? _llseek(file, 0, kSeekFromCurrent) : 0;
-    if (headerEnd < 0) return -1;
-    ScanResult scan = ScanBlocks(file, ScanStart(), -1, directory);
+    if (headerEnd < 0) return FailedCall();
+    const ScanResult scan = ScanBlocks(file, ScanStart(), -1, directory);
     *largestLocalTableBits = scan.largestLocalTableBits;
-    if (scan.failed) return -1;
+    if (!IsEndOfFile(scan.ended)) return scan.ended;
     if (ending != nullptr) {
         const int32_t size = _llseek(file, 0, kSeekFromEnd);
-        if (size < 0) return -1;
+        if (size < 0) return FailedCall();
         *ending = FileEnding{true, size >= headerEnd, scan.images + (scan.endedInImage ? 1 : 0), scan.trailer};
     }
-    return scan.images;
+    *imageCount = scan.images;
+    return Done();
 }
 
-int32_t LocateImageFrom(FrameDirectory& directory, const char* path, HFILE file, int32_t index,
-                        int32_t* transparentIndex, uint16_t* delay, FrameControl* control) {
+Result LocateImageFrom(FrameDirectory& directory, const char* path, HFILE file, int32_t index,
+                       int32_t* transparentIndex, uint16_t* delay, FrameControl* control) {
     // Never found, and no reason to doubt the directory.
     if (index < 0) return LocateFromStart(file, index, nullptr, transparentIndex, delay, control);
     FileIdentity identity;
@@ -239,7 +212,7 @@ int32_t LocateImageFrom(FrameDirectory& directory, const char* path, HFILE file,
     if (identified && DirectoryAnswersFor(directory, path, identity) &&
         NearestCheckpoint(directory, index, &start.image, &checkpoint) && ReachCheckpoint(file, checkpoint)) {
         start.carried = checkpoint.carried;
-        return Report(ScanBlocks(file, start, index, &directory), index, transparentIndex, delay, control);
+        return Report(ScanBlocks(file, start, index, &directory), transparentIndex, delay, control);
     }
     // Any doubt: the walk from the start, recording anew for this file.
     const bool recording = identified && StartDirectory(directory, path, identity);

@@ -1,41 +1,49 @@
-// The small reads and moves the readers make on an open file. Each tells a
-// failed read or seek apart from the end of the file, so an unreadable file
-// never passes for a short one.
+// The small reads and moves the readers make on an open file. Each answers
+// Done, an end of the file (EndOfFile: damaged, at a place the caller gives
+// with Damaged) or a failed read or seek (kReadWriteCannotOpen with the
+// system's error), so an unreadable file never passes for a short one.
 #ifndef QUORLAN_GIFREAD_FILEBYTES_H
 #define QUORLAN_GIFREAD_FILEBYTES_H
 
 #include <stdint.h>
 
+#include "context/Result.h"
 #include "platform/FileCalls.h"
 
 namespace quorlan {
 
-enum class Step { kDone, kEnd, kError };
+// Damaged with neither image nor offset: the reader that knows the image
+// gives the whole reason.
+inline Result EndOfFile() { return Failed(kReadWriteDamaged); }
 
-inline Step ReadOne(HFILE file, uint8_t* byte) {
+inline bool IsEndOfFile(const Result& result) { return result.code == kReadWriteDamaged; }
+
+inline Result FailedCall() { return FailedInFile(kReadWriteCannotOpen); }
+
+inline Result ReadOne(HFILE file, uint8_t* byte) {
     const int32_t got = _lread(file, byte, 1);
-    return got == 1 ? Step::kDone : got == 0 ? Step::kEnd : Step::kError;
+    return got == 1 ? Done() : got == 0 ? EndOfFile() : FailedCall();
 }
 
-// kDone only when all count bytes arrive; kEnd when fewer do.
-inline Step ReadExactly(HFILE file, uint8_t* bytes, int32_t count) {
+// Done only when all count bytes arrive; an end when fewer do.
+inline Result ReadExactly(HFILE file, uint8_t* bytes, int32_t count) {
     const int32_t got = _lread(file, bytes, count);
-    return got == count ? Step::kDone : got < 0 ? Step::kError : Step::kEnd;
+    return got == count ? Done() : got < 0 ? FailedCall() : EndOfFile();
 }
 
-inline Step Move(HFILE file, int32_t bytes) {
-    return _llseek(file, bytes, kSeekFromCurrent) == -1 ? Step::kError : Step::kDone;
+inline Result Move(HFILE file, int32_t bytes) {
+    return _llseek(file, bytes, kSeekFromCurrent) == -1 ? FailedCall() : Done();
 }
 
 // Passes over data sub-blocks up to and including the zero size byte.
-inline Step SkipSubBlocks(HFILE file) {
+inline Result SkipSubBlocks(HFILE file) {
     uint8_t size = 0;
     do {
-        const Step step = ReadOne(file, &size);
-        if (step != Step::kDone) return step;
-        if (Move(file, size) != Step::kDone) return Step::kError;
+        Result result = ReadOne(file, &size);
+        if (!result.ok()) return result;
+        if (!(result = Move(file, size)).ok()) return result;
     } while (size != 0);
-    return Step::kDone;
+    return Done();
 }
 
 }  // namespace quorlan

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "gifformat/BlockRecords.h"
 #include "gifformat/GifLayout.h"
+#include "gifread/BlockParsers.h"
 #include "gifread/BlockScanner.h"
+#include "gifread/BlockWalker.h"
 #include "gifread/FileBytes.h"
 #include "gifread/HeldFileReading.h"
 #include "gifread/ImageTypeForTable.h"
 #include "gifread/PaletteEntries.h"
-#include "gifread/ScreenHeaderReader.h"
 #include "platform/FileGuard.h"
 
 namespace quorlan {
@@ -23,55 +25,68 @@ void ForgetFileHeader(ReadWriteContext& ctx) {
     RecordVersion(ctx.headerVersion, FileIdentity{});
 }
 
-// The count says only that it failed: a file that does not begin with the
-// signature is not a GIF, one that does failed a read or a seek.
-int32_t FailCount(HFILE file, Result& reason) {
-    uint8_t signature[gif::kSignatureBytes];
-    Step step = _llseek(file, 0, kSeekFromStart) == 0 ? ReadExactly(file, signature, gif::kSignatureBytes)
-                                                      : Step::kError;
-    if (step == Step::kDone && !gif::IsSignature(signature)) step = Step::kEnd;
-    return step == Step::kEnd ? Fail(reason, kReadWriteNotGif) : FailInFile(reason, kReadWriteCannotOpen);
+// What follows the screen descriptor up to the first block other than an
+// extension: the global colour table as stored (table holds 768 bytes;
+// tableBytes is 0 without one) and the looping count of the extensions
+// before the first image (1 without a looping extension). Done once a byte
+// other than an extension introducer follows them.
+Result ReadTableAndLeadingExtensions(HFILE file, const gif::ScreenDescriptor& screen, uint8_t* table,
+                                     int32_t* tableBytes, int32_t* loopCount) {
+    *tableBytes = gif::GlobalTableBytes(screen);
+    if (*tableBytes > 0) {
+        const Result result = ReadExactly(file, table, *tableBytes);
+        if (!result.ok()) return result;
+    }
+    *loopCount = 1;
+    uint8_t next = 0;
+    return PassOverExtensions(file, &next, loopCount);
 }
 
 }  // namespace
 
-int32_t ReadFileHeader(const char* path, int32_t* width, int32_t* height, int32_t* imageCount, int32_t* loopCount,
-                       ReadWriteContext& ctx) {
+Result ReadFileHeader(const char* path, int32_t* width, int32_t* height, int32_t* imageCount, int32_t* loopCount,
+                      ReadWriteContext& ctx) {
     // One open serves the count and the screen header.
     FileGuard file(OpenToRead(path, ctx.held));
     if (!file.isOpen()) {
-        FailInFile(ctx.failure, kReadWriteCannotOpen);
+        const Result failed = FailedInFile(kReadWriteCannotOpen);
         ForgetFileHeader(ctx);
         ForgetDirectory(ctx.directory);
         *imageCount = -1;
-        return 0;
+        return failed;
     }
     return ReadFileHeaderFrom(file.get(), path, width, height, imageCount, loopCount, ctx);
 }
 
-int32_t ReadFileHeaderFrom(HFILE file, const char* path, int32_t* width, int32_t* height, int32_t* imageCount,
-                           int32_t* loopCount, ReadWriteContext& ctx) {
+Result ReadFileHeaderFrom(HFILE file, const char* path, int32_t* width, int32_t* height, int32_t* imageCount,
+                          int32_t* loopCount, ReadWriteContext& ctx) {
     ForgetFileHeader(ctx);
     int32_t largestLocalTableBits = 0;
-    *imageCount = CountImagesIn(file, path, &largestLocalTableBits, &ctx.directory, &ctx.fileEnding);
-    if (*imageCount == -1) return FailCount(file, ctx.failure);
+    *imageCount = -1;
+    const Result counted =
+        CountImagesIn(file, path, imageCount, &largestLocalTableBits, &ctx.directory, &ctx.fileEnding);
+    if (!counted.ok()) return counted;
+    gif::ScreenDescriptor screen;
+    if (_llseek(file, 0, kSeekFromStart) != 0 || !ReadHeader(file, &screen).ok()) return Damaged(file, kHeaderImage);
+    // The screen is reported once its descriptor is read, whatever follows.
+    *width = screen.width;
+    *height = screen.height;
+    ctx.imageType = ImageTypeForTableBits(screen.tableBits);
     uint8_t table[gif::kMaxColourTableBytes];
     int32_t tableBytes = 0;
-    if (_llseek(file, 0, kSeekFromStart) != 0 ||
-        ReadScreenHeader(file, width, height, &ctx.imageType, table, &tableBytes, loopCount) != 1)
-        return FailDamaged(ctx.failure, file, kHeaderImage);
+    if (!ReadTableAndLeadingExtensions(file, screen, table, &tableBytes, loopCount).ok())
+        return Damaged(file, kHeaderImage);
     // One type for every colour table of the file (OneTypeForEveryFrame in
     // gifformat/DeliberateBehaviours.h); a file without any colour table
     // keeps the size field's type.
-    const int32_t tableBits = std::max(TableBitsOfBytes(tableBytes), largestLocalTableBits);
+    const int32_t tableBits = std::max(screen.hasGlobalTable ? screen.tableBits : 0, largestLocalTableBits);
     if (tableBits > 0) ctx.imageType = ImageTypeForTableBits(tableBits);
     ctx.paletteBytes = TriplesToEntries(table, tableBytes, ctx.palette);
     // The count built the directory for this open file, so the directory's
     // identity is the file's; only when it holds none is the file asked.
-    const bool counted = DirectoryAnswersFor(ctx.directory, path, ctx.directory.identity);
-    RecordVersion(ctx.headerVersion, counted ? ctx.directory.identity : IdentityOf(file));
-    if (!HoldWholeFile(file, path, ctx.headerVersion.identity, ctx.held)) return Fail(ctx.failure, kReadWriteOutOfMemory);
-    return 1;
+    const bool directoryBuilt = DirectoryAnswersFor(ctx.directory, path, ctx.directory.identity);
+    RecordVersion(ctx.headerVersion, directoryBuilt ? ctx.directory.identity : IdentityOf(file));
+    return HoldWholeFile(file, path, ctx.headerVersion.identity, ctx.held);
 }
 
 }  // namespace quorlan

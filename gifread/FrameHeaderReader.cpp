@@ -36,39 +36,43 @@ int32_t BitsPerPixelFor(int32_t imageType, int32_t current) {
 
 // Reads the file header of the open file into the context again; its
 // outputs are the host's only from ReadFileHeader.
-bool RereadFileHeader(HFILE file, const char* path, ReadWriteContext& ctx) {
+Result RereadFileHeader(HFILE file, const char* path, ReadWriteContext& ctx) {
     int32_t width = 0;
     int32_t height = 0;
     int32_t imageCount = 0;
     int32_t loopCount = 0;
-    return ReadFileHeaderFrom(file, path, &width, &height, &imageCount, &loopCount, ctx) == 1;
+    return ReadFileHeaderFrom(file, path, &width, &height, &imageCount, &loopCount, ctx);
 }
 
 }  // namespace
 
-int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, int32_t* left, int32_t* top,
-                        int32_t* transparentIndex, int32_t* delay, ReadWriteContext& ctx) {
+Result ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, int32_t* left, int32_t* top,
+                       int32_t* transparentIndex, int32_t* delay, ReadWriteContext& ctx) {
     std::unique_ptr<FrameTables> tables(new (std::nothrow) FrameTables());
-    if (!tables) return Fail(ctx.failure, kReadWriteOutOfMemory);
+    if (!tables) return Failed(kReadWriteOutOfMemory);
     ctx.frameNumber = frameIndex;
     ctx.frameSelected = false;
     FileGuard file(OpenToRead(path, ctx.held));
-    if (!file.isOpen()) return FailInFile(ctx.failure, kReadWriteCannotOpen);
+    if (!file.isOpen()) return FailedInFile(kReadWriteCannotOpen);
     *transparentIndex = kDefaultTransparentIndex;
     *delay = kDefaultDelay;
     // The type and the global table the frame goes out under come from the
     // file as it is now (OneVersionOfTheFile in
     // gifformat/DeliberateBehaviours.h).
     const FileIdentity identity = IdentityOf(file.get());
-    if (IsOtherVersion(ctx.headerVersion, identity) && !RereadFileHeader(file.get(), path, ctx)) return 0;
+    if (IsOtherVersion(ctx.headerVersion, identity)) {
+        const Result reread = RereadFileHeader(file.get(), path, ctx);
+        if (!reread.ok()) return reread;
+    }
     int32_t width = 0;
     int32_t height = 0;
     int32_t tableBytes = 0;
     FrameControl control;
-    if (ReadImageHeader(ctx.directory, path, file.get(), frameIndex, &width, &height, tables->localTable,
-                        &tableBytes, left, top, transparentIndex, delay, &control, ctx.failure) != 1)
-        return 0;
-    if (!HoldWholeFile(file.get(), path, identity, ctx.held)) return Fail(ctx.failure, kReadWriteOutOfMemory);
+    const Result header = ReadImageHeader(ctx.directory, path, file.get(), frameIndex, &width, &height,
+                                          tables->localTable, &tableBytes, left, top, transparentIndex, delay, &control);
+    if (!header.ok()) return header;
+    const Result held = HoldWholeFile(file.get(), path, identity, ctx.held);
+    if (!held.ok()) return held;
     ctx.frameControl = control;
     ctx.frameSelected = true;
     RecordVersion(ctx.frameVersion, identity);
@@ -88,7 +92,7 @@ int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, 
     ctx.frameColourTable.otherThanGlobal =
         tableBytes > 0 && (byteCount != ctx.paletteBytes || memcmp(tables->entries, ctx.palette, byteCount) != 0);
     image->SetPalette(0, 0, tables->entries, byteCount);
-    return 1;
+    return Done();
 }
 
 }  // namespace quorlan

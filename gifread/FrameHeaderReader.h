@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "context/ReadWriteContext.h"
+#include "context/Result.h"
 #include "host/HostInterfaces.h"
 
 namespace quorlan {
@@ -13,13 +14,13 @@ namespace quorlan {
 // Reports the frame's position, transparent index and delay, then calls
 // SetType, SetSize and SetPalette on image, once each, and records the frame
 // number, size and packing depth in the context, and in frameVersion the
-// file they came from. When the file is not the version the context's file
+// file they came from: Done, or why not. When the file is not the version the context's file
 // header came from, that header is read again from the file first (and the
 // call fails if it no longer reads); a context that never read a file header
 // hands out its zeroed palette. frameNumber is set also when the frame is not
 // found; the sink then receives no call.
-int32_t ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, int32_t* left, int32_t* top,
-                        int32_t* transparentIndex, int32_t* delay, ReadWriteContext& ctx);
+Result ReadFrameHeader(const char* path, int32_t frameIndex, ImageSink* image, int32_t* left, int32_t* top,
+                       int32_t* transparentIndex, int32_t* delay, ReadWriteContext& ctx);
 
 }  // namespace quorlan
 

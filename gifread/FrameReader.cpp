@@ -7,12 +7,13 @@
 #include <new>
 
 #include "context/FileVersion.h"
+#include "gifformat/BlockRecords.h"
 #include "gifformat/HostRowLayout.h"
+#include "gifread/BlockParsers.h"
 #include "gifread/BlockScanner.h"
-#include "gifread/ExtensionPass.h"
+#include "gifread/BlockWalker.h"
 #include "gifread/FileBytes.h"
 #include "gifread/HeldFileReading.h"
-#include "gifread/ImageDescriptor.h"
 #include "gifread/LzwDecoder.h"
 #include "gifread/RowDecoder.h"
 #include "gifread/RowPacker.h"
@@ -62,36 +63,36 @@ void CopyRow(const uint8_t* from, int32_t width, uint64_t narrowMask, uint8_t* t
 }
 
 // Finds the context's frame and leaves the file at its minimum code size
-// byte, the frame's descriptor in descriptor. False, with the reason, when
-// the frame is missing, cut short, or no longer of the context's size.
-bool ReachImageData(HFILE file, const char* path, ReadWriteContext& ctx, ImageDescriptor* descriptor) {
+// byte, the frame's descriptor in descriptor: Done, or why not: the frame
+// is missing, cut short, or no longer of the context's size.
+Result ReachImageData(HFILE file, const char* path, ReadWriteContext& ctx, gif::ImageDescriptor* descriptor) {
     int32_t transparentIndex = 0;
     uint16_t delay = 0;
     FrameControl control;
-    if (LocateImageFrom(ctx.directory, path, file, ctx.frameNumber, &transparentIndex, &delay, &control) < 0)
-        return Fail(ctx.failure, kReadWriteNoSuchImage);
-    if (ReadImageDescriptor(file, descriptor) != Step::kDone) return FailDamaged(ctx.failure, file, ctx.frameNumber);
-    if (descriptor->localTableBytes > 0 && Move(file, descriptor->localTableBytes) != Step::kDone)
-        return FailDamaged(ctx.failure, file, ctx.frameNumber);
-    if (descriptor->width != ctx.width || descriptor->height != ctx.height)
-        return Fail(ctx.failure, kReadWriteFrameChanged);
+    const Result located =
+        LocateImageFrom(ctx.directory, path, file, ctx.frameNumber, &transparentIndex, &delay, &control);
+    if (!located.ok()) return located;
+    if (!ReadImageDescriptor(file, descriptor).ok()) return Damaged(file, ctx.frameNumber);
+    const int32_t localTableBytes = gif::LocalTableBytes(*descriptor);
+    if (localTableBytes > 0 && !Move(file, localTableBytes).ok()) return Damaged(file, ctx.frameNumber);
+    if (descriptor->width != ctx.width || descriptor->height != ctx.height) return Failed(kReadWriteFrameChanged);
     // The byte after the extensions is the minimum code size, which the
     // decoder reads itself.
     uint8_t next = 0;
-    if (PassOverExtensions(file, &next, nullptr) == Step::kDone && Move(file, -1) == Step::kDone) return true;
-    return FailDamaged(ctx.failure, file, ctx.frameNumber);
+    if (PassOverExtensions(file, &next, nullptr).ok() && Move(file, -1).ok()) return Done();
+    return Damaged(file, ctx.frameNumber);
 }
 
 // Decodes rowsPerRequest rows at a time, then packs and hands over each row
-// in the file's order, asking progress before each; 1 when all rows reached
-// the sink. Where the data ends before a row's last pixel (FrameCutShortFails
-// in gifformat/DeliberateBehaviours.h), the rows before it are handed over and
-// its progress is asked before the frame fails, as when each row is decoded
-// after its progress. Every row writes the same leading bytes of the packed
+// in the file's order, asking progress before each; Done when all rows
+// reached the sink. Where the data ends before a row's last pixel
+// (FrameCutShortFails in gifformat/DeliberateBehaviours.h), the rows before
+// it are handed over and its progress is asked before the frame fails, as
+// when each row is decoded after its progress. Every row writes the same leading bytes of the packed
 // row, so the bytes after the pixels stay as the zero-filled allocation left
 // them.
-int32_t DeliverRows(LzwDecoder& decoder, bool interlaced, const RowBuffers& rows, int32_t rowsPerRequest,
-                    ImageSink* image, ProgressObserver* progress, ReadWriteContext& ctx) {
+Result DeliverRows(LzwDecoder& decoder, bool interlaced, const RowBuffers& rows, int32_t rowsPerRequest,
+                   ImageSink* image, ProgressObserver* progress, const ReadWriteContext& ctx) {
     // Held in locals, which the host's calls cannot be thought to change.
     const int32_t width = ctx.width;
     const int32_t height = ctx.height;
@@ -105,7 +106,7 @@ int32_t DeliverRows(LzwDecoder& decoder, bool interlaced, const RowBuffers& rows
         const int32_t whole = DecodeRows(decoder, width, asked, indexRows);
         const uint8_t* indices = indexRows;
         for (const int32_t end = i + whole; i < end; ++i, indices += width) {
-            if (progress != nullptr && !progress->Step(i, height)) return Fail(ctx.failure, kReadWriteHostRefused);
+            if (progress != nullptr && !progress->Step(i, height)) return Failed(kReadWriteHostRefused);
             if (indices != packedRow) {
                 if (bitsPerPixel == 8)
                     CopyRow(indices, width, narrowMask, packedRow);
@@ -116,42 +117,43 @@ int32_t DeliverRows(LzwDecoder& decoder, bool interlaced, const RowBuffers& rows
             MoveToNextRow(order);
         }
         if (whole < asked) {
-            if (progress != nullptr && !progress->Step(i, height)) return Fail(ctx.failure, kReadWriteHostRefused);
-            return FailDamaged(ctx.failure, decoder.file, ctx.frameNumber);
+            if (progress != nullptr && !progress->Step(i, height)) return Failed(kReadWriteHostRefused);
+            return Damaged(decoder.file, ctx.frameNumber);
         }
     }
-    return 1;
+    return Done();
 }
 
 }  // namespace
 
-int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* progress, ReadWriteContext& ctx) {
+Result ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* progress, ReadWriteContext& ctx) {
     FileGuard file(OpenToRead(path, ctx.held));
-    if (!file.isOpen()) return FailInFile(ctx.failure, kReadWriteCannotOpen);
+    if (!file.isOpen()) return FailedInFile(kReadWriteCannotOpen);
     // The sink was given the header of the frame as it was in the file the
     // frame was selected from (OneVersionOfTheFile in
     // gifformat/DeliberateBehaviours.h).
-    if (IsOtherVersion(ctx.frameVersion, IdentityOf(file.get()))) return Fail(ctx.failure, kReadWriteFrameChanged);
-    ImageDescriptor descriptor;
-    if (!ReachImageData(file.get(), path, ctx, &descriptor)) return 0;
+    if (IsOtherVersion(ctx.frameVersion, IdentityOf(file.get()))) return Failed(kReadWriteFrameChanged);
+    gif::ImageDescriptor descriptor;
+    const Result reached = ReachImageData(file.get(), path, ctx, &descriptor);
+    if (!reached.ok()) return reached;
 
     std::unique_ptr<LzwDecoder> decoder(new (std::nothrow) LzwDecoder);
-    if (!decoder) return Fail(ctx.failure, kReadWriteOutOfMemory);
+    if (!decoder) return Failed(kReadWriteOutOfMemory);
     decoder->file = file.get();
-    if (!StartDecoding(*decoder)) return FailDamaged(ctx.failure, file.get(), ctx.frameNumber);
+    if (!StartDecoding(*decoder).ok()) return Damaged(file.get(), ctx.frameNumber);
 
     const int32_t rowsPerRequest = RowsPerRequest(ctx.width);
     RowBuffers rows;
     if (rowsPerRequest > 1 || ctx.bitsPerPixel != 8) {
         const int32_t indexRowsBytes = std::min(rowsPerRequest, ctx.height) * ctx.width + kWordRowPixels;
         rows.indexRows.reset(new (std::nothrow) uint8_t[indexRowsBytes]);
-        if (!rows.indexRows) return Fail(ctx.failure, kReadWriteOutOfMemory);
+        if (!rows.indexRows) return Failed(kReadWriteOutOfMemory);
     }
     rows.packedRow.reset(new (std::nothrow) uint8_t[HostRowBytes(ctx.width)]());
-    if (!rows.packedRow) return Fail(ctx.failure, kReadWriteOutOfMemory);
+    if (!rows.packedRow) return Failed(kReadWriteOutOfMemory);
 
     if (progress != nullptr) progress->Begin();
-    const int32_t delivered = DeliverRows(*decoder, descriptor.interlaced, rows, rowsPerRequest, image, progress, ctx);
+    const Result delivered = DeliverRows(*decoder, descriptor.interlaced, rows, rowsPerRequest, image, progress, ctx);
     if (progress != nullptr) progress->End();
     return delivered;
 }

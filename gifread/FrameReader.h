@@ -5,16 +5,17 @@
 #include <stdint.h>
 
 #include "context/ReadWriteContext.h"
+#include "context/Result.h"
 #include "host/HostInterfaces.h"
 
 namespace quorlan {
 
 // Hands every row of the frame ReadFrameHeader selected in ctx to the sink,
 // packed at ctx.bitsPerPixel and numbered from the bottom, asking progress
-// (when given) before each row. 1 when every row was delivered, else 0; 0
-// without any host call when the file is not the version the frame was
-// selected from.
-int32_t ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* progress, ReadWriteContext& ctx);
+// (when given) before each row. Done when every row was delivered, else
+// why not; kReadWriteFrameChanged without any host call when the file is not
+// the version the frame was selected from.
+Result ReadAnimGIFframe(const char* path, ImageSink* image, ProgressObserver* progress, ReadWriteContext& ctx);
 
 }  // namespace quorlan
 

@@ -29,20 +29,20 @@ HFILE OpenToRead(const char* path, HeldFile& held) {
     return _lopen(path, kOpenForReading);
 }
 
-bool HoldWholeFile(HFILE file, const char* path, const FileIdentity& identity, HeldFile& held) {
-    if (!identity.known || identity.size <= 0 || identity.size > kHeldFileBytes) return true;
-    if (HoldsPath(held, path) && SameIdentity(held.identity, identity)) return true;
+Result HoldWholeFile(HFILE file, const char* path, const FileIdentity& identity, HeldFile& held) {
+    if (!identity.known || identity.size <= 0 || identity.size > kHeldFileBytes) return Done();
+    if (HoldsPath(held, path) && SameIdentity(held.identity, identity)) return Done();
     const size_t pathBytes = strlen(path);
-    if (pathBytes >= sizeof held.path) return true;
+    if (pathBytes >= sizeof held.path) return Done();
     const int32_t size = static_cast<int32_t>(identity.size);
     std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size]);
-    if (!bytes) return false;
-    if (ReadWholeFile(file, bytes.get(), size) != size) return true;
+    if (!bytes) return Failed(kReadWriteOutOfMemory);
+    if (ReadWholeFile(file, bytes.get(), size) != size) return Done();
     memcpy(held.path, path, pathBytes + 1);
     held.identity = identity;
     held.bytes = std::move(bytes);
     held.size = size;
-    return true;
+    return Done();
 }
 
 }  // namespace quorlan

@@ -5,6 +5,7 @@
 #define QUORLAN_GIFREAD_HELDFILEREADING_H
 
 #include "context/HeldFile.h"
+#include "context/Result.h"
 #include "platform/FileCalls.h"
 
 namespace quorlan {
@@ -17,9 +18,9 @@ HFILE OpenToRead(const char* path, HeldFile& held);
 // Keeps the whole of the file that file, open on path, reads, when it is at
 // most kHeldFileBytes and its identity is known; nothing changes when that
 // file is held already or its bytes do not all come (it is read from the
-// system next time). False only when memory ran out, which fails the call
-// as every failed allocation does.
-bool HoldWholeFile(HFILE file, const char* path, const FileIdentity& identity, HeldFile& held);
+// system next time). Done, or kReadWriteOutOfMemory when memory ran out,
+// which fails the call as every failed allocation does.
+Result HoldWholeFile(HFILE file, const char* path, const FileIdentity& identity, HeldFile& held);
 
 }  // namespace quorlan
 

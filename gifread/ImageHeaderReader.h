@@ -24,12 +24,12 @@ constexpr int32_t kDefaultDelay = 5;
 // the transparent index and delay of the last graphic control extension
 // before it (the defaults without one; neither is stored when the image is
 // not found), and its frame control facts (see LocateImageFrom; interlaced
-// from its descriptor). 1 when the byte after the extensions that follow the
-// local colour table is reached; 0 when the image is not found or the file
-// ends first, with the reason: no such image, or damaged in this one.
-int32_t ReadImageHeader(FrameDirectory& directory, const char* path, HFILE file, int32_t index, int32_t* width,
-                        int32_t* height, uint8_t* table, int32_t* tableBytes, int32_t* left, int32_t* top,
-                        int32_t* transparentIndex, int32_t* delay, FrameControl* control, Result& reason);
+// from its descriptor): Done once the byte after the extensions that follow
+// the local colour table is read; kReadWriteNoSuchImage when the image is not
+// found, and damaged in this image when the file ends or fails first.
+Result ReadImageHeader(FrameDirectory& directory, const char* path, HFILE file, int32_t index, int32_t* width,
+                       int32_t* height, uint8_t* table, int32_t* tableBytes, int32_t* left, int32_t* top,
+                       int32_t* transparentIndex, int32_t* delay, FrameControl* control);
 
 }  // namespace quorlan
 

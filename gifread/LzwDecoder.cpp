@@ -6,6 +6,7 @@
 
 #include "checks/InvariantCheck.h"
 #include "gifformat/GifLayout.h"
+#include "gifread/FileBytes.h"
 
 namespace quorlan {
 namespace {
@@ -390,10 +391,11 @@ int32_t TakePending(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
 
 }  // namespace
 
-int32_t StartDecoding(LzwDecoder& decoder) {
+Result StartDecoding(LzwDecoder& decoder) {
     uint8_t minCodeSize = 0;
-    if (_lread(decoder.file, &minCodeSize, 1) != 1) return 0;
-    if (minCodeSize == 0 || minCodeSize > gif::kLargestMinCodeSize) return 0;
+    const Result read = ReadOne(decoder.file, &minCodeSize);
+    if (!read.ok()) return read;
+    if (minCodeSize == 0 || minCodeSize > gif::kLargestMinCodeSize) return Failed(kReadWriteDamaged);
     decoder.minCodeSize = minCodeSize;
     decoder.clearCode = 1 << minCodeSize;
     decoder.endCode = decoder.clearCode + 1;
@@ -411,14 +413,7 @@ int32_t StartDecoding(LzwDecoder& decoder) {
     Store(stream, decoder);
     decoder.pendingCount = 0;
     decoder.endCodeCutShort = false;
-    return 1;
-}
-
-int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder) {
-    const int32_t fromPending = TakePending(destination, count, decoder);
-    if (fromPending == count) return 1;
-    int32_t written = 0;
-    return DecodeFromCodes(destination + fromPending, count - fromPending, decoder, written);
+    return Done();
 }
 
 int32_t DecodeAvailablePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder) {

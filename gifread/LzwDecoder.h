@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "context/Result.h"
 #include "platform/FileCalls.h"
 
 namespace quorlan {
@@ -63,18 +64,16 @@ struct LzwDecoder {
 };
 
 // Reads the minimum code size byte (1 to 8) at the file position and sets up
-// an empty string table. The caller has set file. 1, or 0 when the byte is
-// missing or out of range.
-int32_t StartDecoding(LzwDecoder& decoder);
+// an empty string table. The caller has set file. Done; damaged, at a place
+// the caller gives, when the byte is out of range; or how the file ended or
+// failed first (gifread/FileBytes.h).
+Result StartDecoding(LzwDecoder& decoder);
 
-// Writes the next count pixels to destination. 1 when they are written or an
-// end code comes first (the rest of the request then stays as it was, and
-// endCodeCutShort is set from then on); 0 on input that ends early or a code
-// that names no string. Strings run on across requests.
-int32_t DecodePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder);
-
-// DecodePixels that tells how far the pixels reached: count, or the number
-// written in order from destination before an end code or a failure.
+// Writes up to the next count pixels to destination and returns how many it
+// wrote in order from there: count, or fewer when an end code comes first
+// (endCodeCutShort is then set from then on) or on input that ends early or
+// a code that names no string; the rest of the request stays as it was.
+// Strings run on across requests, and codes after an end code decode on.
 int32_t DecodeAvailablePixels(uint8_t* destination, int32_t count, LzwDecoder& decoder);
 
 }  // namespace quorlan

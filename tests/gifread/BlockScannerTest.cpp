@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gifread/BlockScanner.h"
+#include "gifread/FileBytes.h"
 #include "platform/FileGuard.h"
 #include "tests/doubles/FileFaults.h"
 #include "tests/support/GifBuilder.h"
@@ -20,19 +21,25 @@ GifBuilder Start(const std::string& signature = "GIF89a") {
 // leaves can be checked.
 uint16_t LeftOf(int image) { return static_cast<uint16_t>(10 * image + 1); }
 
-// The count of the file at path, opened for it and closed after.
+// The count of the file at path, opened for it and closed after; -1 when
+// the count fails.
 int32_t CountImagesAt(const std::string& path, int32_t* largestLocalTableBits) {
     FileGuard file(_lopen(path.c_str(), kOpenForReading));
     EXPECT_TRUE(file.isOpen()) << path;
-    return CountImagesIn(file.get(), path.c_str(), largestLocalTableBits, nullptr);
+    int32_t imageCount = -7;
+    if (!CountImagesIn(file.get(), path.c_str(), &imageCount, largestLocalTableBits, nullptr).ok()) return -1;
+    return imageCount;
 }
 
 // The walk from the start: a new directory answers for nothing, so nothing
-// shortens it.
+// shortens it. The index found, or -1.
 int32_t LocateFromTheStart(const std::string& path, HFILE file, int32_t index, int32_t* transparentIndex,
                            uint16_t* delay, FrameControl* control) {
     FrameDirectory directory;
-    return LocateImageFrom(directory, path.c_str(), file, index, transparentIndex, delay, control);
+    const Result located = LocateImageFrom(directory, path.c_str(), file, index, transparentIndex, delay, control);
+    if (located.ok()) return index;
+    EXPECT_EQ(located.code, kReadWriteNoSuchImage) << path;
+    return -1;
 }
 
 struct CountCase {
@@ -278,31 +285,35 @@ TEST(LocateImageFromTheStart, ReportsTheControlFactsOfTheExtensionSinceThePrevio
 struct SkipCase {
     const char* name;
     Bytes bytes;
-    Step expected;
+    bool passedOver;  // else the end of the file comes first
 };
 
 TEST(SkipSubBlocks, PassesOverUpToAndIncludingTheTerminator) {
     constexpr uint8_t kAfter = 0xEE;
     const SkipCase cases[] = {
-        {"several sub-blocks", {3, 0, 0, 0, 1, 0, 0, kAfter}, Step::kDone},
-        {"terminator only", {0, kAfter}, Step::kDone},
+        {"several sub-blocks", {3, 0, 0, 0, 1, 0, 0, kAfter}, true},
+        {"terminator only", {0, kAfter}, true},
         {"longest sub-block", [] {
              Bytes b{255};
              b.resize(256, 0x21);
              b.insert(b.end(), {0, kAfter});
              return b;
          }(),
-         Step::kDone},
-        {"ends before the terminator", {3, 1, 2, 3}, Step::kEnd},
-        {"size past the end", {255, 1}, Step::kEnd},
-        {"empty", {}, Step::kEnd},
+         true},
+        {"ends before the terminator", {3, 1, 2, 3}, false},
+        {"size past the end", {255, 1}, false},
+        {"empty", {}, false},
     };
     for (const SkipCase& c : cases) {
         std::string path = WriteTemp("blocks.bin", c.bytes);
         FileGuard file(_lopen(path.c_str(), kOpenForReading));
         ASSERT_TRUE(file.isOpen());
-        EXPECT_EQ(SkipSubBlocks(file.get()), c.expected) << c.name;
-        if (c.expected != Step::kDone) continue;
+        const Result skipped = SkipSubBlocks(file.get());
+        EXPECT_EQ(skipped.ok(), c.passedOver) << c.name;
+        if (!c.passedOver) {
+            EXPECT_TRUE(IsEndOfFile(skipped)) << c.name;
+            continue;
+        }
         uint8_t next = 0;
         ASSERT_EQ(_lread(file.get(), &next, 1), 1) << c.name;
         EXPECT_EQ(next, kAfter) << c.name;

@@ -10,6 +10,7 @@
 #include "tests/gifread/ContextTest.h"
 #include "tests/support/GifBuilder.h"
 #include "tests/support/FaultSweep.h"
+#include "tests/gifread/ExportAnswer.h"
 
 namespace quorlan::testing {
 namespace {
@@ -26,7 +27,7 @@ class FileHeaderTest : public ContextTest {
 protected:
     FileHeader Read(const std::string& path) {
         FileHeader h;
-        h.result = ReadFileHeader(path.c_str(), &h.width, &h.height, &h.imageCount, &h.loopCount, *ctx_);
+        h.result = ExportAnswer(ReadFileHeader(path.c_str(), &h.width, &h.height, &h.imageCount, &h.loopCount, *ctx_));
         EXPECT_EQ(OpenHandleCount(), 0) << path;
         return h;
     }

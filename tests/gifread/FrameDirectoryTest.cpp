@@ -101,9 +101,9 @@ Located Through(FrameDirectory& directory, const std::string& path, int32_t inde
     int32_t transparentIndex = 99;
     uint16_t delay = 77;
     FrameControl control;
-    const int32_t result =
+    const Result located =
         LocateImageFrom(directory, path.c_str(), file.get(), index, &transparentIndex, &delay, &control);
-    return Finish(file.get(), result, transparentIndex, delay, control);
+    return Finish(file.get(), located.ok() ? index : -1, transparentIndex, delay, control);
 }
 
 // A new directory answers for nothing, so the walk goes from the start.
@@ -156,7 +156,9 @@ TEST(LocateImageFrom, FindsWhatTheWalkFromTheStartFinds) {
         int32_t largestLocalTableBits = 0;
         {
             FileGuard file(_lopen(path.c_str(), kOpenForReading));
-            ASSERT_GE(CountImagesIn(file.get(), path.c_str(), &largestLocalTableBits, &directory), 0) << c.name;
+            int32_t imageCount = 0;
+            ASSERT_TRUE(CountImagesIn(file.get(), path.c_str(), &imageCount, &largestLocalTableBits, &directory).ok())
+                << c.name;
         }
         EXPECT_LE(directory.count, kMaxCheckpoints) << c.name;
         for (int32_t index : c.indices)

@@ -10,6 +10,7 @@
 #include "tests/gifread/ContextTest.h"
 #include "tests/support/GifBuilder.h"
 #include "tests/support/FaultSweep.h"
+#include "tests/gifread/ExportAnswer.h"
 
 namespace quorlan::testing {
 namespace {
@@ -43,12 +44,13 @@ protected:
     }
     void OpenPath(const std::string& path) {
         int32_t width = 0, height = 0, count = 0, loop = 0;
-        ASSERT_EQ(ReadFileHeader(path.c_str(), &width, &height, &count, &loop, *ctx_), 1) << path;
+        ASSERT_EQ(ExportAnswer(ReadFileHeader(path.c_str(), &width, &height, &count, &loop, *ctx_)), 1) << path;
     }
 
     FrameHeader Frame(const std::string& path, int32_t index) {
         FrameHeader h;
-        h.result = ReadFrameHeader(path.c_str(), index, &sink_, &h.left, &h.top, &h.transparentIndex, &h.delay, *ctx_);
+        h.result = ExportAnswer(
+            ReadFrameHeader(path.c_str(), index, &sink_, &h.left, &h.top, &h.transparentIndex, &h.delay, *ctx_));
         EXPECT_EQ(OpenHandleCount(), 0) << path;
         return h;
     }

@@ -14,6 +14,7 @@
 #include "tests/support/FaultSweep.h"
 #include "tests/support/GifBuilder.h"
 #include "tests/support/TestFiles.h"
+#include "tests/gifread/ExportAnswer.h"
 
 namespace quorlan::testing {
 namespace {
@@ -38,7 +39,7 @@ TEST(FrameReaderAllocation, FailedAllocationReleasesWhatWasTakenBeforeBegin) {
         ctx.width = 2;
         ctx.height = 1;
         ctx.bitsPerPixel = 8;
-        return ReadAnimGIFframe(path.c_str(), &sink, &progress, ctx);
+        return ExportAnswer(ReadAnimGIFframe(path.c_str(), &sink, &progress, ctx));
     };
     ResetFileFaults();
     CallLog cleanLog;

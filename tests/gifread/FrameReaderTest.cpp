@@ -17,6 +17,7 @@
 #include "tests/support/FaultSweep.h"
 #include "tests/support/GifBuilder.h"
 #include "tests/support/TestFiles.h"
+#include "tests/gifread/ExportAnswer.h"
 
 namespace quorlan::testing {
 namespace {
@@ -75,7 +76,7 @@ struct FrameRead {
     }
 
     int32_t run(const std::string& path, bool withProgress = true) {
-        return ReadAnimGIFframe(path.c_str(), &sink, withProgress ? &progress : nullptr, ctx);
+        return ExportAnswer(ReadAnimGIFframe(path.c_str(), &sink, withProgress ? &progress : nullptr, ctx));
     }
 
     // Rows by their number from the top, from the rows the sink received.

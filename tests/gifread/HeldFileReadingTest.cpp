@@ -19,7 +19,7 @@ int32_t OpenAndHold(const std::string& path, HeldFile& held) {
     FileGuard file(OpenToRead(path.c_str(), held));
     FileIdentity identity;
     if (!file.isOpen() || IdentifyFile(file.get(), &identity) != 1) return -1;
-    EXPECT_TRUE(HoldWholeFile(file.get(), path.c_str(), identity, held));
+    EXPECT_TRUE(HoldWholeFile(file.get(), path.c_str(), identity, held).ok());
     return held.size;
 }
 

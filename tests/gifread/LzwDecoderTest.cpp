@@ -11,6 +11,7 @@
 #include "gifread/LzwDecoder.h"
 #include "platform/FileCalls.h"
 #include "tests/doubles/FileFaults.h"
+#include "tests/gifread/LzwRequest.h"
 #include "tests/gifread/LzwStreams.h"
 #include "tests/support/TestFiles.h"
 
@@ -37,7 +38,7 @@ public:
     }
     ~StreamDecoder() { _lclose(decoder_->file); }
 
-    int32_t start() { return StartDecoding(*decoder_); }
+    int32_t start() { return StartDecoding(*decoder_).ok() ? 1 : 0; }
     LzwDecoder& decoder() { return *decoder_; }
 
 private:
@@ -51,7 +52,7 @@ Bytes DecodeInRequests(LzwDecoder& decoder, size_t total, const std::vector<int3
     for (size_t at = 0, request = 0; at < total; ++request) {
         const int32_t count = static_cast<int32_t>(
             std::min<size_t>(requestSizes[request % requestSizes.size()], total - at));
-        if (DecodePixels(pixels.data() + at, count, decoder) != 1) {
+        if (DecodeRequest(pixels.data() + at, count, decoder) != 1) {
             ADD_FAILURE() << "request " << request << " at pixel " << at << " fails";
             return {};
         }
@@ -73,7 +74,7 @@ Outcome Decode(const Bytes& framed, const std::vector<int32_t>& requests) {
     Outcome outcome = {1, {}};
     for (size_t i = 0; i < requests.size(); ++i) {
         Bytes buffer(static_cast<size_t>(requests[i]), kUnwritten);
-        outcome.result = DecodePixels(buffer.data(), requests[i], stream.decoder());
+        outcome.result = DecodeRequest(buffer.data(), requests[i], stream.decoder());
         outcome.pixels.insert(outcome.pixels.end(), buffer.begin(), buffer.end());
         if (i + 1 < requests.size() && outcome.result != 1) return {-2, outcome.pixels};
     }
@@ -116,7 +117,7 @@ TEST_F(LzwDecoderTest, CorpusStreamsDecodeUnderAnyFramingAndAnySplitIntoRequests
             ASSERT_EQ(stream.start(), 1);
             ASSERT_FALSE(DecodeInRequests(stream.decoder(), expected.size(), {19200}).empty());
             uint8_t after = kUnwritten;
-            EXPECT_EQ(DecodePixels(&after, 1, stream.decoder()), 1) << name;
+            EXPECT_EQ(DecodeRequest(&after, 1, stream.decoder()), 1) << name;
             EXPECT_EQ(after, kUnwritten) << name;
         }
     }
@@ -184,7 +185,7 @@ TEST_F(LzwDecoderTest, StringTableCornerCases) {
 TEST_F(LzwDecoderTest, RequestForNoPixelsReadsNothing) {
     StreamDecoder stream(FrameSubBlocks(PackCodes(2, {4, 1, 5}), {255}));
     ASSERT_EQ(stream.start(), 1);
-    EXPECT_EQ(DecodePixels(nullptr, 0, stream.decoder()), 1);
+    EXPECT_EQ(DecodeRequest(nullptr, 0, stream.decoder()), 1);
     EXPECT_EQ(FileCallCount(FileCall::kRead), 1);
 }
 
@@ -254,7 +255,7 @@ TEST_F(LzwDecoderTest, StreamRunningOnPastTheLastEntryWithoutAClearCode) {
     ASSERT_EQ(stream.start(), 1);
     EXPECT_EQ(DecodeInRequests(stream.decoder(), expected.size(), {97}), expected);
     uint8_t after = kUnwritten;
-    EXPECT_EQ(DecodePixels(&after, 1, stream.decoder()), 1);
+    EXPECT_EQ(DecodeRequest(&after, 1, stream.decoder()), 1);
     EXPECT_EQ(after, kUnwritten);
 }
 
@@ -277,7 +278,7 @@ TEST_F(LzwDecoderTest, LongestStringsDecode) {
     ASSERT_EQ(pixels.size(), total);
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<std::ptrdiff_t>(total));
     uint8_t after = kUnwritten;
-    EXPECT_EQ(DecodePixels(&after, 1, stream.decoder()), 1);
+    EXPECT_EQ(DecodeRequest(&after, 1, stream.decoder()), 1);
     EXPECT_EQ(after, kUnwritten);
 }
 
