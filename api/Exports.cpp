@@ -31,7 +31,7 @@ int32_t Finish(const quorlan::Result& result, ReadWriteContext& ctx) {
     return result.ok() ? 1 : 0;
 }
 
-int32_t Refuse(ReadWriteContext& ctx) { return quorlan::Fail(ctx.failure, kReadWriteInvalidArgument); }
+int32_t Refuse(ReadWriteContext& ctx) { return Finish(quorlan::Failed(kReadWriteInvalidArgument), ctx); }
 
 }  // namespace
 

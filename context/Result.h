@@ -48,23 +48,6 @@ inline Result Damaged(HFILE file, int32_t image) {
     return result;
 }
 
-// The forms that record into a kept result and return 0, for callers that
-// still answer 0 or 1: `return Fail(ctx.failure, ...)`.
-inline int32_t Fail(Result& reason, int32_t code) {
-    reason = Failed(code);
-    return 0;
-}
-
-inline int32_t FailInFile(Result& reason, int32_t code) {
-    reason = FailedInFile(code);
-    return 0;
-}
-
-inline int32_t FailDamaged(Result& reason, HFILE file, int32_t image) {
-    reason = Damaged(file, image);
-    return 0;
-}
-
 }  // namespace quorlan
 
 #endif

@@ -271,7 +271,7 @@ TEST_F(FailureReasons, EverySuccessClearsTheReason) {
         if (export_ == "WriteAnimGIFframe") {
             ASSERT_EQ(Header(written), 1);
         }
-        Fail(ctx->failure, kReadWriteDamaged);
+        ctx->failure = Failed(kReadWriteDamaged);
         EXPECT_EQ(call(), 1) << name;
         EXPECT_EQ(GetReadWriteError(ctx), kReadWriteOk) << name;
     }
