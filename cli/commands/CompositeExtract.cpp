@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "cli/commands/FrameFolder.h"
+#include "cli/commands/ExtractedFrames.h"
 #include "cli/gif/ViewerCanvas.h"
 #include "cli/png/FrameSizeCheck.h"
 #include "cli/png/PngQueue.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "cli/commands/CompositeExtract.h"
-#include "cli/commands/FrameFolder.h"
+#include "cli/commands/ExtractedFrames.h"
 #include "cli/commands/FrameSelection.h"
 #include "cli/png/FrameSizeCheck.h"
 #include "cli/png/PngQueue.h"

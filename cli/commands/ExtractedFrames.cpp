@@ -1,4 +1,4 @@
-#include "cli/commands/FrameFolder.h"
+#include "cli/commands/ExtractedFrames.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
 // The folder extract writes its frames into, one frame-NNN.png each: an
 // earlier run's frames are refused unless forced, and the new ones appear
 // only once all of them are written.
-#ifndef QUORLAN_CLI_COMMANDS_FRAMEFOLDER_H
-#define QUORLAN_CLI_COMMANDS_FRAMEFOLDER_H
+#ifndef QUORLAN_CLI_COMMANDS_EXTRACTEDFRAMES_H
+#define QUORLAN_CLI_COMMANDS_EXTRACTEDFRAMES_H
 
 #include <cstdint>
 #include <functional>
