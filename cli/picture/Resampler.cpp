@@ -26,7 +26,8 @@ const double kMitchellNetravali[2] = {1.0 / 3.0, 1.0 / 3.0};
 // times in one pass, so a larger shrink is made in passes of at most 16.
 constexpr int64_t kLargestShrink = 16;
 // Rows are padded to 64 bytes: libswscale's vector code reads and writes
-// whole blocks past a row's last pixel.
+// whole blocks past a row's last pixel. The padding starts as zeros, so
+// what those reads bring in is known.
 constexpr size_t kRowAlignment = 64 / sizeof(uint16_t);
 
 struct AvFree {
@@ -40,7 +41,7 @@ public:
         : width_(width),
           height_(height),
           stride_((static_cast<size_t>(width) + kRowAlignment - 1) / kRowAlignment * kRowAlignment),
-          samples_(static_cast<uint16_t*>(av_malloc((stride_ * static_cast<size_t>(height) + kRowAlignment) *
+          samples_(static_cast<uint16_t*>(av_mallocz((stride_ * static_cast<size_t>(height) + kRowAlignment) *
                                                     sizeof(uint16_t)))) {
         if (samples_ == nullptr) throw std::bad_alloc();
     }
