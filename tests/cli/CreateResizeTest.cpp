@@ -11,6 +11,7 @@
 #include "tests/cli/support/FrameFiles.h"
 #include "tests/cli/support/GifFiles.h"
 #include "tests/cli/support/PngFiles.h"
+#include "tests/cli/support/OneLineRefusal.h"
 #include "tests/cli/support/QuorlanProcess.h"
 #include "tests/support/TestFiles.h"
 
@@ -240,10 +241,7 @@ TEST(CreateResizeTest, EachRefusedValueIsOneLineAndWritesNothing) {
         for (const std::string& option : c.options) options += option + " ";
         SCOPED_TRACE(options);
         const QuorlanResult run = RunQuorlan(Create(d + "/out.gif", {d + "/frame.png"}, c.options));
-        EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.err, "quorlan: " + Replace(c.problem, "{D}", d) + "\n");
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(Snapshot(d) == before) << "files were written, removed or changed";
+        ExpectRefusedInOneLine(run, c.status, c.problem, d, before);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "tests/cli/support/FolderNames.h"
 #include "tests/cli/support/FrameFiles.h"
+#include "tests/cli/support/OneLineRefusal.h"
 #include "tests/cli/support/QuorlanProcess.h"
 #include "tests/support/TestFiles.h"
 
@@ -101,10 +102,7 @@ TEST(ErrorsTest, EachFailureSaysWhatIsWrongAndLeavesEveryFileAsItWas) {
         }
         SCOPED_TRACE("quorlan" + command);
         const QuorlanResult run = RunQuorlan(arguments);
-        EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.err, "quorlan: " + Replace(c.problem, "{D}", d) + "\n");
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(Snapshot(d) == before) << "files were written, removed or changed";
+        ExpectRefusedInOneLine(run, c.status, c.problem, d, before);
     }
 }
 
