@@ -51,7 +51,7 @@ FrameReducer::FrameReducer(const Picture& first, const ReductionSettings& settin
     Palette colours;
     switch (settings_.source) {
     case PaletteSource::Optimised:
-        colours = gathered->Derive(ColoursToDerive(gathered->ColourCount(), needs));
+        colours = gathered->Derive(ColoursToDerive(gathered->ColourCount(), needs, settings_.maxColours));
         break;
     case PaletteSource::Fixed:
         colours = FixedPalette();
@@ -63,7 +63,7 @@ FrameReducer::FrameReducer(const Picture& first, const ReductionSettings& settin
         }
         break;
     }
-    shared_ = LayOutPalette(AtLeastOneColour(std::move(colours)), needs);
+    shared_ = LayOutPalette(AtLeastOneColour(std::move(colours)), needs, static_cast<size_t>(settings_.maxColours));
     bits_ = shared_.bits;
     globalPalette_ = shared_.Entries();
     sharedQuantiser_ =
@@ -131,8 +131,9 @@ QuantisedFrame FrameReducer::ReduceTrueColour(const Picture& picture) {
         statistics.Add(picture);
         TransparencyNeeds needs = NeedsOf(settings_);
         needs.required = true;
-        layout = LayOutPalette(AtLeastOneColour(statistics.Derive(ColoursToDerive(statistics.ColourCount(), needs))),
-                               needs);
+        const int32_t derived = ColoursToDerive(statistics.ColourCount(), needs, settings_.maxColours);
+        layout = LayOutPalette(AtLeastOneColour(statistics.Derive(derived)), needs,
+                               static_cast<size_t>(settings_.maxColours));
         layout.bits = 8;
         FrameQuantiser quantiser(layout.colours, picture.width, settings_.dither, statistics.Word());
         indices = quantiser.Map(picture);

@@ -21,6 +21,7 @@ struct ReductionSettings {
     PaletteSource source = PaletteSource::Optimised;
     Palette supplied;          // for PaletteSource::Supplied
     bool localPalettes = false;  // true colour: a palette per frame
+    int32_t maxColours = 256;  // entries of an optimised palette, the transparent one among them
     DitherMode dither = DitherMode::None;
     int32_t transparentIndex = -1;              // kept out of the palette, or -1
     std::optional<Rgb> transparentColour;       // pixels of this colour are transparent

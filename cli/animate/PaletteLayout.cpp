@@ -29,12 +29,13 @@ void PaletteLayout::Renumber(std::vector<uint8_t>& indices) const {
     }
 }
 
-PaletteLayout LayOutPalette(Palette colours, const TransparencyNeeds& needs) {
+PaletteLayout LayOutPalette(Palette colours, const TransparencyNeeds& needs, size_t maxEntries) {
     PaletteLayout layout;
     const size_t count = colours.size();
     if (needs.index >= 0) {
         layout.transparentIndex = needs.index;
-    } else if (count < 256 && (needs.required || (needs.wanted && BitsForEntries(count + 1) == BitsForEntries(count)))) {
+    } else if (count < maxEntries &&
+               (needs.required || (needs.wanted && BitsForEntries(count + 1) == BitsForEntries(count)))) {
         layout.transparentIndex = static_cast<int32_t>(count);
     }
     layout.colours = std::move(colours);
@@ -42,9 +43,12 @@ PaletteLayout LayOutPalette(Palette colours, const TransparencyNeeds& needs) {
     return layout;
 }
 
-int32_t ColoursToDerive(int32_t colourCount, const TransparencyNeeds& needs) {
-    const bool reserve = needs.required || needs.index >= 0 || (needs.wanted && colourCount > 16);
-    return std::min(colourCount, reserve ? 255 : 256);
+int32_t ColoursToDerive(int32_t colourCount, const TransparencyNeeds& needs, int32_t maxEntries) {
+    const int32_t most = std::min(colourCount, maxEntries);
+    // Past 17 colours the depth is 8 bits anyway, so the entry costs at most
+    // one colour; at 17 or fewer it is taken only where the depth allows.
+    const bool reserve = needs.required || needs.index >= 0 || (needs.wanted && most > 17);
+    return std::min(colourCount, reserve ? maxEntries - 1 : maxEntries);
 }
 
 }  // namespace quorlan::cli

@@ -146,6 +146,11 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
     CLI::Option* local = create->add_flag("--local-palettes", options.localPalettes,
                                           "Give every true-colour frame its own optimised palette");
     global->excludes(local);
+    create->add_option("--colours", options.colours,
+                       "The most entries of the optimised palette, the transparent entry among them; the file "
+                       "is written at 1 bit for 2, at 4 bits for up to 16, and at 8 bits above (default: 256)")
+        ->type_name("N")
+        ->check(CLI::Range(2, 256));
     create->add_option("--dither", options.dither,
                        "Dithering of true-colour frames: none, ordered (does not shimmer) or diffusion (error "
                        "diffusion, only where a pixel changed from the previous frame). Default: ordered with "

@@ -47,6 +47,25 @@ DitherMode ChooseDither(const std::string& dither, PaletteSource source) {
     return source == PaletteSource::Fixed ? DitherMode::Ordered : DitherMode::None;
 }
 
+// --colours caps the palette made from the frames; a fixed or given palette
+// is used as it is.
+void ChooseColours(int32_t colours, ReductionSettings& reduction) {
+    if (colours == 0) return;
+    if (reduction.source != PaletteSource::Optimised) {
+        throw UsageError("--colours applies to the optimised palette, not to --palette fixed or a palette file");
+    }
+    reduction.maxColours = colours;
+}
+
+// A transparent index must lie within the palette that --colours allows.
+void CheckTransparentFits(const ReductionSettings& reduction) {
+    if (reduction.transparentIndex >= reduction.maxColours) {
+        throw UsageError("--transparent: index " + std::to_string(reduction.transparentIndex) +
+                         " lies outside a palette of " + std::to_string(reduction.maxColours) +
+                         " entries (--colours)");
+    }
+}
+
 // An index from 0 to 255, or a colour #RRGGBB.
 void ChooseTransparent(const std::string& transparent, ReductionSettings& reduction) {
     if (transparent.empty()) return;
@@ -173,6 +192,8 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
     settings.reduction.localPalettes = options.localPalettes;
     settings.reduction.dither = ChooseDither(options.dither, settings.reduction.source);
     ChooseTransparent(options.transparent, settings.reduction);
+    ChooseColours(options.colours, settings.reduction);
+    CheckTransparentFits(settings.reduction);
     settings.reduction.left = options.position[0];
     settings.reduction.top = options.position[1];
     settings.optimise = !options.noOptimise;

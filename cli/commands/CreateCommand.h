@@ -22,6 +22,7 @@ struct CreateOptions {
     std::string palette = "optimised";  // optimised, fixed, or a palette file
     bool globalPalette = false;
     bool localPalettes = false;
+    int32_t colours = 0;       // the most entries of an optimised palette, 2 to 256; 0: by the quality
     std::string dither;        // none, ordered or diffusion; empty: by the palette
     std::string transparent;   // an index, a colour #RRGGBB, or empty for none
     bool noOptimise = false;   // write every frame whole

@@ -1,0 +1,123 @@
+// The quality knobs of `quorlan create`: the size of the palette, lossy
+// coding and --quality, checked on files that giflib decodes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "tests/cli/support/GifFiles.h"
+#include "tests/cli/support/PngFiles.h"
+#include "tests/cli/support/QuorlanProcess.h"
+#include "tests/cli/support/ViewerFrames.h"
+#include "tests/support/TestFiles.h"
+
+namespace quorlan::testing {
+namespace {
+
+constexpr uint32_t kWidth = 48, kHeight = 32;
+
+// Frame f's pixel (x, y) as RGBA.
+using Painter = std::function<std::array<uint8_t, 4>(int f, uint32_t x, uint32_t y)>;
+
+std::vector<std::string> WriteFrames(const std::string& tag, int count, const Painter& paint) {
+    std::vector<std::string> paths;
+    for (int f = 0; f < count; ++f) {
+        std::vector<uint8_t> rgba;
+        for (uint32_t y = 0; y < kHeight; ++y) {
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                const std::array<uint8_t, 4> p = paint(f, x, y);
+                rgba.insert(rgba.end(), p.begin(), p.end());
+            }
+        }
+        paths.push_back(TempPath(tag + "-" + std::to_string(f) + ".png"));
+        WriteSamplesPng(paths.back(), kWidth, kHeight, 4, rgba);
+    }
+    return paths;
+}
+
+QuorlanResult RunCreate(const std::string& name, const std::vector<std::string>& frames,
+                        const std::vector<std::string>& options) {
+    std::vector<std::string> arguments{"create", TempPath(name)};
+    arguments.insert(arguments.end(), frames.begin(), frames.end());
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return RunQuorlan(arguments);
+}
+
+DecodedGif Create(const std::string& name, const std::vector<std::string>& frames,
+                  const std::vector<std::string>& options) {
+    const QuorlanResult run = RunCreate(name, frames, options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return DecodeGif(TempPath(name));
+}
+
+// Every colour of a smooth picture, so the palette is always full.
+std::array<uint8_t, 4> Gradient(uint32_t x, uint32_t y) {
+    return {static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 8), static_cast<uint8_t>(200 - x - y), 255};
+}
+
+// The palette entries the frames use, the transparent ones apart.
+std::set<int> OpaqueIndices(const DecodedGif& gif) {
+    std::set<int> used;
+    for (const DecodedFrame& frame : gif.frames) {
+        for (uint8_t index : frame.indices) {
+            if (index != frame.transparentIndex) used.insert(index);
+        }
+    }
+    return used;
+}
+
+// The transparent entry counts among the --colours, and the depth follows:
+// the global table holds 2, 16 or 256 entries.
+TEST(CreateQualityTest, ColoursCapThePaletteAndSetTheDepth) {
+    const struct {
+        int colours;
+        bool transparentPixels;
+        size_t tableEntries;
+        size_t mostOpaque;
+    } cases[] = {
+        {2, false, 2, 2}, {2, true, 2, 1}, {16, false, 16, 16}, {16, true, 16, 15}, {17, false, 256, 17},
+        {64, true, 256, 63},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("--colours " + std::to_string(c.colours) + (c.transparentPixels ? " with transparency" : ""));
+        const std::vector<std::string> frames = WriteFrames("colours", 2, [&](int f, uint32_t x, uint32_t y) {
+            std::array<uint8_t, 4> pixel = Gradient(x + static_cast<uint32_t>(f), y);
+            if (c.transparentPixels && x < 3) pixel[3] = 0;
+            return pixel;
+        });
+        const DecodedGif gif = Create("colours.gif", frames, {"--colours", std::to_string(c.colours)});
+        ASSERT_EQ(gif.frames.size(), 2u);
+        EXPECT_EQ(gif.globalTable.size(), 3 * c.tableEntries);
+        const std::set<int> used = OpaqueIndices(gif);
+        EXPECT_LE(used.size(), c.mostOpaque);
+        EXPECT_GE(used.size(), c.mostOpaque / 2) << "the palette is used";
+        EXPECT_LT(*used.rbegin(), c.colours);
+        if (c.transparentPixels) {
+            EXPECT_LT(gif.frames[0].transparentIndex, c.colours);
+            EXPECT_GE(gif.frames[0].transparentIndex, 0);
+        }
+    }
+}
+
+TEST(CreateQualityTest, ColoursAreRefusedWhereTheyCannotApply) {
+    const std::vector<std::string> frames = WriteFrames("colours-refused", 1, [](int, uint32_t x, uint32_t y) {
+        return Gradient(x, y);
+    });
+    const std::vector<std::string> refused[] = {
+        {"--colours", "1"}, {"--colours", "257"}, {"--colours", "16", "--palette", "fixed"},
+        {"--colours", "16", "--transparent", "16"},
+    };
+    for (const auto& options : refused) {
+        SCOPED_TRACE(options[2 < options.size() ? 2 : 1]);
+        const QuorlanResult run = RunCreate("colours-refused.gif", frames, options);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(TempPath("colours-refused.gif")));
+    }
+}
+
+}  // namespace
+}  // namespace quorlan::testing
