@@ -163,6 +163,12 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
     create->add_flag("--no-optimise", options.noOptimise,
                      "Write every frame whole, instead of only the rectangle that changed (with unchanged pixels "
                      "in it transparent when that is smaller)");
+    create->add_option("--lossy", options.lossy,
+                       "Lossy LZW coding, 0 (off, the default) to 200: a pixel may take a colour up to N/2 away "
+                       "(in RGB) where that lets the coder continue a string it has seen, so noisy and dithered "
+                       "frames code smaller. Transparent pixels stay transparent")
+        ->type_name("N")
+        ->check(CLI::Range(0, 200));
     create->add_option("--position", options.position, "Position X,Y of every frame on the screen")
         ->delimiter(',')
         ->expected(2)

@@ -197,6 +197,7 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
     settings.reduction.left = options.position[0];
     settings.reduction.top = options.position[1];
     settings.optimise = !options.noOptimise;
+    settings.lossiness = std::max(options.lossy, 0);
 
     const FrameFeed frames{[&](size_t i) { return frameFiles[i]; },
                            [&](size_t i) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <set>
 
 #include "tests/cli/support/GifFiles.h"
@@ -116,6 +118,47 @@ TEST(CreateQualityTest, ColoursAreRefusedWhereTheyCannotApply) {
         EXPECT_EQ(run.status, 2) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_FALSE(std::filesystem::exists(TempPath("colours-refused.gif")));
+    }
+}
+
+double Distance(const uint8_t* a, const uint8_t* b) {
+    const double red = a[0] - b[0], green = a[1] - b[1], blue = a[2] - b[2];
+    return std::sqrt(red * red + green * green + blue * blue);
+}
+
+// Noise over a gradient, a band of it transparent, the band and the noise
+// moving from frame to frame: the file shrinks as --lossy grows, every pixel
+// a viewer shows stays within N / 2 of what it shows without lossy coding,
+// and transparent pixels stay transparent.
+TEST(CreateQualityTest, LossyCodingShrinksTheFileWithinItsError) {
+    std::mt19937 random(11);
+    const std::vector<std::string> frames = WriteFrames("lossy", 3, [&](int f, uint32_t x, uint32_t y) {
+        std::array<uint8_t, 4> pixel = Gradient(x, y);
+        for (size_t c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>(std::min<uint32_t>(pixel[c] + random() % 24, 255));
+        if (y >= 10 + 4 * static_cast<uint32_t>(f) && y < 14 + 4 * static_cast<uint32_t>(f)) pixel[3] = 0;
+        return pixel;
+    });
+    const DecodedGif exact = Create("lossy-0.gif", frames, {"--lossy", "0"});
+    const DecodedGif plain = Create("lossy-none.gif", frames, {});
+    EXPECT_EQ(std::filesystem::file_size(TempPath("lossy-0.gif")), std::filesystem::file_size(TempPath("lossy-none.gif")));
+    const std::vector<RgbaFrame> expected = ViewerFrames(exact);
+    EXPECT_EQ(ViewerFrames(plain), expected);
+    uintmax_t previousSize = std::filesystem::file_size(TempPath("lossy-0.gif"));
+    for (int lossy : {30, 80, 200}) {
+        SCOPED_TRACE("--lossy " + std::to_string(lossy));
+        const std::string name = "lossy-" + std::to_string(lossy) + ".gif";
+        const std::vector<RgbaFrame> shown = ViewerFrames(Create(name, frames, {"--lossy", std::to_string(lossy)}));
+        ASSERT_EQ(shown.size(), expected.size());
+        for (size_t f = 0; f < shown.size(); ++f) {
+            for (size_t i = 0; i < shown[f].size(); i += 4) {
+                ASSERT_EQ(shown[f][i + 3], expected[f][i + 3]) << "frame " << f << ", pixel " << i / 4;
+                if (expected[f][i + 3] == 0) continue;
+                ASSERT_LE(Distance(&shown[f][i], &expected[f][i]), lossy / 2) << "frame " << f << ", pixel " << i / 4;
+            }
+        }
+        const uintmax_t size = std::filesystem::file_size(TempPath(name));
+        EXPECT_LT(size, previousSize);
+        previousSize = size;
     }
 }
 
