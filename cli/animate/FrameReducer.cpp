@@ -40,7 +40,8 @@ void MarkTransparentColour(Picture& picture, const Rgb& colour) {
 }
 
 FrameReducer::FrameReducer(const Picture& first, const ReductionSettings& settings, ColourStatistics* gathered)
-    : settings_(settings), screenWidth_(first.width), screenHeight_(first.height), indexed_(first.format.indexed) {
+    : settings_(settings), screenWidth_(first.width), screenHeight_(first.height), indexed_(first.format.indexed),
+      still_(settings.stillThreshold) {
     if (indexed_) {
         bits_ = BitsOfIndexed(first.format);
         globalPalette_ = first.palette;
@@ -70,7 +71,7 @@ FrameReducer::FrameReducer(const Picture& first, const ReductionSettings& settin
         std::make_unique<FrameQuantiser>(shared_.colours, screenWidth_, settings_.dither, workspace_.Word());
 }
 
-QuantisedFrame FrameReducer::Reduce(const Picture& picture) {
+QuantisedFrame FrameReducer::Reduce(Picture picture) {
     QuantisedFrame frame = indexed_ ? ReduceIndexed(picture) : ReduceTrueColour(picture);
     if (!firstDone_) {
         globalPalette_ = frame.palette;
@@ -119,7 +120,8 @@ QuantisedFrame FrameReducer::ReduceIndexed(const Picture& picture) {
     return Place(picture, picture.palette, std::move(indices), transparentIndex, local);
 }
 
-QuantisedFrame FrameReducer::ReduceTrueColour(const Picture& picture) {
+QuantisedFrame FrameReducer::ReduceTrueColour(Picture& picture) {
+    still_.Steady(picture);
     PaletteLayout layout;
     std::vector<uint8_t> indices;
     if (sharedQuantiser_ != nullptr) {

@@ -44,10 +44,14 @@ PaletteLayout LayOutPalette(Palette colours, const TransparencyNeeds& needs, siz
 }
 
 int32_t ColoursToDerive(int32_t colourCount, const TransparencyNeeds& needs, int32_t maxEntries) {
-    const int32_t most = std::min(colourCount, maxEntries);
-    // Past 17 colours the depth is 8 bits anyway, so the entry costs at most
-    // one colour; at 17 or fewer it is taken only where the depth allows.
-    const bool reserve = needs.required || needs.index >= 0 || (needs.wanted && most > 17);
+    // A palette cut down to maxEntries gives up one more colour for the
+    // entry that lets frame differencing leave unchanged pixels out, unless
+    // so few are left that each colour counts more, or the colours left
+    // would fit a smaller depth without the entry; one with room to spare
+    // takes the entry where the depth allows.
+    const bool cut = colourCount >= maxEntries && maxEntries >= 16 &&
+                     BitsForEntries(static_cast<size_t>(maxEntries) - 1) == BitsForEntries(static_cast<size_t>(maxEntries));
+    const bool reserve = needs.required || needs.index >= 0 || (needs.wanted && cut);
     return std::min(colourCount, reserve ? maxEntries - 1 : maxEntries);
 }
 

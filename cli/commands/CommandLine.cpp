@@ -169,6 +169,13 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
                        "frames code smaller. Transparent pixels stay transparent")
         ->type_name("N")
         ->check(CLI::Range(0, 200));
+    create->add_option("--quality", options.quality,
+                       "1 to 100: lower levels make smaller files, with fewer colours, lossy coding and still "
+                       "areas held still (a pixel within a small distance of the last frame's colour keeps it); "
+                       "--colours and --lossy, when given, win over the level's own")
+        ->type_name("Q")
+        ->check(CLI::Range(1, 100))
+        ->capture_default_str();
     create->add_option("--position", options.position, "Position X,Y of every frame on the screen")
         ->delimiter(',')
         ->expected(2)

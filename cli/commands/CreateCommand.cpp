@@ -9,6 +9,7 @@
 #include "cli/animate/AnimationBuilder.h"
 #include "cli/animate/FrameRate.h"
 #include "cli/animate/PaletteFile.h"
+#include "cli/animate/QualityLevel.h"
 #include "cli/picture/FrameFolder.h"
 #include "cli/picture/FrameScale.h"
 #include "cli/picture/FrameSizes.h"
@@ -47,14 +48,13 @@ DitherMode ChooseDither(const std::string& dither, PaletteSource source) {
     return source == PaletteSource::Fixed ? DitherMode::Ordered : DitherMode::None;
 }
 
-// --colours caps the palette made from the frames; a fixed or given palette
-// is used as it is.
-void ChooseColours(int32_t colours, ReductionSettings& reduction) {
-    if (colours == 0) return;
-    if (reduction.source != PaletteSource::Optimised) {
+// --colours caps the palette made from the frames, as --quality does unless
+// it is given; a fixed or given palette is used as it is.
+void ChooseColours(int32_t colours, const QualityLevel& level, ReductionSettings& reduction) {
+    if (colours != 0 && reduction.source != PaletteSource::Optimised) {
         throw UsageError("--colours applies to the optimised palette, not to --palette fixed or a palette file");
     }
-    reduction.maxColours = colours;
+    if (reduction.source == PaletteSource::Optimised) reduction.maxColours = colours != 0 ? colours : level.colours;
 }
 
 // A transparent index must lie within the palette that --colours allows.
@@ -192,12 +192,14 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
     settings.reduction.localPalettes = options.localPalettes;
     settings.reduction.dither = ChooseDither(options.dither, settings.reduction.source);
     ChooseTransparent(options.transparent, settings.reduction);
-    ChooseColours(options.colours, settings.reduction);
+    const QualityLevel level = QualityLevelOf(options.quality);
+    ChooseColours(options.colours, level, settings.reduction);
     CheckTransparentFits(settings.reduction);
+    settings.reduction.stillThreshold = level.stillThreshold;
     settings.reduction.left = options.position[0];
     settings.reduction.top = options.position[1];
     settings.optimise = !options.noOptimise;
-    settings.lossiness = std::max(options.lossy, 0);
+    settings.lossiness = options.lossy >= 0 ? options.lossy : level.lossiness;
 
     const FrameFeed frames{[&](size_t i) { return frameFiles[i]; },
                            [&](size_t i) {

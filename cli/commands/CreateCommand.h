@@ -27,6 +27,7 @@ struct CreateOptions {
     std::string transparent;   // an index, a colour #RRGGBB, or empty for none
     bool noOptimise = false;   // write every frame whole
     int32_t lossy = -1;        // lossy LZW, 0 (none) to 200; -1: by the quality
+    int32_t quality = 100;     // 1 to 100: colours, lossy coding and still pixels together
     std::vector<int32_t> position{0, 0};  // X, Y
     int32_t width = 0;    // resize to this width; 0: as the frames are, or in proportion to height
     int32_t height = 0;   // resize to this height; 0: as the frames are, or in proportion to width

@@ -72,7 +72,8 @@ std::set<int> OpaqueIndices(const DecodedGif& gif) {
 }
 
 // The transparent entry counts among the --colours, and the depth follows:
-// the global table holds 2, 16 or 256 entries.
+// the global table holds 2, 16 or 256 entries. Differenced frames want an
+// entry for unchanged pixels, which a palette of 16 or more gives a colour for.
 TEST(CreateQualityTest, ColoursCapThePaletteAndSetTheDepth) {
     const struct {
         int colours;
@@ -80,7 +81,7 @@ TEST(CreateQualityTest, ColoursCapThePaletteAndSetTheDepth) {
         size_t tableEntries;
         size_t mostOpaque;
     } cases[] = {
-        {2, false, 2, 2}, {2, true, 2, 1}, {16, false, 16, 16}, {16, true, 16, 15}, {17, false, 256, 17},
+        {2, false, 2, 2}, {2, true, 2, 1}, {16, false, 16, 15}, {16, true, 16, 15}, {17, false, 256, 17},
         {64, true, 256, 63},
     };
     for (const auto& c : cases) {
@@ -159,6 +160,58 @@ TEST(CreateQualityTest, LossyCodingShrinksTheFileWithinItsError) {
         const uintmax_t size = std::filesystem::file_size(TempPath(name));
         EXPECT_LT(size, previousSize);
         previousSize = size;
+    }
+}
+
+// Noise over still stripes and a square that moves: lower levels make
+// smaller files, 100 is the default, and --colours and --lossy win over
+// the level's own.
+TEST(CreateQualityTest, LowerQualityMakesSmallerFilesAndGivenKnobsWin) {
+    std::mt19937 random(5);
+    const std::vector<std::string> frames = WriteFrames("quality", 4, [&](int f, uint32_t x, uint32_t y) {
+        const bool square = x >= 8 + 6 * static_cast<uint32_t>(f) && x < 16 + 6 * static_cast<uint32_t>(f) && y < 8;
+        std::array<uint8_t, 4> pixel = square ? std::array<uint8_t, 4>{240, 40, 40, 255} : Gradient(x, y);
+        for (size_t c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>(std::min<uint32_t>(pixel[c] + random() % 10, 255));
+        return pixel;
+    });
+    const auto size = [&](const std::string& name, const std::vector<std::string>& options) {
+        const DecodedGif gif = Create(name, frames, options);
+        EXPECT_EQ(gif.frames.size(), 4u);
+        return std::filesystem::file_size(TempPath(name));
+    };
+    const uintmax_t plain = size("quality-none.gif", {});
+    EXPECT_EQ(size("quality-100.gif", {"--quality", "100"}), plain);
+    uintmax_t previous = plain;
+    for (int quality : {80, 50, 20, 1}) {
+        SCOPED_TRACE("--quality " + std::to_string(quality));
+        const uintmax_t smaller = size("quality.gif", {"--quality", std::to_string(quality)});
+        EXPECT_LT(smaller, previous);
+        previous = smaller;
+    }
+    // At 1 the palette has 16 entries and lossy coding is on; given knobs undo both.
+    EXPECT_EQ(DecodeGif(TempPath("quality.gif")).globalTable.size(), 3 * 16u);
+    const DecodedGif given = Create("quality-given.gif", frames, {"--quality", "1", "--colours", "256", "--lossy", "0"});
+    EXPECT_EQ(given.globalTable.size(), 3 * 256u);
+    EXPECT_GT(std::filesystem::file_size(TempPath("quality-given.gif")), previous);
+}
+
+// Faint noise (each channel up to 2 apart, a distance below 3.5) redraws the
+// whole screen at --quality 100; at 80 still pixels hold, and frames after
+// the first cover little more than the square that moves.
+TEST(CreateQualityTest, StillPixelsHoldThroughFaintNoise) {
+    std::mt19937 random(9);
+    const std::vector<std::string> frames = WriteFrames("faint-noise", 3, [&](int f, uint32_t x, uint32_t y) {
+        const bool square = x >= 8 + 6 * static_cast<uint32_t>(f) && x < 14 + 6 * static_cast<uint32_t>(f) && y < 6;
+        std::array<uint8_t, 4> pixel = square ? std::array<uint8_t, 4>{240, 40, 40, 255} : Gradient(x, y);
+        for (size_t c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>(std::min<uint32_t>(pixel[c] + random() % 3, 255));
+        return pixel;
+    });
+    const DecodedGif exact = Create("faint-100.gif", frames, {"--quality", "100"});
+    const DecodedGif held = Create("faint-80.gif", frames, {"--quality", "80"});
+    ASSERT_EQ(held.frames.size(), 3u);
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_GT(exact.frames[i].width * exact.frames[i].height, static_cast<int>(kWidth * kHeight) / 2) << i;
+        EXPECT_LE(held.frames[i].width * held.frames[i].height, 12 * 6) << "frame " << i;
     }
 }
 
