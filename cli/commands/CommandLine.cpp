@@ -152,9 +152,10 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
         ->type_name("N")
         ->check(CLI::Range(2, 256));
     create->add_option("--dither", options.dither,
-                       "Dithering of true-colour frames: none, ordered (does not shimmer) or diffusion (error "
-                       "diffusion, only where a pixel changed from the previous frame). Default: ordered with "
-                       "--palette fixed, none otherwise")
+                       "Dithering of true-colour frames: ordered (the default: a Bayer pattern mixing a few "
+                       "palette colours, which leaves colours the palette holds as they are and does not "
+                       "shimmer), none (the nearest colour) or diffusion (error diffusion, only where a pixel "
+                       "changed from the previous frame)")
         ->check(CLI::IsMember({"none", "ordered", "diffusion"}));
     create->add_option("--transparent", options.transparent,
                        "INDEX: the colour index shown transparent, kept out of a true-colour palette; #RRGGBB: "

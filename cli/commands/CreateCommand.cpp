@@ -40,12 +40,10 @@ void ChoosePalette(const std::string& palette, ReductionSettings& reduction) {
     }
 }
 
-// Ordered dithering by default on the fixed palette, where the nearest colour
-// alone bands; none on a palette made from the frames or given, which may
-// hold their colours exactly.
-DitherMode ChooseDither(const std::string& dither, PaletteSource source) {
-    if (!dither.empty()) return ParseDitherMode(dither);
-    return source == PaletteSource::Fixed ? DitherMode::Ordered : DitherMode::None;
+// Ordered dithering by default: it leaves colours the palette holds as they
+// are, mixes the others without bands, and keeps still areas still.
+DitherMode ChooseDither(const std::string& dither) {
+    return dither.empty() ? DitherMode::Ordered : ParseDitherMode(dither);
 }
 
 // --colours caps the palette made from the frames, as --quality does unless
@@ -190,7 +188,7 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
     if (!options.noLoop) settings.loopCount = options.loop;
     ChoosePalette(options.palette, settings.reduction);
     settings.reduction.localPalettes = options.localPalettes;
-    settings.reduction.dither = ChooseDither(options.dither, settings.reduction.source);
+    settings.reduction.dither = ChooseDither(options.dither);
     ChooseTransparent(options.transparent, settings.reduction);
     const QualityLevel level = QualityLevelOf(options.quality);
     ChooseColours(options.colours, level, settings.reduction);
