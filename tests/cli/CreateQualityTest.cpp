@@ -215,5 +215,49 @@ TEST(CreateQualityTest, StillPixelsHoldThroughFaintNoise) {
     }
 }
 
+// The mean colour error of 4 x 4 blocks: what the eye sees of a dithered picture.
+double BlockError(const RgbaFrame& shown, const std::vector<uint8_t>& rgb) {
+    double sum = 0;
+    int blocks = 0;
+    for (uint32_t by = 0; by + 4 <= kHeight; by += 4) {
+        for (uint32_t bx = 0; bx + 4 <= kWidth; bx += 4) {
+            for (size_t c = 0; c < 3; ++c) {
+                int difference = 0;
+                for (uint32_t y = by; y < by + 4; ++y) {
+                    for (uint32_t x = bx; x < bx + 4; ++x) {
+                        difference += shown[(y * kWidth + x) * 4 + c] - rgb[(y * kWidth + x) * 3 + c];
+                    }
+                }
+                sum += std::abs(difference) / 16.0;
+            }
+            ++blocks;
+        }
+    }
+    return sum / (3 * blocks);
+}
+
+// By default a gradient on 16 colours is dithered, coming closer to the eye
+// than the nearest colours' bands, while frames whose every colour the
+// palette holds are shown exactly.
+TEST(CreateQualityTest, TheDefaultDitherMixesGradientsAndKeepsHeldColours) {
+    const std::vector<std::string> gradient = WriteFrames("banding", 1, [](int, uint32_t x, uint32_t y) {
+        return std::array<uint8_t, 4>{static_cast<uint8_t>(40 + x * 3), static_cast<uint8_t>(60 + y * 2), 150, 255};
+    });
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> source = ReadRgbPng(gradient[0], width, height);
+    const double banded = BlockError(ViewerFrames(Create("banded.gif", gradient, {"--colours", "16", "--dither", "none"}))[0], source);
+    const double dithered = BlockError(ViewerFrames(Create("dithered.gif", gradient, {"--colours", "16"}))[0], source);
+    EXPECT_LT(dithered, banded * 0.8);
+
+    const std::vector<std::string> stripes = WriteFrames("stripes", 2, [](int f, uint32_t x, uint32_t y) {
+        const uint8_t level = static_cast<uint8_t>(((x + static_cast<uint32_t>(f)) / 4) * 20 + y % 2);
+        return std::array<uint8_t, 4>{level, static_cast<uint8_t>(255 - level), 90, 255};
+    });
+    const std::vector<RgbaFrame> shown = ViewerFrames(Create("stripes.gif", stripes, {}));
+    for (size_t f = 0; f < 2; ++f) {
+        EXPECT_EQ(shown[f], AsRgba(ReadRgbPng(stripes[f], width, height))) << "frame " << f;
+    }
+}
+
 }  // namespace
 }  // namespace quorlan::testing
