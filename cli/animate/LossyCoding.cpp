@@ -15,9 +15,13 @@ constexpr int32_t kFar = 0x7FFFFFFF;
 
 int32_t LossyColourError(int32_t lossiness) { return lossiness / 2; }
 
-LossyCoder::LossyCoder(int32_t lossiness)
-    : limit_(LossyColourError(lossiness) * LossyColourError(lossiness)), distances_(256 * 256, kFar),
-      firstChild_(kCodeLimit + 1, kNone), nextSibling_(kCodeLimit + 1, kNone), last_(kCodeLimit + 1, 0) {}
+LossyCoder::LossyCoder(int32_t lossiness) : limit_(LossyColourError(lossiness) * LossyColourError(lossiness)) {
+    if (limit_ == 0) return;
+    distances_.assign(256 * 256, kFar);
+    firstChild_.assign(kCodeLimit + 1, kNone);
+    nextSibling_.assign(kCodeLimit + 1, kNone);
+    last_.assign(kCodeLimit + 1, 0);
+}
 
 void LossyCoder::MeasurePalette(const Palette& palette) {
     if (palette == measured_) return;

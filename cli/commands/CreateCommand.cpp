@@ -55,12 +55,13 @@ void ChooseColours(int32_t colours, const QualityLevel& level, ReductionSettings
     if (reduction.source == PaletteSource::Optimised) reduction.maxColours = colours != 0 ? colours : level.colours;
 }
 
-// A transparent index must lie within the palette that --colours allows.
+// A transparent index must lie within the palette that --colours or
+// --quality allows.
 void CheckTransparentFits(const ReductionSettings& reduction) {
     if (reduction.transparentIndex >= reduction.maxColours) {
         throw UsageError("--transparent: index " + std::to_string(reduction.transparentIndex) +
                          " lies outside a palette of " + std::to_string(reduction.maxColours) +
-                         " entries (--colours)");
+                         " entries (--colours, or --quality's own)");
     }
 }
 
