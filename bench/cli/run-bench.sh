@@ -35,7 +35,7 @@ echo "|---|---|---|---|---|---|"
 for input in pan sprite screen; do
   frames=("$work/in/$input"/*.png)
   start=$(date +%s%N)
-  "$quorlan" create -q "$work/$input-quorlan.gif" "${frames[@]}" --delay 10 >/dev/null
+  "$quorlan" create -q "$work/$input-quorlan.gif" "${frames[@]}" --delay 10 --dither none >/dev/null
   measure "$input" quorlan "$(seconds "$start")"
 
   start=$(date +%s%N)

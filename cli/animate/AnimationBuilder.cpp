@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cli/animate/FrameDifferencer.h"
+#include "cli/animate/LossyCoding.h"
 #include "cli/gif/FrameSizer.h"
 #include "cli/support/CliError.h"
 #include "cli/support/Interrupt.h"
@@ -155,9 +156,15 @@ void WriteAnimation(const TemporaryFile& output, const std::string& outputName, 
     std::unique_ptr<FrameSizer> sizer;
     if (settings.optimise) sizer = std::make_unique<FrameSizer>(output.Destination(), outputName, screen);
     size_t i = 0;
+    // The indices the library codes, sized and written alike.
+    LossyCoder lossy(settings.lossiness);
+    const auto coded = [&](std::vector<uint8_t> indices) {
+        lossy.Apply(indices, current.palette, current.transparentIndex, reducer.Bits());
+        return indices;
+    };
     const auto codedSize = [&](const ScreenRect& rect, const std::vector<uint8_t>& indices) {
         const FramePlacement placement = PlacementOf(current, rect, settings.delays[i], current.transparentIndex);
-        return sizer->BytesWith(IndexedPicture(reducer.Bits(), current.palette, rect.width, rect.height, indices),
+        return sizer->BytesWith(IndexedPicture(reducer.Bits(), current.palette, rect.width, rect.height, coded(indices)),
                                 placement, frames.name(i));
     };
     FrameDifferencer differencer(screenWidth, screenHeight, settings.optimise, codedSize);
@@ -170,7 +177,7 @@ void WriteAnimation(const TemporaryFile& output, const std::string& outputName, 
         placement.disposal = update.disposal;
         progress.StartFrame(static_cast<int32_t>(i), static_cast<int32_t>(count));
         writer.WriteFrame(IndexedPicture(reducer.Bits(), current.palette, update.rect.width, update.rect.height,
-                                         update.indices),
+                                         coded(update.indices)),
                           placement, progress, frames.name(i));
         if (following) current = std::move(*following);
     }

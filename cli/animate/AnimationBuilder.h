@@ -26,6 +26,7 @@ struct AnimationSettings {
     std::optional<int32_t> loopCount;  // none: no looping extension
     ReductionSettings reduction;
     bool optimise = true;  // frame differencing
+    int32_t lossiness = 0;  // lossy LZW, 0 to 200; 0: none
 };
 
 // The frames, by number: a name for messages and a loader.

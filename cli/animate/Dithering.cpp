@@ -8,6 +8,9 @@
 namespace quorlan::cli {
 namespace {
 
+// The colours ordered dithering mixes at each pixel.
+constexpr size_t kCandidates = 4;
+
 // The 8 x 8 Bayer matrix: thresholds 0 to 63 spread evenly over every
 // 2 x 2, 4 x 4 and 8 x 8 tile.
 constexpr uint8_t kBayer[8][8] = {
@@ -30,28 +33,8 @@ ReducerHandle MakeMap(const Palette& palette, int32_t width, uint32_t workspaceW
     return map;
 }
 
-int32_t SquaredDistance(const Rgb& a, const Rgb& b) {
-    const int32_t red = a.red - b.red, green = a.green - b.green, blue = a.blue - b.blue;
-    return red * red + green * green + blue * blue;
-}
-
-// The usual distance from a palette colour to its nearest neighbour: the
-// step between colours that ordered dithering has to bridge.
-int32_t TypicalStep(const Palette& palette) {
-    if (palette.size() < 2) return 0;
-    std::vector<int32_t> nearest;
-    for (size_t i = 0; i < palette.size(); ++i) {
-        int32_t best = 3 * 255 * 255;
-        for (size_t j = 0; j < palette.size(); ++j) {
-            if (j != i && palette[j] != palette[i]) best = std::min(best, SquaredDistance(palette[i], palette[j]));
-        }
-        nearest.push_back(best);
-    }
-    std::nth_element(nearest.begin(), nearest.begin() + nearest.size() / 2, nearest.end());
-    int32_t step = 0;
-    while ((step + 1) * (step + 1) <= nearest[nearest.size() / 2]) ++step;
-    return step;
-}
+// Rec. 601 luma, in which the candidates of a pixel are ordered.
+int32_t Luma(const Rgb& colour) { return 299 * colour.red + 587 * colour.green + 114 * colour.blue; }
 
 uint8_t Clamp(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 
@@ -65,8 +48,8 @@ DitherMode ParseDitherMode(const std::string& name) {
 }
 
 FrameQuantiser::FrameQuantiser(const Palette& palette, int32_t maxWidth, DitherMode mode, uint32_t workspaceWord)
-    : palette_(palette), mode_(mode), maxWidth_(std::max(maxWidth, 1)), rowMap_(0), pixelMap_(0),
-      spread_(TypicalStep(palette)) {
+    : palette_(palette), mode_(mode), maxWidth_(std::max(maxWidth, 1)), rowMap_(0), pixelMap_(0) {
+    for (const Rgb& colour : palette_) luma_.push_back(Luma(colour));
     rowMap_ = MakeMap(palette_, maxWidth_, workspaceWord);
     if (mode_ == DitherMode::Diffusion) {
         try {
@@ -93,30 +76,60 @@ std::vector<uint8_t> FrameQuantiser::Map(const Picture& picture) {
     return indices;
 }
 
-// Without dithering the threshold is zero: the nearest colour. Either way a
-// pixel's index depends only on its colour and place, so a row that equals
-// the last picture's keeps its indices without being mapped again.
+// A row's pixels, each mapped onto the palette kCandidates times: every
+// attempt adds a third of the error the earlier ones left, so the candidates
+// mix towards the pixel's colour, and where the palette holds that colour
+// they all are it. (The whole error adds more noise than it takes bands
+// away.) The Bayer threshold at the pixel's place picks one, darkest first.
+// Either way a pixel's index depends only on its colour and place, so a row
+// that equals the last picture's keeps its indices without being mapped again.
 void FrameQuantiser::MapOrdered(const Picture& picture, std::vector<uint8_t>& indices) {
     const size_t width = static_cast<size_t>(picture.width);
     const bool canKeep = lastWidth_ == picture.width && lastSamples_.size() == picture.samples.size();
     std::vector<uint8_t> row(static_cast<size_t>(maxWidth_) * 3, 0);
     std::vector<uint8_t> rowIndices(static_cast<size_t>(maxWidth_), 0);
+    std::vector<int32_t> error(width * 3);
+    std::vector<uint8_t> candidates(width * kCandidates);
     for (size_t y = 0; y < static_cast<size_t>(picture.height); ++y) {
         const uint8_t* samples = picture.samples.data() + y * width * 3;
+        uint8_t* out = indices.data() + y * width;
         if (canKeep && std::memcmp(samples, lastSamples_.data() + y * width * 3, width * 3) == 0) {
-            std::memcpy(indices.data() + y * width, lastIndices_.data() + y * width, width);
+            std::memcpy(out, lastIndices_.data() + y * width, width);
             continue;
         }
         if (mode_ == DitherMode::None) {
             std::memcpy(row.data(), samples, width * 3);
-        } else {
+            ColourReducerOp11(row.data(), rowIndices.data(), rowMap_);
+            std::memcpy(out, rowIndices.data(), width);
+            continue;
+        }
+        std::fill(error.begin(), error.end(), 0);
+        size_t k = 0;
+        for (; k < kCandidates; ++k) {
+            // A row the palette holds exactly needs no more attempts.
+            if (k == 1 && std::all_of(error.begin(), error.end(), [](int32_t e) { return e == 0; })) {
+                std::memcpy(out, rowIndices.data(), width);
+                break;
+            }
+            for (size_t i = 0; i < width * 3; ++i) row[i] = Clamp(samples[i] + error[i] / 3);
+            ColourReducerOp11(row.data(), rowIndices.data(), rowMap_);
             for (size_t x = 0; x < width; ++x) {
-                const int32_t offset = ((2 * kBayer[y % 8][x % 8] + 1 - 64) * spread_) / 128;
-                for (size_t c = 0; c < 3; ++c) row[3 * x + c] = Clamp(samples[3 * x + c] + offset);
+                const Rgb& chosen = palette_[rowIndices[x]];
+                error[3 * x] += samples[3 * x] - chosen.red;
+                error[3 * x + 1] += samples[3 * x + 1] - chosen.green;
+                error[3 * x + 2] += samples[3 * x + 2] - chosen.blue;
+                // Kept in order of luma as they come.
+                uint8_t* mine = candidates.data() + x * kCandidates;
+                size_t at = k;
+                while (at > 0 && luma_[mine[at - 1]] > luma_[rowIndices[x]]) {
+                    mine[at] = mine[at - 1];
+                    --at;
+                }
+                mine[at] = rowIndices[x];
             }
         }
-        ColourReducerOp11(row.data(), rowIndices.data(), rowMap_);
-        std::memcpy(indices.data() + y * width, rowIndices.data(), width);
+        if (k < kCandidates) continue;
+        for (size_t x = 0; x < width; ++x) out[x] = candidates[x * kCandidates + kBayer[y % 8][x % 8] * kCandidates / 64];
     }
     lastSamples_ = picture.samples;
     lastIndices_ = indices;

@@ -1,7 +1,9 @@
 // Maps true-colour frames onto a palette, with or without dithering.
 //
-// Ordered dithering adds a threshold that depends only on the pixel's place,
-// so a pixel that keeps its colour keeps its index from frame to frame. Error
+// Ordered dithering picks among a few candidate colours that mix to the
+// pixel's by a threshold that depends only on the pixel's place, so a pixel
+// that keeps its colour keeps its index from frame to frame, and a colour
+// the palette holds stays undithered. Error
 // diffusion carries each pixel's error to its neighbours; across the frames
 // of one quantiser, a pixel whose colour did not change keeps the index it
 // had, so still areas do not shimmer.
@@ -47,7 +49,7 @@ private:
     int32_t maxWidth_;
     ReducerHandle rowMap_;    // rows of maxWidth pixels
     ReducerHandle pixelMap_;  // one pixel at a time, for diffusion
-    int32_t spread_;          // how far ordered dithering moves a colour
+    std::vector<int32_t> luma_;  // of each palette entry
     // The last picture and its indices, to keep unchanged pixels.
     std::vector<uint8_t> lastSamples_;
     std::vector<uint8_t> lastIndices_;

@@ -40,7 +40,8 @@ void MarkTransparentColour(Picture& picture, const Rgb& colour) {
 }
 
 FrameReducer::FrameReducer(const Picture& first, const ReductionSettings& settings, ColourStatistics* gathered)
-    : settings_(settings), screenWidth_(first.width), screenHeight_(first.height), indexed_(first.format.indexed) {
+    : settings_(settings), screenWidth_(first.width), screenHeight_(first.height), indexed_(first.format.indexed),
+      still_(settings.stillThreshold) {
     if (indexed_) {
         bits_ = BitsOfIndexed(first.format);
         globalPalette_ = first.palette;
@@ -51,7 +52,7 @@ FrameReducer::FrameReducer(const Picture& first, const ReductionSettings& settin
     Palette colours;
     switch (settings_.source) {
     case PaletteSource::Optimised:
-        colours = gathered->Derive(ColoursToDerive(gathered->ColourCount(), needs));
+        colours = gathered->Derive(ColoursToDerive(gathered->ColourCount(), needs, settings_.maxColours));
         break;
     case PaletteSource::Fixed:
         colours = FixedPalette();
@@ -63,14 +64,14 @@ FrameReducer::FrameReducer(const Picture& first, const ReductionSettings& settin
         }
         break;
     }
-    shared_ = LayOutPalette(AtLeastOneColour(std::move(colours)), needs);
+    shared_ = LayOutPalette(AtLeastOneColour(std::move(colours)), needs, static_cast<size_t>(settings_.maxColours));
     bits_ = shared_.bits;
     globalPalette_ = shared_.Entries();
     sharedQuantiser_ =
         std::make_unique<FrameQuantiser>(shared_.colours, screenWidth_, settings_.dither, workspace_.Word());
 }
 
-QuantisedFrame FrameReducer::Reduce(const Picture& picture) {
+QuantisedFrame FrameReducer::Reduce(Picture picture) {
     QuantisedFrame frame = indexed_ ? ReduceIndexed(picture) : ReduceTrueColour(picture);
     if (!firstDone_) {
         globalPalette_ = frame.palette;
@@ -119,7 +120,8 @@ QuantisedFrame FrameReducer::ReduceIndexed(const Picture& picture) {
     return Place(picture, picture.palette, std::move(indices), transparentIndex, local);
 }
 
-QuantisedFrame FrameReducer::ReduceTrueColour(const Picture& picture) {
+QuantisedFrame FrameReducer::ReduceTrueColour(Picture& picture) {
+    still_.Steady(picture);
     PaletteLayout layout;
     std::vector<uint8_t> indices;
     if (sharedQuantiser_ != nullptr) {
@@ -131,8 +133,9 @@ QuantisedFrame FrameReducer::ReduceTrueColour(const Picture& picture) {
         statistics.Add(picture);
         TransparencyNeeds needs = NeedsOf(settings_);
         needs.required = true;
-        layout = LayOutPalette(AtLeastOneColour(statistics.Derive(ColoursToDerive(statistics.ColourCount(), needs))),
-                               needs);
+        const int32_t derived = ColoursToDerive(statistics.ColourCount(), needs, settings_.maxColours);
+        layout = LayOutPalette(AtLeastOneColour(statistics.Derive(derived)), needs,
+                               static_cast<size_t>(settings_.maxColours));
         layout.bits = 8;
         FrameQuantiser quantiser(layout.colours, picture.width, settings_.dither, statistics.Word());
         indices = quantiser.Map(picture);

@@ -10,6 +10,7 @@
 #include "cli/animate/Dithering.h"
 #include "cli/animate/PaletteLayout.h"
 #include "cli/animate/ReducerPalette.h"
+#include "cli/animate/StillPixels.h"
 #include "cli/image/Picture.h"
 #include "cli/image/QuantisedFrame.h"
 
@@ -21,7 +22,9 @@ struct ReductionSettings {
     PaletteSource source = PaletteSource::Optimised;
     Palette supplied;          // for PaletteSource::Supplied
     bool localPalettes = false;  // true colour: a palette per frame
+    int32_t maxColours = 256;  // entries of an optimised palette, the transparent one among them
     DitherMode dither = DitherMode::None;
+    int32_t stillThreshold = 0;  // RGB distance from the last frame that counts as unchanged
     int32_t transparentIndex = -1;              // kept out of the palette, or -1
     std::optional<Rgb> transparentColour;       // pixels of this colour are transparent
     bool wantTransparency = false;              // an entry free for unchanged pixels would help
@@ -43,13 +46,14 @@ public:
     int Bits() const { return bits_; }
     // The palette of the file's global colour table.
     const Palette& GlobalPalette() const { return globalPalette_; }
-    QuantisedFrame Reduce(const Picture& picture);
+    // Frames in order: true-colour ones are steadied against the last first.
+    QuantisedFrame Reduce(Picture picture);
 
 private:
     QuantisedFrame Place(const Picture& picture, Palette palette, std::vector<uint8_t> indices,
                          int32_t transparentIndex, bool local) const;
     QuantisedFrame ReduceIndexed(const Picture& picture);
-    QuantisedFrame ReduceTrueColour(const Picture& picture);
+    QuantisedFrame ReduceTrueColour(Picture& picture);
 
     ReductionSettings settings_;
     int32_t screenWidth_;
@@ -58,6 +62,7 @@ private:
     int bits_ = 8;
     Palette globalPalette_;
     bool firstDone_ = false;
+    StillPixels still_;
     ColourStatistics workspace_;              // for the colour maps, and local palettes
     PaletteLayout shared_;                    // true colour on one palette
     std::unique_ptr<FrameQuantiser> sharedQuantiser_;

@@ -29,12 +29,13 @@ void PaletteLayout::Renumber(std::vector<uint8_t>& indices) const {
     }
 }
 
-PaletteLayout LayOutPalette(Palette colours, const TransparencyNeeds& needs) {
+PaletteLayout LayOutPalette(Palette colours, const TransparencyNeeds& needs, size_t maxEntries) {
     PaletteLayout layout;
     const size_t count = colours.size();
     if (needs.index >= 0) {
         layout.transparentIndex = needs.index;
-    } else if (count < 256 && (needs.required || (needs.wanted && BitsForEntries(count + 1) == BitsForEntries(count)))) {
+    } else if (count < maxEntries &&
+               (needs.required || (needs.wanted && BitsForEntries(count + 1) == BitsForEntries(count)))) {
         layout.transparentIndex = static_cast<int32_t>(count);
     }
     layout.colours = std::move(colours);
@@ -42,9 +43,16 @@ PaletteLayout LayOutPalette(Palette colours, const TransparencyNeeds& needs) {
     return layout;
 }
 
-int32_t ColoursToDerive(int32_t colourCount, const TransparencyNeeds& needs) {
-    const bool reserve = needs.required || needs.index >= 0 || (needs.wanted && colourCount > 16);
-    return std::min(colourCount, reserve ? 255 : 256);
+int32_t ColoursToDerive(int32_t colourCount, const TransparencyNeeds& needs, int32_t maxEntries) {
+    // A palette cut down to maxEntries gives up one more colour for the
+    // entry that lets frame differencing leave unchanged pixels out, unless
+    // so few are left that each colour counts more, or the colours left
+    // would fit a smaller depth without the entry; one with room to spare
+    // takes the entry where the depth allows.
+    const bool cut = colourCount >= maxEntries && maxEntries >= 16 &&
+                     BitsForEntries(static_cast<size_t>(maxEntries) - 1) == BitsForEntries(static_cast<size_t>(maxEntries));
+    const bool reserve = needs.required || needs.index >= 0 || (needs.wanted && cut);
+    return std::min(colourCount, reserve ? maxEntries - 1 : maxEntries);
 }
 
 }  // namespace quorlan::cli

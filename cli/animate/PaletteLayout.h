@@ -31,14 +31,16 @@ struct TransparencyNeeds {
     int32_t index = -1;     // the entry asked for, or -1
 };
 
-// The colours (at most 255 when an entry is needed or asked for) laid out
-// with a transparent entry: at the index asked for, else after the colours
-// when transparency is required, or wanted and the depth stays the same.
-PaletteLayout LayOutPalette(Palette colours, const TransparencyNeeds& needs);
+// The colours (fewer than maxEntries when an entry is needed or asked for)
+// laid out with a transparent entry: at the index asked for, else after the
+// colours when transparency is required, or wanted and neither the depth
+// nor the table's maxEntries is exceeded.
+PaletteLayout LayOutPalette(Palette colours, const TransparencyNeeds& needs, size_t maxEntries);
 
 // How many colours to ask of the reducer when the statistics hold
-// colourCount, so that LayOutPalette finds room.
-int32_t ColoursToDerive(int32_t colourCount, const TransparencyNeeds& needs);
+// colourCount, so that LayOutPalette finds room in maxEntries entries: the
+// transparent entry counts among them.
+int32_t ColoursToDerive(int32_t colourCount, const TransparencyNeeds& needs, int32_t maxEntries);
 
 }  // namespace quorlan::cli
 

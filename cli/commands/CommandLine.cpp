@@ -146,10 +146,16 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
     CLI::Option* local = create->add_flag("--local-palettes", options.localPalettes,
                                           "Give every true-colour frame its own optimised palette");
     global->excludes(local);
+    create->add_option("--colours", options.colours,
+                       "The most entries of the optimised palette, the transparent entry among them; the file "
+                       "is written at 1 bit for 2, at 4 bits for up to 16, and at 8 bits above (default: 256)")
+        ->type_name("N")
+        ->check(CLI::Range(2, 256));
     create->add_option("--dither", options.dither,
-                       "Dithering of true-colour frames: none, ordered (does not shimmer) or diffusion (error "
-                       "diffusion, only where a pixel changed from the previous frame). Default: ordered with "
-                       "--palette fixed, none otherwise")
+                       "Dithering of true-colour frames: ordered (the default: a Bayer pattern mixing a few "
+                       "palette colours, which leaves colours the palette holds as they are and does not "
+                       "shimmer), none (the nearest colour) or diffusion (error diffusion, only where a pixel "
+                       "changed from the previous frame)")
         ->check(CLI::IsMember({"none", "ordered", "diffusion"}));
     create->add_option("--transparent", options.transparent,
                        "INDEX: the colour index shown transparent, kept out of a true-colour palette; #RRGGBB: "
@@ -158,6 +164,19 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
     create->add_flag("--no-optimise", options.noOptimise,
                      "Write every frame whole, instead of only the rectangle that changed (with unchanged pixels "
                      "in it transparent when that is smaller)");
+    create->add_option("--lossy", options.lossy,
+                       "Lossy LZW coding, 0 (off, the default) to 200: a pixel may take a colour up to N/2 away "
+                       "(in RGB) where that lets the coder continue a string it has seen, so noisy and dithered "
+                       "frames code smaller. Transparent pixels stay transparent")
+        ->type_name("N")
+        ->check(CLI::Range(0, 200));
+    create->add_option("--quality", options.quality,
+                       "1 to 100: lower levels make smaller files, with fewer colours, lossy coding and still "
+                       "areas held still (a pixel within a small distance of the last frame's colour keeps it); "
+                       "--colours and --lossy, when given, win over the level's own")
+        ->type_name("Q")
+        ->check(CLI::Range(1, 100))
+        ->capture_default_str();
     create->add_option("--position", options.position, "Position X,Y of every frame on the screen")
         ->delimiter(',')
         ->expected(2)

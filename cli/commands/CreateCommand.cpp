@@ -9,6 +9,7 @@
 #include "cli/animate/AnimationBuilder.h"
 #include "cli/animate/FrameRate.h"
 #include "cli/animate/PaletteFile.h"
+#include "cli/animate/QualityLevel.h"
 #include "cli/picture/FrameFolder.h"
 #include "cli/picture/FrameScale.h"
 #include "cli/picture/FrameSizes.h"
@@ -39,12 +40,29 @@ void ChoosePalette(const std::string& palette, ReductionSettings& reduction) {
     }
 }
 
-// Ordered dithering by default on the fixed palette, where the nearest colour
-// alone bands; none on a palette made from the frames or given, which may
-// hold their colours exactly.
-DitherMode ChooseDither(const std::string& dither, PaletteSource source) {
-    if (!dither.empty()) return ParseDitherMode(dither);
-    return source == PaletteSource::Fixed ? DitherMode::Ordered : DitherMode::None;
+// Ordered dithering by default: it leaves colours the palette holds as they
+// are, mixes the others without bands, and keeps still areas still.
+DitherMode ChooseDither(const std::string& dither) {
+    return dither.empty() ? DitherMode::Ordered : ParseDitherMode(dither);
+}
+
+// --colours caps the palette made from the frames, as --quality does unless
+// it is given; a fixed or given palette is used as it is.
+void ChooseColours(int32_t colours, const QualityLevel& level, ReductionSettings& reduction) {
+    if (colours != 0 && reduction.source != PaletteSource::Optimised) {
+        throw UsageError("--colours applies to the optimised palette, not to --palette fixed or a palette file");
+    }
+    if (reduction.source == PaletteSource::Optimised) reduction.maxColours = colours != 0 ? colours : level.colours;
+}
+
+// A transparent index must lie within the palette that --colours or
+// --quality allows.
+void CheckTransparentFits(const ReductionSettings& reduction) {
+    if (reduction.transparentIndex >= reduction.maxColours) {
+        throw UsageError("--transparent: index " + std::to_string(reduction.transparentIndex) +
+                         " lies outside a palette of " + std::to_string(reduction.maxColours) +
+                         " entries (--colours, or --quality's own)");
+    }
 }
 
 // An index from 0 to 255, or a colour #RRGGBB.
@@ -171,11 +189,16 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
     if (!options.noLoop) settings.loopCount = options.loop;
     ChoosePalette(options.palette, settings.reduction);
     settings.reduction.localPalettes = options.localPalettes;
-    settings.reduction.dither = ChooseDither(options.dither, settings.reduction.source);
+    settings.reduction.dither = ChooseDither(options.dither);
     ChooseTransparent(options.transparent, settings.reduction);
+    const QualityLevel level = QualityLevelOf(options.quality);
+    ChooseColours(options.colours, level, settings.reduction);
+    CheckTransparentFits(settings.reduction);
+    settings.reduction.stillThreshold = level.stillThreshold;
     settings.reduction.left = options.position[0];
     settings.reduction.top = options.position[1];
     settings.optimise = !options.noOptimise;
+    settings.lossiness = options.lossy >= 0 ? options.lossy : level.lossiness;
 
     const FrameFeed frames{[&](size_t i) { return frameFiles[i]; },
                            [&](size_t i) {

@@ -22,9 +22,12 @@ struct CreateOptions {
     std::string palette = "optimised";  // optimised, fixed, or a palette file
     bool globalPalette = false;
     bool localPalettes = false;
+    int32_t colours = 0;       // the most entries of an optimised palette, 2 to 256; 0: by the quality
     std::string dither;        // none, ordered or diffusion; empty: by the palette
     std::string transparent;   // an index, a colour #RRGGBB, or empty for none
     bool noOptimise = false;   // write every frame whole
+    int32_t lossy = -1;        // lossy LZW, 0 (none) to 200; -1: by the quality
+    int32_t quality = 100;     // 1 to 100: colours, lossy coding and still pixels together
     std::vector<int32_t> position{0, 0};  // X, Y
     int32_t width = 0;    // resize to this width; 0: as the frames are, or in proportion to height
     int32_t height = 0;   // resize to this height; 0: as the frames are, or in proportion to width

@@ -120,11 +120,11 @@ TEST(CreateTest, TrueColourFramesComeCloseWithEveryPaletteOption) {
         double meanError;
     } cases[] = {
         // One palette for three frames comes a little further than one each.
-        {{}, {false, false, false}, 8.0},
-        {{"--palette", "optimised", "--global-palette"}, {false, false, false}, 8.0},
-        {{"--local-palettes"}, {false, true, true}, 6.0},
+        {{"--dither", "none"}, {false, false, false}, 8.0},
+        {{"--palette", "optimised", "--global-palette", "--dither", "none"}, {false, false, false}, 8.0},
+        {{"--local-palettes", "--dither", "none"}, {false, true, true}, 6.0},
         {{"--palette", "fixed", "--dither", "none"}, {false, false, false}, 14.0},
-        {{"--palette", gpl}, {false, false, false}, 14.0},
+        {{"--palette", gpl, "--dither", "none"}, {false, false, false}, 14.0},
     };
     for (const auto& c : cases) {
         std::string options;
