@@ -68,7 +68,7 @@ CLI::App* AddExtract(CLI::App& app, ExtractOptions& options) {
 }
 
 // A finite number above 0.
-CLI::Validator PositiveRate() {
+CLI::Validator FinitePositive() {
     return CLI::Validator(
         [](std::string& text) {
             double value = 0;
@@ -76,6 +76,17 @@ CLI::Validator PositiveRate() {
             return number ? std::string() : "'" + text + "' is not a positive number";
         },
         "POSITIVE");
+}
+
+// A finite number of seconds, 0 or more.
+CLI::Validator Seconds() {
+    return CLI::Validator(
+        [](std::string& text) {
+            double value = 0;
+            const bool number = CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value >= 0;
+            return number ? std::string() : "'" + text + "' is not a number of seconds";
+        },
+        "SECONDS");
 }
 
 // A whole number of pixels that a GIF's side can hold.
@@ -110,7 +121,7 @@ void AddResize(CLI::App& create, CreateOptions& options) {
 }
 
 CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
-    CLI::App* create = app.add_subcommand("create", "Build an animated GIF from PNG and JPEG frames");
+    CLI::App* create = app.add_subcommand("create", "Build an animated GIF from PNG and JPEG frames, or a video");
     create->add_option("OUT", options.output,
                        "The GIF file to write, ending in .gif; replaced only when all went well, and never "
                        "when it is one of the inputs. - writes it to standard output (not a terminal) once it "
@@ -120,9 +131,11 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
                        "PNG or JPEG frames, in display order; a folder gives its .png, .jpg and .jpeg files "
                        "in natural name order (frame2 before frame10), and - one frame from standard input. All "
                        "must share one image type: true colour (RGB, RGBA, greyscale, JPEG), or indexed of one "
-                       "depth. The first sets the screen size; none may be wider")
+                       "depth. The first sets the screen size; none may be wider. Or one video file that FFmpeg's "
+                       "libraries read (MP4, WebM, MKV, AVI, MOV...), told by its content: its frames as true "
+                       "colour, each shown until the next begins")
         ->required();
-    CLI::Option* delay = create->add_option("--delay", options.delay, "Delay of every frame in hundredths of a second")
+    CLI::Option* delay = create->add_option("--delay", options.delay, "Delay of every frame in hundredths of a second (a video's frames keep their own timing)")
                              ->check(CLI::Range(0, 65535))
                              ->capture_default_str();
     CLI::Option* delays = create->add_option("--delays", options.delays, "One delay per frame, such as 10,10,50")
@@ -187,7 +200,17 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
                        "less than 1/N s after the last one kept is dropped, and its delay added to that one's, so "
                        "the animation lasts as long")
         ->type_name("N")
-        ->check(PositiveRate());
+        ->check(FinitePositive());
+    create->add_option_function<double>(
+              "--start", [&options](double seconds) { options.start = seconds; },
+              "With a video: begin at its first frame at or after this time, in seconds (fractional, such as 2.5)")
+        ->type_name("SECONDS")
+        ->check(Seconds());
+    create->add_option_function<double>(
+              "--duration", [&options](double seconds) { options.duration = seconds; },
+              "With a video: take the frames that begin within this many seconds of --start (or of its beginning)")
+        ->type_name("SECONDS")
+        ->check(FinitePositive());
     AddMaxPixels(*create, options.maxPixels, "a frame, as read or as resized,");
     create->add_flag("--force", options.force, "Replace OUT even when it exists and is not a GIF");
     AddQuiet(*create, options.quiet);
