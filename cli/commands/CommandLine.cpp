@@ -68,7 +68,7 @@ CLI::App* AddExtract(CLI::App& app, ExtractOptions& options) {
 }
 
 // A finite number above 0.
-CLI::Validator FinitePositive() {
+CLI::Validator PositiveRate() {
     return CLI::Validator(
         [](std::string& text) {
             double value = 0;
@@ -78,15 +78,18 @@ CLI::Validator FinitePositive() {
         "POSITIVE");
 }
 
-// A finite number of seconds, 0 or more.
-CLI::Validator Seconds() {
+// A finite number of seconds, above 0 when positive, 0 or more otherwise.
+// Unnamed, so that --help shows SECONDS alone.
+CLI::Validator Seconds(bool positive) {
     return CLI::Validator(
-        [](std::string& text) {
+        [positive](std::string& text) {
             double value = 0;
-            const bool number = CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value >= 0;
-            return number ? std::string() : "'" + text + "' is not a number of seconds";
+            const bool number = CLI::detail::lexical_cast(text, value) && std::isfinite(value) &&
+                                (positive ? value > 0 : value >= 0);
+            return number ? std::string()
+                          : "'" + text + "' is not a number of seconds" + (positive ? " above 0" : ", 0 or more");
         },
-        "SECONDS");
+        "");
 }
 
 // A whole number of pixels that a GIF's side can hold.
@@ -200,17 +203,17 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
                        "less than 1/N s after the last one kept is dropped, and its delay added to that one's, so "
                        "the animation lasts as long")
         ->type_name("N")
-        ->check(FinitePositive());
+        ->check(PositiveRate());
     create->add_option_function<double>(
               "--start", [&options](double seconds) { options.start = seconds; },
               "With a video: begin at its first frame at or after this time, in seconds (fractional, such as 2.5)")
         ->type_name("SECONDS")
-        ->check(Seconds());
+        ->check(Seconds(false));
     create->add_option_function<double>(
               "--duration", [&options](double seconds) { options.duration = seconds; },
               "With a video: take the frames that begin within this many seconds of --start (or of its beginning)")
         ->type_name("SECONDS")
-        ->check(FinitePositive());
+        ->check(Seconds(true));
     AddMaxPixels(*create, options.maxPixels, "a frame, as read or as resized,");
     create->add_flag("--force", options.force, "Replace OUT even when it exists and is not a GIF");
     AddQuiet(*create, options.quiet);

@@ -143,8 +143,8 @@ TEST(CreateVideoTest, RefusesWhatItCannotReadInOneLineNamingTheFile) {
         {{mp4Path, "--start", "0.25", "--duration", "0.05"}, 1, mp4Path + ": holds no video frame from 0.25 s to 0.3 s"},
         {{mp4Path, "--delays", "1,2"}, 2, "--delays: a video's frames keep the timing it gives them"},
         {{"{D}/a.png", "--start", "1"}, 2, "--start and --duration apply to a video, and the frames given are pictures"},
-        {{mp4Path, "--duration", "0"}, 2, "--duration: '0' is not a positive number (see quorlan create --help)"},
-        {{mp4Path, "--start", "-1"}, 2, "--start: '-1' is not a number of seconds (see quorlan create --help)"},
+        {{mp4Path, "--duration", "0"}, 2, "--duration: '0' is not a number of seconds above 0 (see quorlan create --help)"},
+        {{mp4Path, "--start", "-1"}, 2, "--start: '-1' is not a number of seconds, 0 or more (see quorlan create --help)"},
     };
     const std::map<std::string, Bytes> before = Snapshot(d);
     for (const auto& c : cases) {
