@@ -138,7 +138,9 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
                        "libraries read (MP4, WebM, MKV, AVI, MOV...), told by its content: its frames as true "
                        "colour, each shown until the next begins")
         ->required();
-    CLI::Option* delay = create->add_option("--delay", options.delay, "Delay of every frame in hundredths of a second (a video's frames keep their own timing)")
+    CLI::Option* delay = create->add_option("--delay", options.delay,
+                                            "Delay of every frame in hundredths of a second (a video's frames keep "
+                                            "their own timing)")
                              ->check(CLI::Range(0, 65535))
                              ->capture_default_str();
     CLI::Option* delays = create->add_option("--delays", options.delays, "One delay per frame, such as 10,10,50")

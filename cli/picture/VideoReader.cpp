@@ -66,8 +66,8 @@ std::string Reason(int code) {
 }
 
 bool StartsWith(const std::string& start, const unsigned char* signature, size_t length) {
-    return start.size() >= length && std::equal(signature, signature + length, start.begin(),
-                                                 [](unsigned char s, char c) { return s == static_cast<unsigned char>(c); });
+    const auto same = [](unsigned char expected, char read) { return expected == static_cast<unsigned char>(read); };
+    return start.size() >= length && std::equal(signature, signature + length, start.begin(), same);
 }
 
 bool IsPicture(const std::string& source) {
@@ -187,9 +187,45 @@ public:
             SendPacket();
         }
     }
-    // The frame decoded last: its time in ticks, and its pixels.
+    // The frame decoded last: its time in ticks, and its size.
     int64_t Ticks() const { return ticks_; }
-    const AVFrame& Frame() const { return *frame_; }
+    PictureSize Size() const { return PictureSize{frame_->width, frame_->height}; }
+
+    // The frame decoded last, in whatever pixel format, as RGB of the given
+    // size.
+    Picture Rgb(PictureSize size) {
+        const AVFrame& frame = *frame_;
+        scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height,
+                                           static_cast<AVPixelFormat>(frame.format), static_cast<int>(size.width),
+                                           static_cast<int>(size.height), AV_PIX_FMT_RGB24,
+                                           SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
+                                           nullptr));
+        if (scaler_ == nullptr) throw FileError(path_, "holds a frame whose pixels cannot be converted to RGB");
+        // The frame's own colour coefficients and range, not libswscale's guess.
+        const int colourSpace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame.colorspace;
+        sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(colourSpace), frame.color_range == AVCOL_RANGE_JPEG,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        // Rows padded for libswscale's vector code, copied into the picture after.
+        if (rgb_ == nullptr) {
+            rgb_.reset(av_frame_alloc());
+            if (rgb_ == nullptr) throw std::bad_alloc();
+            rgb_->format = AV_PIX_FMT_RGB24;
+            rgb_->width = static_cast<int>(size.width);
+            rgb_->height = static_cast<int>(size.height);
+            if (av_frame_get_buffer(rgb_.get(), 0) < 0) throw std::bad_alloc();
+        }
+        sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, rgb_->data, rgb_->linesize);
+        Picture picture;
+        picture.width = static_cast<int32_t>(size.width);
+        picture.height = static_cast<int32_t>(size.height);
+        const size_t rowBytes = static_cast<size_t>(size.width) * 3;
+        picture.samples.resize(rowBytes * static_cast<size_t>(size.height));
+        for (int64_t y = 0; y < size.height; ++y) {
+            const uint8_t* row = rgb_->data[0] + y * rgb_->linesize[0];
+            std::copy(row, row + rowBytes, picture.samples.begin() + static_cast<std::ptrdiff_t>(rowBytes * y));
+        }
+        return picture;
+    }
 
 private:
     void SendPacket() {
@@ -220,6 +256,8 @@ private:
     std::unique_ptr<AVCodecContext, CodecFree> codec_;
     std::unique_ptr<AVPacket, PacketFree> packet_;
     std::unique_ptr<AVFrame, FrameFree> frame_;
+    std::unique_ptr<SwsContext, SwsFree> scaler_;
+    std::unique_ptr<AVFrame, FrameFree> rgb_;  // of the size every frame is read at
     int stream_ = -1;
     AVRational timeBase_{1, 1};
     int64_t origin_ = 0;      // the stream's first time, in ticks
@@ -237,37 +275,6 @@ void CheckFrameSize(const std::string& path, PictureSize size, int64_t maxPixels
                                   " pixels is larger than a GIF can hold (65535 x 65535)");
     }
     CheckPixelLimit(path, size.width, size.height, maxPixels);
-}
-
-// A decoded frame, in whatever pixel format, as RGB of the given size.
-Picture RgbPicture(const AVFrame& frame, PictureSize size, const std::string& path) {
-    const std::unique_ptr<SwsContext, SwsFree> context(sws_getContext(
-        frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), static_cast<int>(size.width),
-        static_cast<int>(size.height), AV_PIX_FMT_RGB24, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
-        nullptr, nullptr, nullptr));
-    if (context == nullptr) throw FileError(path, "holds a frame whose pixels cannot be converted to RGB");
-    // The frame's own colour coefficients and range, not libswscale's guess.
-    const int colourSpace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame.colorspace;
-    sws_setColorspaceDetails(context.get(), sws_getCoefficients(colourSpace), frame.color_range == AVCOL_RANGE_JPEG,
-                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-    // Rows padded for libswscale's vector code, copied into the picture after.
-    const std::unique_ptr<AVFrame, FrameFree> rgb(av_frame_alloc());
-    if (rgb == nullptr) throw std::bad_alloc();
-    rgb->format = AV_PIX_FMT_RGB24;
-    rgb->width = static_cast<int>(size.width);
-    rgb->height = static_cast<int>(size.height);
-    if (av_frame_get_buffer(rgb.get(), 0) < 0) throw std::bad_alloc();
-    sws_scale(context.get(), frame.data, frame.linesize, 0, frame.height, rgb->data, rgb->linesize);
-    Picture picture;
-    picture.width = static_cast<int32_t>(size.width);
-    picture.height = static_cast<int32_t>(size.height);
-    const size_t rowBytes = static_cast<size_t>(size.width) * 3;
-    picture.samples.resize(rowBytes * static_cast<size_t>(size.height));
-    for (int64_t y = 0; y < size.height; ++y) {
-        const uint8_t* row = rgb->data[0] + y * rgb->linesize[0];
-        std::copy(row, row + rowBytes, picture.samples.begin() + static_cast<std::ptrdiff_t>(rowBytes * y));
-    }
-    return picture;
 }
 
 }  // namespace
@@ -295,8 +302,7 @@ VideoReader::VideoReader(const std::string& path, VideoRange range, int64_t maxP
             lastEnd = decoding.Hundredths(end);
             break;
         }
-        const AVFrame& frame = decoding.Frame();
-        const PictureSize size{frame.width, frame.height};
+        const PictureSize size = decoding.Size();
         CheckFrameSize(path, size, maxPixels);
         if (times.empty()) size_ = size;
         progress.StartFrame(static_cast<int32_t>(times.size()),
@@ -325,10 +331,12 @@ Picture VideoReader::Read(size_t index) {
     }
     while (next_ <= index) {
         StopIfInterrupted();
-        if (!decoding_->Next()) throw FileError(path_, "ended before frame " + std::to_string(index) + " when read again");
+        if (!decoding_->Next()) {
+            throw FileError(path_, "ended before frame " + std::to_string(index) + " when read again");
+        }
         ++next_;
     }
-    return RgbPicture(decoding_->Frame(), size_, path_);
+    return decoding_->Rgb(size_);
 }
 
 }  // namespace quorlan::cli

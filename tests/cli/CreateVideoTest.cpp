@@ -131,7 +131,8 @@ TEST(CreateVideoTest, RefusesWhatItCannotReadInOneLineNamingTheFile) {
         int status;
         std::string problem;
     } cases[] = {
-        {{"{D}/cut.mp4"}, 1, "{D}/cut.mp4: cannot be opened as a video (Invalid data found when processing input)"},
+        {{"{D}/cut.mp4"},
+         1, "{D}/cut.mp4: cannot be opened as a video (Invalid data found when processing input)"},
         {{"{D}/cut.webm"}, 1, "{D}/cut.webm: holds no video frame that can be decoded"},
         {{"{D}/notes.mp4"}, 1, "{D}/notes.mp4: not a PNG or JPEG file"},
         {{"{D}/silence.wav"}, 1, "{D}/silence.wav: holds no video stream"},
@@ -140,11 +141,15 @@ TEST(CreateVideoTest, RefusesWhatItCannotReadInOneLineNamingTheFile) {
         {{mp4Path, "--width", "40000", "--max-pixels", "1000000"},
          1, mp4Path + ": resized to 40000 x 30000 pixels, more than the limit of 1000000 pixels (--max-pixels)"},
         {{mp4Path, "--start", "5"}, 1, mp4Path + ": holds no video frame from 5 s on"},
-        {{mp4Path, "--start", "0.25", "--duration", "0.05"}, 1, mp4Path + ": holds no video frame from 0.25 s to 0.3 s"},
+        {{mp4Path, "--start", "0.25", "--duration", "0.05"},
+         1, mp4Path + ": holds no video frame from 0.25 s to 0.3 s"},
         {{mp4Path, "--delays", "1,2"}, 2, "--delays: a video's frames keep the timing it gives them"},
-        {{"{D}/a.png", "--start", "1"}, 2, "--start and --duration apply to a video, and the frames given are pictures"},
-        {{mp4Path, "--duration", "0"}, 2, "--duration: '0' is not a number of seconds above 0 (see quorlan create --help)"},
-        {{mp4Path, "--start", "-1"}, 2, "--start: '-1' is not a number of seconds, 0 or more (see quorlan create --help)"},
+        {{"{D}/a.png", "--start", "1"},
+         2, "--start and --duration apply to a video, and the frames given are pictures"},
+        {{mp4Path, "--duration", "0"},
+         2, "--duration: '0' is not a number of seconds above 0 (see quorlan create --help)"},
+        {{mp4Path, "--start", "-1"},
+         2, "--start: '-1' is not a number of seconds, 0 or more (see quorlan create --help)"},
     };
     const std::map<std::string, Bytes> before = Snapshot(d);
     for (const auto& c : cases) {

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/support/CliError.h"
 #include "cli/support/ProgressBar.h"
 #include "tests/support/TestFiles.h"
 
 namespace quorlan::cli {
 namespace {
 
+using quorlan::testing::Bytes;
 using quorlan::testing::FixturePath;
+using quorlan::testing::ReadBytes;
 using quorlan::testing::TempPath;
 using quorlan::testing::WriteBytes;
 
@@ -44,6 +47,38 @@ TEST(VideoReaderTest, ReadsAFrameAgainAsItReadItFirst) {
     }
     for (size_t i : {6, 2, 2, 7, 0}) EXPECT_EQ(reader.Read(i).samples, inOrder[i]) << "frame " << i;
     EXPECT_NE(inOrder[0], inOrder[1]);
+}
+
+// Every way out of the reader frees what the libraries took, which the
+// memory checkers see here, in the tests' own process.
+TEST(VideoReaderTest, RefusesWhatItCannotReadNamingTheFile) {
+    const Bytes mp4 = ReadBytes(FixturePath("video/ten-frames.mp4"));
+    const Bytes webm = ReadBytes(FixturePath("video/thirty-fps.webm"));
+    Bytes damaged = mp4;
+    std::fill(damaged.begin() + 100, damaged.begin() + 160, 0xFF);
+    const struct {
+        std::string path;
+        VideoRange range;
+        std::string problem;
+    } cases[] = {
+        {quorlan::testing::WriteTemp("cut.mp4", Bytes(mp4.begin(), mp4.begin() + 200)), {},
+         "cannot be opened as a video (Invalid data found when processing input)"},
+        {quorlan::testing::WriteTemp("cut.webm", Bytes(webm.begin(), webm.begin() + 500)), {},
+         "holds no video frame that can be decoded"},
+        {quorlan::testing::WriteTemp("damaged.mp4", damaged), {}, "is a damaged video"},
+        {FixturePath("video/ten-frames.mp4"), {0.95, 1.0}, "holds no video frame from 0.95 s to 1.95 s"},
+        {quorlan::testing::WriteTemp("notes.txt", Bytes(40, 'x')), {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ProgressBar progress(nullptr, "decode");
+        try {
+            VideoReader reader(c.path, c.range, 1000, progress);
+            ADD_FAILURE() << "read";
+        } catch (const CliError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.path + ": " + c.problem, 0), 0u) << error.what();
+        }
+    }
 }
 
 }  // namespace
