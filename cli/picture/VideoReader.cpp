@@ -182,7 +182,8 @@ public:
                 if (ticks_ >= startTicks_) return true;
                 continue;
             }
-            if (received == AVERROR_EOF) return false;
+            // A drained decoder that asks for more has nothing left either.
+            if (received == AVERROR_EOF || (draining_ && received == AVERROR(EAGAIN))) return false;
             if (received != AVERROR(EAGAIN)) throw Damaged(received);
             SendPacket();
         }
@@ -229,7 +230,6 @@ public:
 
 private:
     void SendPacket() {
-        if (draining_) throw Damaged(AVERROR_BUG);
         while (true) {
             StopIfInterrupted();
             const int read = av_read_frame(format_.get(), packet_.get());
