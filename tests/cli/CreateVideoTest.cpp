@@ -1,5 +1,5 @@
 // `quorlan create` from a video, read back with giflib. The fixtures were
-// made with ffmpeg: ten-frames.mp4 (MPEG-4 part 2, 10 frames a second, key
+// made with ffmpeg: ten-frames.mp4 (MPEG-4 Visual, 10 frames a second, key
 // frames 0, 4 and 8) and thirty-fps.webm (VP8, 30 frames a second, whose
 // millisecond timestamps do not fall on hundredths). Frame k of each is grey,
 // of luma 20 + 20k.
