@@ -51,8 +51,8 @@ package (find_package(Quorlan)) and the pkg-config file.")
   set(CPACK_COMPONENT_COMMAND_DEPENDS libraries)
   set(CPACK_COMPONENT_COMMAND_DESCRIPTION "Command-line tool to examine, extract and create animated GIF files
 quorlan shows a GIF's screen, looping count and frames, extracts its
-frames as PNG files and builds animated GIFs from PNG and JPEG frames,
-through the Quorlan library.")
+frames as PNG files and builds animated GIFs from PNG and JPEG frames
+or from a video, through the Quorlan library.")
 
   # Debian wants a copyright file and a compressed changelog with every package.
   configure_file(packaging/changelog.in changelog @ONLY)

@@ -78,6 +78,20 @@ CLI::Validator PositiveRate() {
         "POSITIVE");
 }
 
+// A finite number of seconds, above 0 when positive, 0 or more otherwise.
+// Unnamed, so that --help shows SECONDS alone.
+CLI::Validator Seconds(bool positive) {
+    return CLI::Validator(
+        [positive](std::string& text) {
+            double value = 0;
+            const bool number = CLI::detail::lexical_cast(text, value) && std::isfinite(value) &&
+                                (positive ? value > 0 : value >= 0);
+            return number ? std::string()
+                          : "'" + text + "' is not a number of seconds" + (positive ? " above 0" : ", 0 or more");
+        },
+        "");
+}
+
 // A whole number of pixels that a GIF's side can hold.
 CLI::Validator PixelSide() {
     return CLI::Validator(
@@ -110,7 +124,7 @@ void AddResize(CLI::App& create, CreateOptions& options) {
 }
 
 CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
-    CLI::App* create = app.add_subcommand("create", "Build an animated GIF from PNG and JPEG frames");
+    CLI::App* create = app.add_subcommand("create", "Build an animated GIF from PNG and JPEG frames, or a video");
     create->add_option("OUT", options.output,
                        "The GIF file to write, ending in .gif; replaced only when all went well, and never "
                        "when it is one of the inputs. - writes it to standard output (not a terminal) once it "
@@ -120,9 +134,13 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
                        "PNG or JPEG frames, in display order; a folder gives its .png, .jpg and .jpeg files "
                        "in natural name order (frame2 before frame10), and - one frame from standard input. All "
                        "must share one image type: true colour (RGB, RGBA, greyscale, JPEG), or indexed of one "
-                       "depth. The first sets the screen size; none may be wider")
+                       "depth. The first sets the screen size; none may be wider. Or one video file that FFmpeg's "
+                       "libraries read (MP4, WebM, MKV, AVI, MOV...), told by its content: its frames as true "
+                       "colour, each shown until the next begins")
         ->required();
-    CLI::Option* delay = create->add_option("--delay", options.delay, "Delay of every frame in hundredths of a second")
+    CLI::Option* delay = create->add_option("--delay", options.delay,
+                                            "Delay of every frame in hundredths of a second (a video's frames keep "
+                                            "their own timing)")
                              ->check(CLI::Range(0, 65535))
                              ->capture_default_str();
     CLI::Option* delays = create->add_option("--delays", options.delays, "One delay per frame, such as 10,10,50")
@@ -188,6 +206,16 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
                        "the animation lasts as long")
         ->type_name("N")
         ->check(PositiveRate());
+    create->add_option_function<double>(
+              "--start", [&options](double seconds) { options.start = seconds; },
+              "With a video: begin at its first frame at or after this time, in seconds (fractional, such as 2.5)")
+        ->type_name("SECONDS")
+        ->check(Seconds(false));
+    create->add_option_function<double>(
+              "--duration", [&options](double seconds) { options.duration = seconds; },
+              "With a video: take the frames that begin within this many seconds of --start (or of its beginning)")
+        ->type_name("SECONDS")
+        ->check(Seconds(true));
     AddMaxPixels(*create, options.maxPixels, "a frame, as read or as resized,");
     create->add_flag("--force", options.force, "Replace OUT even when it exists and is not a GIF");
     AddQuiet(*create, options.quiet);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <numeric>
 #include <optional>
 
@@ -15,6 +17,7 @@
 #include "cli/picture/FrameSizes.h"
 #include "cli/picture/PictureReader.h"
 #include "cli/picture/Resampler.h"
+#include "cli/picture/VideoReader.h"
 #include "cli/support/CliError.h"
 #include "cli/support/Counting.h"
 #include "cli/support/OutputGuard.h"
@@ -95,10 +98,9 @@ std::vector<int32_t> FrameDelays(const CreateOptions& options, size_t frameCount
 }
 
 // The frames played, at most --fps a second, and how long each is shown.
-KeptFrames PlayedFrames(const CreateOptions& options, size_t frameCount) {
-    const std::vector<int32_t> delays = FrameDelays(options, frameCount);
+KeptFrames PlayedFrames(const CreateOptions& options, const std::vector<int32_t>& delays) {
     if (options.fps == 0) {
-        KeptFrames all{std::vector<size_t>(frameCount), delays};
+        KeptFrames all{std::vector<size_t>(delays.size()), delays};
         std::iota(all.frames.begin(), all.frames.end(), size_t{0});
         return all;
     }
@@ -161,6 +163,46 @@ void RequireOneStandardInput(const std::vector<std::string>& frames) {
     }
 }
 
+// The frames read, before --fps drops any: their names for messages,
+// sizes, delays and reader.
+struct SourceFrames {
+    std::vector<std::string> names;
+    std::vector<PictureSize> sizes;
+    std::vector<int32_t> delays;
+    std::function<Picture(size_t)> read;
+};
+
+SourceFrames PictureFrames(const CreateOptions& options) {
+    if (options.start || options.duration) {
+        throw UsageError("--start and --duration apply to a video, and the frames given are pictures");
+    }
+    SourceFrames source;
+    source.names = ExpandFrameFolders(options.frames);
+    source.sizes = CheckFrameSizes(source.names, options.maxPixels);
+    source.delays = FrameDelays(options, source.names.size());
+    source.read = [names = source.names](size_t i) { return ReadPicture(names[i]); };
+    return source;
+}
+
+// A video given alone, with libavformat, frame by frame; none otherwise.
+std::unique_ptr<VideoReader> OpenVideo(const CreateOptions& options) {
+    std::error_code error;
+    if (options.frames.size() != 1 || std::filesystem::is_directory(options.frames[0], error) ||
+        !IsVideo(options.frames[0])) {
+        return nullptr;
+    }
+    if (!options.delays.empty()) throw UsageError("--delays: a video's frames keep the timing it gives them");
+    ProgressBar progress(ProgressStream(options.quiet), "decode");
+    return std::make_unique<VideoReader>(options.frames[0], VideoRange{options.start.value_or(0), options.duration},
+                                         options.maxPixels, progress);
+}
+
+SourceFrames VideoFrames(VideoReader& video) {
+    const size_t count = video.Delays().size();
+    return SourceFrames{std::vector<std::string>(count, video.Path()), std::vector<PictureSize>(count, video.Size()),
+                        video.Delays(), [&video](size_t i) { return video.Read(i); }};
+}
+
 // The files create reads, which it must never write over.
 std::vector<std::string> Inputs(const CreateOptions& options) {
     std::vector<std::string> inputs = options.frames;
@@ -173,14 +215,14 @@ std::vector<std::string> Inputs(const CreateOptions& options) {
 void RunCreate(const CreateOptions& options, std::ostream& out) {
     RequireSafeOutput(options.output, Inputs(options), options.force);
     RequireOneStandardInput(options.frames);
-    const std::vector<std::string> allFrames = ExpandFrameFolders(options.frames);
-    const std::vector<PictureSize> allSizes = CheckFrameSizes(allFrames, options.maxPixels);
-    const KeptFrames played = PlayedFrames(options, allFrames.size());
+    const std::unique_ptr<VideoReader> video = OpenVideo(options);
+    const SourceFrames source = video ? VideoFrames(*video) : PictureFrames(options);
+    const KeptFrames played = PlayedFrames(options, source.delays);
     std::vector<std::string> frameFiles;
     std::vector<PictureSize> sizes;
     for (const size_t i : played.frames) {
-        frameFiles.push_back(allFrames[i]);
-        sizes.push_back(allSizes[i]);
+        frameFiles.push_back(source.names[i]);
+        sizes.push_back(source.sizes[i]);
     }
     const std::optional<FrameScale> scale = ChooseScale(options, sizes.front());
     if (scale) CheckResizedSizes(frameFiles, sizes, *scale, options.maxPixels);
@@ -202,7 +244,7 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
 
     const FrameFeed frames{[&](size_t i) { return frameFiles[i]; },
                            [&](size_t i) {
-                               Picture picture = ReadPicture(frameFiles[i]);
+                               Picture picture = source.read(played.frames[i]);
                                if (!scale) return picture;
                                return Resample(picture, scale->Of(PictureSize{picture.width, picture.height}),
                                                frameFiles[i]);

@@ -1,9 +1,10 @@
 // `quorlan create OUT.gif FRAME...`: an animated GIF from PNG and JPEG
-// frames, from the files in a folder, or from standard input; OUT may be
-// standard output.
+// frames, from the files in a folder, from standard input, or from a video;
+// OUT may be standard output.
 #ifndef QUORLAN_CLI_COMMANDS_CREATECOMMAND_H
 #define QUORLAN_CLI_COMMANDS_CREATECOMMAND_H
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ struct CreateOptions {
     int32_t height = 0;   // resize to this height; 0: as the frames are, or in proportion to width
     std::string resize;   // WIDTHxHEIGHT, instead of width and height; empty for none
     double fps = 0;       // the most frames a second, dropping frames to keep to it; 0: keep every frame
+    std::optional<double> start;     // a video's frames from this second on; none: from its beginning
+    std::optional<double> duration;  // and for this many seconds; none: to its end
     int64_t maxPixels = kDefaultMaxPixels;  // refuse a frame with more
     bool force = false;  // replace an existing output that is not a GIF
     bool quiet = false;
