@@ -117,13 +117,17 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
                        "is finished")
         ->required();
     create->add_option("FRAME", options.frames,
-                       "PNG or JPEG frames, in display order; a folder gives its .png, .jpg and .jpeg files "
+                       "PNG or JPEG frames, in display order, or one GIF file, whose frames are taken as a viewer "
+                       "shows them, with their delays; a folder gives its .png, .jpg and .jpeg files "
                        "in natural name order (frame2 before frame10), and - one frame from standard input. All "
                        "must share one image type: true colour (RGB, RGBA, greyscale, JPEG), or indexed of one "
                        "depth. The first sets the screen size; none may be wider")
         ->required();
-    CLI::Option* delay = create->add_option("--delay", options.delay, "Delay of every frame in hundredths of a second")
+    CLI::Option* delay = create->add_option("--delay", options.delay,
+                                            "Delay of every frame in hundredths of a second (a GIF input keeps "
+                                            "its own unless this or --delays is given)")
                              ->check(CLI::Range(0, 65535))
+                             ->each([&options](const std::string&) { options.delayGiven = true; })
                              ->capture_default_str();
     CLI::Option* delays = create->add_option("--delays", options.delays, "One delay per frame, such as 10,10,50")
                               ->delimiter(',')

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <numeric>
 #include <optional>
 
 #include "cli/animate/AnimationBuilder.h"
 #include "cli/animate/FrameRate.h"
 #include "cli/animate/PaletteFile.h"
+#include "cli/picture/GifFrames.h"
 #include "cli/picture/FrameFolder.h"
 #include "cli/picture/FrameScale.h"
 #include "cli/picture/FrameSizes.h"
@@ -67,7 +69,10 @@ void ChooseTransparent(const std::string& transparent, ReductionSettings& reduct
     reduction.transparentIndex = std::stoi(transparent);
 }
 
-std::vector<int32_t> FrameDelays(const CreateOptions& options, size_t frameCount) {
+// A GIF input keeps its own delays unless --delay or --delays is given.
+std::vector<int32_t> FrameDelays(const CreateOptions& options, size_t frameCount,
+                                 const std::vector<int32_t>& fileDelays) {
+    if (options.delays.empty() && !options.delayGiven && !fileDelays.empty()) return fileDelays;
     if (options.delays.empty()) return std::vector<int32_t>(frameCount, options.delay);
     if (options.delays.size() != frameCount) {
         throw UsageError("--delays: " + CountOf(static_cast<int64_t>(options.delays.size()), "delay") + " for " +
@@ -77,8 +82,8 @@ std::vector<int32_t> FrameDelays(const CreateOptions& options, size_t frameCount
 }
 
 // The frames played, at most --fps a second, and how long each is shown.
-KeptFrames PlayedFrames(const CreateOptions& options, size_t frameCount) {
-    const std::vector<int32_t> delays = FrameDelays(options, frameCount);
+KeptFrames PlayedFrames(const CreateOptions& options, size_t frameCount, const std::vector<int32_t>& fileDelays) {
+    const std::vector<int32_t> delays = FrameDelays(options, frameCount, fileDelays);
     if (options.fps == 0) {
         KeptFrames all{std::vector<size_t>(frameCount), delays};
         std::iota(all.frames.begin(), all.frames.end(), size_t{0});
@@ -150,14 +155,29 @@ std::vector<std::string> Inputs(const CreateOptions& options) {
     return inputs;
 }
 
+// A GIF given as the only frame gives its frames, as a viewer shows them.
+std::unique_ptr<GifFrames> GifInput(const CreateOptions& options) {
+    if (options.frames.size() != 1 || IsStandardStream(options.frames[0])) return nullptr;
+    if (std::filesystem::is_directory(options.frames[0]) || !StartsAsGif(options.frames[0])) return nullptr;
+    return std::make_unique<GifFrames>(options.frames[0], options.maxPixels);
+}
+
 }  // namespace
 
 void RunCreate(const CreateOptions& options, std::ostream& out) {
     RequireSafeOutput(options.output, Inputs(options), options.force);
     RequireOneStandardInput(options.frames);
-    const std::vector<std::string> allFrames = ExpandFrameFolders(options.frames);
-    const std::vector<PictureSize> allSizes = CheckFrameSizes(allFrames, options.maxPixels);
-    const KeptFrames played = PlayedFrames(options, allFrames.size());
+    const std::unique_ptr<GifFrames> gif = GifInput(options);
+    std::vector<std::string> allFrames;
+    std::vector<PictureSize> allSizes;
+    if (gif) {
+        for (int32_t i = 0; i < gif->Header().imageCount; ++i) allFrames.push_back(gif->Name(i));
+        allSizes.assign(allFrames.size(), PictureSize{gif->Header().width, gif->Header().height});
+    } else {
+        allFrames = ExpandFrameFolders(options.frames);
+        allSizes = CheckFrameSizes(allFrames, options.maxPixels);
+    }
+    const KeptFrames played = PlayedFrames(options, allFrames.size(), gif ? gif->Delays() : std::vector<int32_t>{});
     std::vector<std::string> frameFiles;
     std::vector<PictureSize> sizes;
     for (const size_t i : played.frames) {
@@ -179,7 +199,8 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
 
     const FrameFeed frames{[&](size_t i) { return frameFiles[i]; },
                            [&](size_t i) {
-                               Picture picture = ReadPicture(frameFiles[i]);
+                               Picture picture = gif ? gif->Frame(static_cast<int32_t>(played.frames[i]))
+                                                     : ReadPicture(frameFiles[i]);
                                if (!scale) return picture;
                                return Resample(picture, scale->Of(PictureSize{picture.width, picture.height}),
                                                frameFiles[i]);
