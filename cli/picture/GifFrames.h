@@ -23,6 +23,8 @@ public:
     GifFrames(const std::string& path, int64_t maxPixels);
 
     const std::string& Path() const { return reader_.Path(); }
+    // The file read (InputFile.h).
+    const std::string& Source() const { return reader_.Source(); }
     const GifHeader& Header() const { return reader_.Header(); }
     // One a frame, in hundredths of a second: 0 for a frame without a
     // graphic control extension, as viewers take it.
