@@ -155,10 +155,12 @@ std::vector<std::string> Inputs(const CreateOptions& options) {
     return inputs;
 }
 
-// A GIF given as the only frame gives its frames, as a viewer shows them.
+// A GIF file given as the only frame gives its frames, as a viewer shows
+// them. Only a regular file is looked into: opening a FIFO here would wait
+// for its writer without heeding Ctrl-C.
 std::unique_ptr<GifFrames> GifInput(const CreateOptions& options) {
-    if (options.frames.size() != 1 || IsStandardStream(options.frames[0])) return nullptr;
-    if (std::filesystem::is_directory(options.frames[0]) || !StartsAsGif(options.frames[0])) return nullptr;
+    if (options.frames.size() != 1 || !std::filesystem::is_regular_file(options.frames[0])) return nullptr;
+    if (!StartsAsGif(options.frames[0])) return nullptr;
     return std::make_unique<GifFrames>(options.frames[0], options.maxPixels);
 }
 
