@@ -51,6 +51,16 @@ bool HoldsTransparentPixels(const QuantisedFrame& frame, const ScreenRect& r) {
     return false;
 }
 
+// An entry of the palette that none of the indices uses, or -1.
+int32_t IndexUnusedIn(const std::vector<uint8_t>& indices, const Palette& palette) {
+    std::vector<bool> used(palette.size(), false);
+    for (const uint8_t index : indices) {
+        if (index < used.size()) used[index] = true;
+    }
+    const auto unused = std::find(used.begin(), used.end(), false);
+    return unused == used.end() ? -1 : static_cast<int32_t>(unused - used.begin());
+}
+
 }  // namespace
 
 FrameDifferencer::FrameDifferencer(int32_t screenWidth, int32_t screenHeight, bool optimise, CodedSize codedSize)
@@ -122,10 +132,13 @@ FrameUpdate FrameDifferencer::Next(const QuantisedFrame& frame, const QuantisedF
     // the transparent ways are tried when at least one pixel in 16 is
     // unchanged; the one the library codes smallest is written.
     update.indices = plain;
-    if (optimise_ && !first_ && kept * 16 >= plain.size() && kept > 0 && frame.transparentIndex >= 0) {
+    // Without an entry kept for transparency, one that no pixel written uses
+    // serves as well.
+    const int32_t keptIndex = frame.transparentIndex >= 0 ? frame.transparentIndex : IndexUnusedIn(plain, frame.palette);
+    if (optimise_ && !first_ && kept * 16 >= plain.size() && kept > 0 && keptIndex >= 0) {
         uintmax_t smallest = codedSize_(r, plain);
         for (const bool alongRuns : {false, true}) {
-            std::vector<uint8_t> candidate = KeptTransparent(frame, r, plain, alongRuns);
+            std::vector<uint8_t> candidate = KeptTransparent(frame, r, plain, static_cast<uint8_t>(keptIndex), alongRuns);
             const uintmax_t bytes = codedSize_(r, candidate);
             if (bytes < smallest) {
                 smallest = bytes;
@@ -134,16 +147,16 @@ FrameUpdate FrameDifferencer::Next(const QuantisedFrame& frame, const QuantisedF
             }
         }
     }
-    if (anyTransparent) update.transparentIndex = frame.transparentIndex;
+    if (anyTransparent) update.transparentIndex = keptIndex;
     Show(frame, update);
     first_ = false;
     return update;
 }
 
 std::vector<uint8_t> FrameDifferencer::KeptTransparent(const QuantisedFrame& frame, const ScreenRect& r,
-                                                       const std::vector<uint8_t>& plain, bool alongRuns) const {
+                                                       const std::vector<uint8_t>& plain, uint8_t transparent,
+                                                       bool alongRuns) const {
     std::vector<uint8_t> indices = plain;
-    const uint8_t transparent = static_cast<uint8_t>(frame.transparentIndex);
     size_t i = 0;
     for (int32_t y = r.top; y < r.top + r.height; ++y) {
         for (int32_t x = r.left; x < r.left + r.width; ++x, ++i) {

@@ -149,6 +149,31 @@ TEST(CreateOptimiseTest, FramesWithoutAFreeEntryAreWrittenAsTheirOwnPictures) {
     for (size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i] == expected[i]) << "frame " << i;
 }
 
+// With all 256 entries holding colours, an entry that no pixel of the
+// rectangle uses makes its unchanged pixels transparent.
+TEST(CreateOptimiseTest, AnEntryUnusedInTheRectangleServesForTransparency) {
+    std::vector<Colour> palette;
+    for (int i = 0; i < 256; ++i) palette.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7});
+    std::vector<std::string> frames;
+    for (int f = 0; f < 2; ++f) {
+        std::vector<uint8_t> indices;
+        for (uint32_t y = 0; y < kHeight; ++y) {
+            for (uint32_t x = 0; x < kWidth; ++x) indices.push_back(static_cast<uint8_t>((y * kWidth + x) % 256));
+        }
+        // Two pixels change, ten apart: a rectangle of mostly unchanged pixels.
+        if (f == 1) indices[2 * kWidth + 2] = indices[12 * kWidth + 12] = 255;
+        frames.push_back(TempPath("two-pixels-" + std::to_string(f) + ".png"));
+        WriteIndexedPng(frames.back(), kWidth, kHeight, palette, indices);
+    }
+    const DecodedGif whole = Create("two-pixels-whole.gif", frames, {"--no-optimise"});
+    const DecodedGif optimised = Create("two-pixels.gif", frames, {});
+    ASSERT_EQ(optimised.frames.size(), 2u);
+    EXPECT_EQ(optimised.frames[1].width * optimised.frames[1].height, 11 * 11);
+    EXPECT_GE(optimised.frames[1].transparentIndex, 0);
+    const std::vector<RgbaFrame> shown = ViewerFrames(optimised), expected = ViewerFrames(whole);
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i] == expected[i]) << "frame " << i;
+}
+
 // A palette from the first frame alone would have no blue for the last two.
 TEST(CreateOptimiseTest, OnePaletteServesEveryFrame) {
     const std::vector<std::string> frames = WriteFrames("reds-then-blues", 4, [](int f, uint32_t x, uint32_t y) {
