@@ -128,17 +128,19 @@ FrameUpdate FrameDifferencer::Next(const QuantisedFrame& frame, const QuantisedF
             plain.push_back(frame.indices[at]);
         }
     }
-    // A few unchanged pixels scattered about only break the coder's runs, so
-    // the transparent ways are tried when at least one pixel in 16 is
-    // unchanged; the one the library codes smallest is written.
     update.indices = plain;
     // Without an entry kept for transparency, one that no pixel written uses
     // serves as well.
-    const int32_t keptIndex = frame.transparentIndex >= 0 ? frame.transparentIndex : IndexUnusedIn(plain, frame.palette);
+    const int32_t keptIndex =
+        frame.transparentIndex >= 0 ? frame.transparentIndex : IndexUnusedIn(plain, frame.palette);
+    // A few unchanged pixels scattered about only break the coder's runs, so
+    // the transparent ways are tried when at least one pixel in 16 is
+    // unchanged; the one the library codes smallest is written.
     if (optimise_ && !first_ && kept * 16 >= plain.size() && kept > 0 && keptIndex >= 0) {
         uintmax_t smallest = codedSize_(r, plain);
         for (const bool alongRuns : {false, true}) {
-            std::vector<uint8_t> candidate = KeptTransparent(frame, r, plain, static_cast<uint8_t>(keptIndex), alongRuns);
+            std::vector<uint8_t> candidate =
+                KeptTransparent(frame, r, plain, static_cast<uint8_t>(keptIndex), alongRuns);
             const uintmax_t bytes = codedSize_(r, candidate);
             if (bytes < smallest) {
                 smallest = bytes;

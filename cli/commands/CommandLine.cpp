@@ -183,8 +183,9 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
 }
 
 CLI::App* AddOptimise(CLI::App& app, OptimiseOptions& options) {
-    CLI::App* optimise = app.add_subcommand(
-        "optimise", "Write a GIF again, smaller, showing exactly what it shows: every pixel of every frame, for as long");
+    CLI::App* optimise = app.add_subcommand("optimise",
+                                            "Write a GIF again, smaller, showing exactly what it shows: every pixel "
+                                            "of every frame, for as long");
     optimise->add_option("IN", options.input, "The GIF file to read")->required();
     optimise->add_option("OUT", options.output,
                          "The GIF file to write, ending in .gif; replaced only when all went well, and never when it "

@@ -240,7 +240,8 @@ TEST(CreateInputsTest, EachFailureSaysWhatIsWrongInOneLine) {
         std::string problem;  // what follows "quorlan: " on the one line
     } cases[] = {
         {{"create", "{D}/out.gif", "{D}/cut.gif"}, 1, "{D}/cut.gif: damaged GIF file (it ends inside its header)"},
-        {{"create", "{D}/out.gif", "{D}/bad.gif"}, 1, "{D}/bad.gif: frame 0 cannot be read (its image data is damaged)"},
+        {{"create", "{D}/out.gif", "{D}/bad.gif"},
+         1, "{D}/bad.gif: frame 0 cannot be read (its image data is damaged)"},
         {{"create", "{D}/out.gif", "{D}/moving.gif", "--max-pixels", "599"},
          1, "{D}/moving.gif: the screen (held whole to composite): 30 x 20 pixels is more than the limit of 599 pixels "
             "(--max-pixels)"},
