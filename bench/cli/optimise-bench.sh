@@ -3,8 +3,10 @@
 # more than one image) of the test corpus: bytes of the input, of gifsicle's
 # output and of quorlan's, and whether quorlan's shows what the input shows,
 # as quorlan's own compositing (extract --composite) and ImageMagick's
-# -coalesce decode both (pixels, and with ImageMagick each picture's delay). Ends
-# with the median and the largest ratio of quorlan's bytes to gifsicle's.
+# -coalesce decode both (pixels, and with ImageMagick each picture's delay);
+# then the same for each animation written whole (every frame the full
+# screen) by quorlan create --no-optimise. Each table ends with the median and
+# the largest ratio of quorlan's bytes to gifsicle's.
 #
 #   bash bench/cli/optimise-bench.sh [BUILD_DIR]   (default build/release, made if missing)
 set -euo pipefail
@@ -35,28 +37,53 @@ coalesced() {
 }
 same() { [ "$1" = "$2" ] && echo same || echo DIFFERS; }
 
-echo "| file | input bytes | gifsicle -O3 | quorlan | quorlan / gifsicle | shows the same (quorlan, ImageMagick) |"
-echo "|---|---|---|---|---|---|"
-ratios=()
-while IFS= read -r gif; do
-  images=$("$quorlan" info --json "$gif" 2>/dev/null | sed -n 's/.*"images": *\([0-9]*\).*/\1/p' | head -1)
-  [ "${images:-0}" -gt 1 ] || continue
-  name=${gif#tests/corpus/}
-  gifsicle -O3 "$gif" -o "$work/gifsicle.gif" 2>/dev/null || { echo "| $name | gifsicle failed |"; continue; }
-  if ! "$quorlan" optimise -q "$gif" "$work/quorlan.gif" >"$work/summary" 2>"$work/error"; then
-    printf '| %s | %d | %d | refused: %s | | |\n' "$name" "$(stat -c %s "$gif")" "$(stat -c %s "$work/gifsicle.gif")" \
+# One row: GIF's name, its bytes, gifsicle's and quorlan's, and the checks.
+compare() {  # NAME GIF
+  gifsicle -O3 "$2" -o "$work/gifsicle.gif" 2>/dev/null || { echo "| $1 | gifsicle failed |"; return; }
+  if ! "$quorlan" optimise -q "$2" "$work/quorlan.gif" >"$work/summary" 2>"$work/error"; then
+    printf '| %s | %d | %d | refused: %s | | |\n' "$1" "$(stat -c %s "$2")" "$(stat -c %s "$work/gifsicle.gif")" \
       "$(sed 's/^quorlan: //; s/|/-/g' "$work/error" | tail -1)"
-    continue
+    return
   fi
+  local ours theirs kept ratio
   ours=$(stat -c %s "$work/quorlan.gif") theirs=$(stat -c %s "$work/gifsicle.gif")
   kept=$(grep -q 'kept as it was' "$work/summary" && echo ' (input kept)' || true)
   ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.3f", a / b }')
-  ratios+=("$ratio")
-  ownCheck=$(same "$(composited "$gif")" "$(composited "$work/quorlan.gif")")
-  magickCheck=$(same "$(coalesced "$gif")" "$(coalesced "$work/quorlan.gif")")
-  printf '| %s | %d | %d | %d%s | %s | %s, %s |\n' "$name" "$(stat -c %s "$gif")" "$theirs" "$ours" "$kept" "$ratio" \
-    "$ownCheck" "$magickCheck"
+  echo "$ratio" >>"$work/ratios"
+  printf '| %s | %d | %d | %d%s | %s | %s, %s |\n' "$1" "$(stat -c %s "$2")" "$theirs" "$ours" "$kept" "$ratio" \
+    "$(same "$(composited "$2")" "$(composited "$work/quorlan.gif")")" \
+    "$(same "$(coalesced "$2")" "$(coalesced "$work/quorlan.gif")")"
+}
+summary() {
+  sort -n "$work/ratios" | awk '{ r[NR] = $1 } END {
+    median = NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2
+    printf "\nquorlan / gifsicle -O3 over %d animations: median %.3f, largest %.3f\n\n", NR, median, r[NR] }'
+  rm -f "$work/ratios"
+}
+header() {
+  echo "| file | input bytes | gifsicle -O3 | quorlan | quorlan / gifsicle | shows the same (quorlan, ImageMagick) |"
+  echo "|---|---|---|---|---|---|"
+}
+
+animations=()
+while IFS= read -r gif; do
+  images=$("$quorlan" info --json "$gif" 2>/dev/null | sed -n 's/.*"images": *\([0-9]*\).*/\1/p' | head -1)
+  [ "${images:-0}" -gt 1 ] && animations+=("$gif")
 done < <(find tests/corpus -name '*.gif' | sort)
-printf "%s\n" "${ratios[@]}" | sort -n | awk '{ r[NR] = $1 } END {
-  median = NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2
-  printf "\nquorlan / gifsicle -O3 over %d animations: median %.3f, largest %.3f\n", NR, median, r[NR] }'
+
+echo "The corpus' animations as they are:"
+echo
+header
+for gif in "${animations[@]}"; do compare "${gif#tests/corpus/}" "$gif"; done
+summary
+
+# Already optimised files leave little to find; written whole, every frame
+# the full screen, they show what each optimiser does.
+echo "The same written whole by quorlan create --no-optimise:"
+echo
+header
+for gif in "${animations[@]}"; do
+  "$quorlan" create -q "$work/whole.gif" "$gif" --no-optimise >/dev/null 2>&1 || continue
+  compare "${gif#tests/corpus/}, whole" "$work/whole.gif"
+done
+summary
