@@ -37,6 +37,7 @@ quorlan_manual_page(quorlan --help ${QUORLAN_INTERRUPTED_TEXT})
 quorlan_manual_page(quorlan-info "info --help")
 quorlan_manual_page(quorlan-extract "extract --help" ${QUORLAN_INTERRUPTED_TEXT})
 quorlan_manual_page(quorlan-create "create --help" ${QUORLAN_INTERRUPTED_TEXT})
+quorlan_manual_page(quorlan-optimise "optimise --help" ${QUORLAN_INTERRUPTED_TEXT})
 quorlan_manual_page(quorlan-demo "demo --help" ${QUORLAN_INTERRUPTED_TEXT})
 
 get_property(QUORLAN_MANUAL_PAGES GLOBAL PROPERTY QUORLAN_MANUAL_PAGES)

@@ -14,6 +14,7 @@ namespace quorlan::cli {
 namespace {
 
 constexpr int32_t kMaxGifSide = 65535;
+constexpr int32_t kMaxGifDelay = 65535;  // a 16-bit field
 // About 100 frames of 1920 x 1080: enough for a palette, quick to gather.
 constexpr size_t kStatisticsPixels = size_t{200} * 1000 * 1000;
 
@@ -104,6 +105,13 @@ Picture IndexedPicture(int bits, Palette palette, int32_t width, int32_t height,
     return picture;
 }
 
+bool ShowsTheSame(const QuantisedFrame& frame, const QuantisedFrame& other) {
+    for (size_t at = 0; at < frame.indices.size(); ++at) {
+        if (frame.ShownAt(at) != other.ShownAt(at)) return false;
+    }
+    return true;
+}
+
 FramePlacement PlacementOf(const QuantisedFrame& frame, const ScreenRect& rect, int32_t delay,
                            int32_t transparentIndex) {
     FramePlacement placement;
@@ -156,6 +164,7 @@ void WriteAnimation(const TemporaryFile& output, const std::string& outputName, 
     std::unique_ptr<FrameSizer> sizer;
     if (settings.optimise) sizer = std::make_unique<FrameSizer>(output.Destination(), outputName, screen);
     size_t i = 0;
+    int32_t delay = settings.delays[0];
     // The indices the library codes, sized and written alike.
     LossyCoder lossy(settings.lossiness);
     const auto coded = [&](std::vector<uint8_t> indices) {
@@ -163,23 +172,37 @@ void WriteAnimation(const TemporaryFile& output, const std::string& outputName, 
         return indices;
     };
     const auto codedSize = [&](const ScreenRect& rect, const std::vector<uint8_t>& indices) {
-        const FramePlacement placement = PlacementOf(current, rect, settings.delays[i], current.transparentIndex);
+        const FramePlacement placement = PlacementOf(current, rect, delay, current.transparentIndex);
         return sizer->BytesWith(IndexedPicture(reducer.Bits(), current.palette, rect.width, rect.height, coded(indices)),
                                 placement, frames.name(i));
     };
     FrameDifferencer differencer(screenWidth, screenHeight, settings.optimise, codedSize);
-    for (; i < count; ++i) {
-        StopIfInterrupted();
+    while (true) {
+        // Optimised, the frames that show the same as this one are shown
+        // as part of it, for as long as the delay fits in a GIF.
+        delay = settings.delays[i];
+        size_t next = i + 1;
         std::unique_ptr<QuantisedFrame> following;
-        if (i + 1 < count) following = std::make_unique<QuantisedFrame>(reducer.Reduce(loader.Load(i + 1)));
+        for (; next < count; ++next) {
+            StopIfInterrupted();
+            following = std::make_unique<QuantisedFrame>(reducer.Reduce(loader.Load(next)));
+            if (!settings.optimise || !ShowsTheSame(current, *following) ||
+                delay + settings.delays[next] > kMaxGifDelay) {
+                break;
+            }
+            delay += settings.delays[next];
+            following.reset();
+        }
         const FrameUpdate update = differencer.Next(current, following.get());
-        FramePlacement placement = PlacementOf(current, update.rect, settings.delays[i], update.transparentIndex);
+        FramePlacement placement = PlacementOf(current, update.rect, delay, update.transparentIndex);
         placement.disposal = update.disposal;
         progress.StartFrame(static_cast<int32_t>(i), static_cast<int32_t>(count));
         writer.WriteFrame(IndexedPicture(reducer.Bits(), current.palette, update.rect.width, update.rect.height,
                                          coded(update.indices)),
                           placement, progress, frames.name(i));
-        if (following) current = std::move(*following);
+        if (!following) break;
+        current = std::move(*following);
+        i = next;
     }
     StopIfInterrupted();
     progress.Finish();

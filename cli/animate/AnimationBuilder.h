@@ -25,7 +25,7 @@ struct AnimationSettings {
     std::vector<int32_t> delays;       // one per frame, in hundredths of a second
     std::optional<int32_t> loopCount;  // none: no looping extension
     ReductionSettings reduction;
-    bool optimise = true;  // frame differencing
+    bool optimise = true;  // frame differencing, and identical frames merged
     int32_t lossiness = 0;  // lossy LZW, 0 to 200; 0: none
 };
 
@@ -41,7 +41,9 @@ std::vector<size_t> StatisticsSample(size_t frameCount, size_t pixelsPerFrame, s
 
 // Writes settings.delays.size() frames, at least one, into the temporary
 // output, named outputName in messages (scratch files go beside its
-// destination). The first picture sets the screen
+// destination). Optimised, a frame that shows what the one before it shows
+// is not written: its delay goes to that one, as long as the sum fits in a
+// GIF's 65535. The first picture sets the screen
 // size and the image type; a later one of another type, or wider, is
 // refused. Throws a CliError, or Interrupted.
 void WriteAnimation(const TemporaryFile& output, const std::string& outputName, const FrameFeed& frames,

@@ -51,6 +51,16 @@ bool HoldsTransparentPixels(const QuantisedFrame& frame, const ScreenRect& r) {
     return false;
 }
 
+// An entry of the palette that none of the indices uses, or -1.
+int32_t IndexUnusedIn(const std::vector<uint8_t>& indices, const Palette& palette) {
+    std::vector<bool> used(palette.size(), false);
+    for (const uint8_t index : indices) {
+        if (index < used.size()) used[index] = true;
+    }
+    const auto unused = std::find(used.begin(), used.end(), false);
+    return unused == used.end() ? -1 : static_cast<int32_t>(unused - used.begin());
+}
+
 }  // namespace
 
 FrameDifferencer::FrameDifferencer(int32_t screenWidth, int32_t screenHeight, bool optimise, CodedSize codedSize)
@@ -100,7 +110,7 @@ FrameUpdate FrameDifferencer::Next(const QuantisedFrame& frame, const QuantisedF
     update.disposal = uncovered.Empty() ? kDisposalKeep : kDisposalClear;
 
     const ScreenRect& r = update.rect;
-    std::vector<uint8_t> plain, withKept;
+    std::vector<uint8_t> plain;
     plain.reserve(static_cast<size_t>(r.width) * static_cast<size_t>(r.height));
     bool anyTransparent = false;
     size_t kept = 0;
@@ -118,27 +128,49 @@ FrameUpdate FrameDifferencer::Next(const QuantisedFrame& frame, const QuantisedF
             plain.push_back(frame.indices[at]);
         }
     }
-    update.indices = std::move(plain);
+    update.indices = plain;
+    // Without an entry kept for transparency, one that no pixel written uses
+    // serves as well.
+    const int32_t keptIndex =
+        frame.transparentIndex >= 0 ? frame.transparentIndex : IndexUnusedIn(plain, frame.palette);
     // A few unchanged pixels scattered about only break the coder's runs, so
-    // the transparent way is tried when at least one pixel in 16 is unchanged.
-    if (optimise_ && !first_ && kept * 16 >= update.indices.size() && kept > 0 && frame.transparentIndex >= 0) {
-        withKept = update.indices;
-        size_t i = 0;
-        for (int32_t y = r.top; y < r.top + r.height; ++y) {
-            for (int32_t x = r.left; x < r.left + r.width; ++x, ++i) {
-                const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
-                if (frame.ShownAt(at) == shown_[at]) withKept[i] = static_cast<uint8_t>(frame.transparentIndex);
+    // the transparent ways are tried when at least one pixel in 16 is
+    // unchanged; the one the library codes smallest is written.
+    if (optimise_ && !first_ && kept * 16 >= plain.size() && kept > 0 && keptIndex >= 0) {
+        uintmax_t smallest = codedSize_(r, plain);
+        for (const bool alongRuns : {false, true}) {
+            std::vector<uint8_t> candidate =
+                KeptTransparent(frame, r, plain, static_cast<uint8_t>(keptIndex), alongRuns);
+            const uintmax_t bytes = codedSize_(r, candidate);
+            if (bytes < smallest) {
+                smallest = bytes;
+                update.indices = std::move(candidate);
+                anyTransparent = true;
             }
         }
-        if (codedSize_(r, withKept) < codedSize_(r, update.indices)) {
-            update.indices = std::move(withKept);
-            anyTransparent = true;
-        }
     }
-    if (anyTransparent) update.transparentIndex = frame.transparentIndex;
+    if (anyTransparent) update.transparentIndex = keptIndex;
     Show(frame, update);
     first_ = false;
     return update;
+}
+
+std::vector<uint8_t> FrameDifferencer::KeptTransparent(const QuantisedFrame& frame, const ScreenRect& r,
+                                                       const std::vector<uint8_t>& plain, uint8_t transparent,
+                                                       bool alongRuns) const {
+    std::vector<uint8_t> indices = plain;
+    size_t i = 0;
+    for (int32_t y = r.top; y < r.top + r.height; ++y) {
+        for (int32_t x = r.left; x < r.left + r.width; ++x, ++i) {
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+            if (frame.ShownAt(at) != shown_[at]) continue;
+            // Along runs, an unchanged pixel keeps its index where that
+            // continues the run before it.
+            const bool continuesRun = alongRuns && i > 0 && indices[i - 1] == plain[i];
+            if (!continuesRun) indices[i] = transparent;
+        }
+    }
+    return indices;
 }
 
 void FrameDifferencer::Show(const QuantisedFrame& frame, const FrameUpdate& update) {

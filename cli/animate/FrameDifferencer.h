@@ -3,7 +3,9 @@
 //
 // Optimised, each frame after the first is written as the smallest rectangle
 // that differs from what is shown, and pixels inside it that did not change
-// become transparent when that codes smaller. A frame is disposed of by
+// become transparent (all of them, or those that break a run) when that codes
+// smaller, through the palette's transparent entry or, without one, an entry
+// that no pixel written uses. A frame is disposed of by
 // clearing its rectangle (disposal 2) only when the next frame has
 // transparent pixels where it has opaque ones; otherwise it stays (disposal
 // 1). What the viewer shows after frame k is always frame k, whole.
@@ -45,6 +47,12 @@ public:
 
 private:
     ScreenRect ChangedRect(const QuantisedFrame& frame) const;
+    // The plain indices of rect with its unchanged pixels made the
+    // transparent index: all of them, or along runs only those that do not
+    // continue the run before.
+    std::vector<uint8_t> KeptTransparent(const QuantisedFrame& frame, const ScreenRect& rect,
+                                         const std::vector<uint8_t>& plain, uint8_t transparent,
+                                         bool alongRuns) const;
     void Show(const QuantisedFrame& frame, const FrameUpdate& update);
 
     int32_t width_;

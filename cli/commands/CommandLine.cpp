@@ -9,6 +9,7 @@
 #include "cli/commands/DemoCommand.h"
 #include "cli/commands/ExtractCommand.h"
 #include "cli/commands/InfoCommand.h"
+#include "cli/commands/OptimiseCommand.h"
 #include "cli/support/CliError.h"
 #include "cli/support/Interrupt.h"
 
@@ -19,6 +20,7 @@ struct Commands {
     CLI::App* info;
     CLI::App* extract;
     CLI::App* create;
+    CLI::App* optimise;
     CLI::App* demo;
 };
 
@@ -26,6 +28,7 @@ struct AllOptions {
     InfoOptions info;
     ExtractOptions extract;
     CreateOptions create;
+    OptimiseOptions optimise;
     DemoOptions demo;
 };
 
@@ -131,7 +134,8 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
                        "is finished")
         ->required();
     create->add_option("FRAME", options.frames,
-                       "PNG or JPEG frames, in display order; a folder gives its .png, .jpg and .jpeg files "
+                       "PNG or JPEG frames, in display order, or one GIF file, whose frames are taken as a viewer "
+                       "shows them, with their delays; a folder gives its .png, .jpg and .jpeg files "
                        "in natural name order (frame2 before frame10), and - one frame from standard input. All "
                        "must share one image type: true colour (RGB, RGBA, greyscale, JPEG), or indexed of one "
                        "depth. The first sets the screen size; none may be wider. Or one video file that FFmpeg's "
@@ -139,9 +143,11 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
                        "colour, each shown until the next begins")
         ->required();
     CLI::Option* delay = create->add_option("--delay", options.delay,
-                                            "Delay of every frame in hundredths of a second (a video's frames keep "
+                                            "Delay of every frame in hundredths of a second (a GIF input keeps "
+                                            "its own unless this or --delays is given; a video's frames keep "
                                             "their own timing)")
                              ->check(CLI::Range(0, 65535))
+                             ->each([&options](const std::string&) { options.delayGiven = true; })
                              ->capture_default_str();
     CLI::Option* delays = create->add_option("--delays", options.delays, "One delay per frame, such as 10,10,50")
                               ->delimiter(',')
@@ -222,6 +228,23 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
     return create;
 }
 
+CLI::App* AddOptimise(CLI::App& app, OptimiseOptions& options) {
+    CLI::App* optimise = app.add_subcommand("optimise",
+                                            "Write a GIF again, smaller, showing exactly what it shows: every pixel "
+                                            "of every frame, for as long");
+    optimise->add_option("IN", options.input, "The GIF file to read")->required();
+    optimise->add_option("OUT", options.output,
+                         "The GIF file to write, ending in .gif; replaced only when all went well, and never when it "
+                         "is IN (however named) without --in-place. - writes it to standard output (not a terminal)")
+        ->required();
+    optimise->add_flag("--in-place", options.inPlace,
+                       "Allow OUT to be IN, which is replaced once the new GIF is finished");
+    AddMaxPixels(*optimise, options.maxPixels, "a screen or frame, which is held whole,");
+    optimise->add_flag("--force", options.force, "Replace OUT even when it exists and is not a GIF");
+    AddQuiet(*optimise, options.quiet);
+    return optimise;
+}
+
 CLI::App* AddDemo(CLI::App& app, DemoOptions& options) {
     CLI::App* demo = app.add_subcommand(
         "demo", "Draw an animation, write it as demo.gif, read it back, extract its frames and show its info");
@@ -248,6 +271,7 @@ void Run(const Commands& commands, const AllOptions& options) {
     InstallInterruptHandler();
     if (commands.extract->parsed()) return RunExtract(options.extract, std::cout);
     if (commands.create->parsed()) return RunCreate(options.create, std::cout);
+    if (commands.optimise->parsed()) return RunOptimise(options.optimise, std::cout);
     if (commands.demo->parsed()) return RunDemo(options.demo, std::cout);
 }
 
@@ -262,7 +286,8 @@ int RunCommandLine(int argc, const char* const* argv) {
     app.require_subcommand(1);
     AllOptions options;
     const Commands commands{AddInfo(app, options.info), AddExtract(app, options.extract),
-                            AddCreate(app, options.create), AddDemo(app, options.demo)};
+                            AddCreate(app, options.create), AddOptimise(app, options.optimise),
+                            AddDemo(app, options.demo)};
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& done) {

@@ -15,6 +15,7 @@
 #include "cli/picture/FrameFolder.h"
 #include "cli/picture/FrameScale.h"
 #include "cli/picture/FrameSizes.h"
+#include "cli/picture/GifFrames.h"
 #include "cli/picture/PictureReader.h"
 #include "cli/picture/Resampler.h"
 #include "cli/picture/VideoReader.h"
@@ -88,7 +89,10 @@ void ChooseTransparent(const std::string& transparent, ReductionSettings& reduct
     reduction.transparentIndex = std::stoi(transparent);
 }
 
-std::vector<int32_t> FrameDelays(const CreateOptions& options, size_t frameCount) {
+// A GIF input keeps its own delays unless --delay or --delays is given.
+std::vector<int32_t> FrameDelays(const CreateOptions& options, size_t frameCount,
+                                 const std::vector<int32_t>& fileDelays) {
+    if (options.delays.empty() && !options.delayGiven && !fileDelays.empty()) return fileDelays;
     if (options.delays.empty()) return std::vector<int32_t>(frameCount, options.delay);
     if (options.delays.size() != frameCount) {
         throw UsageError("--delays: " + CountOf(static_cast<int64_t>(options.delays.size()), "delay") + " for " +
@@ -179,7 +183,7 @@ SourceFrames PictureFrames(const CreateOptions& options) {
     SourceFrames source;
     source.names = ExpandFrameFolders(options.frames);
     source.sizes = CheckFrameSizes(source.names, options.maxPixels);
-    source.delays = FrameDelays(options, source.names.size());
+    source.delays = FrameDelays(options, source.names.size(), {});
     source.read = [names = source.names](size_t i) { return ReadPicture(names[i]); };
     return source;
 }
@@ -210,13 +214,35 @@ std::vector<std::string> Inputs(const CreateOptions& options) {
     return inputs;
 }
 
+// A GIF file given as the only frame gives its frames, as a viewer shows
+// them. Only a regular file is looked into: opening a FIFO here would wait
+// for its writer without heeding Ctrl-C.
+std::unique_ptr<GifFrames> GifInput(const CreateOptions& options) {
+    if (options.frames.size() != 1 || !std::filesystem::is_regular_file(options.frames[0])) return nullptr;
+    if (!StartsAsGif(options.frames[0])) return nullptr;
+    return std::make_unique<GifFrames>(options.frames[0], options.maxPixels);
+}
+
+SourceFrames GifSourceFrames(const CreateOptions& options, GifFrames& gif) {
+    if (options.start || options.duration) {
+        throw UsageError("--start and --duration apply to a video, and the frame given is a GIF");
+    }
+    SourceFrames source;
+    for (int32_t i = 0; i < gif.Header().imageCount; ++i) source.names.push_back(gif.Name(i));
+    source.sizes.assign(source.names.size(), PictureSize{gif.Header().width, gif.Header().height});
+    source.delays = FrameDelays(options, source.names.size(), gif.Delays());
+    source.read = [&gif](size_t i) { return gif.Frame(static_cast<int32_t>(i)); };
+    return source;
+}
+
 }  // namespace
 
 void RunCreate(const CreateOptions& options, std::ostream& out) {
     RequireSafeOutput(options.output, Inputs(options), options.force);
     RequireOneStandardInput(options.frames);
-    const std::unique_ptr<VideoReader> video = OpenVideo(options);
-    const SourceFrames source = video ? VideoFrames(*video) : PictureFrames(options);
+    const std::unique_ptr<GifFrames> gif = GifInput(options);
+    const std::unique_ptr<VideoReader> video = gif ? nullptr : OpenVideo(options);
+    const SourceFrames source = gif ? GifSourceFrames(options, *gif) : video ? VideoFrames(*video) : PictureFrames(options);
     const KeptFrames played = PlayedFrames(options, source.delays);
     std::vector<std::string> frameFiles;
     std::vector<PictureSize> sizes;

@@ -17,6 +17,7 @@ struct CreateOptions {
     std::string output;                // "-": standard output
     std::vector<std::string> frames;   // files, folders of them, or "-" for standard input
     int32_t delay = 10;             // every frame, in hundredths of a second
+    bool delayGiven = false;        // --delay was given, so a GIF input's delays give way
     std::vector<int32_t> delays;    // one per frame, instead of delay
     int32_t loop = 0;               // 0: forever
     bool noLoop = false;            // no looping extension at all

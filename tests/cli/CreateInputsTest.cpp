@@ -11,6 +11,7 @@
 #include "tests/cli/support/JpegFiles.h"
 #include "tests/cli/support/OneLineRefusal.h"
 #include "tests/cli/support/QuorlanProcess.h"
+#include "tests/cli/support/ShownPictures.h"
 #include "tests/cli/support/StandardStreamsRun.h"
 #include "tests/support/TestFiles.h"
 
@@ -195,6 +196,27 @@ TEST(CreateInputsTest, AFullStandardOutputIsAFailure) {
     EXPECT_EQ(run.err, "quorlan: standard output: cannot be written (No space left on device)\n");
 }
 
+// A GIF as the one frame gives its frames as a viewer shows them, with their
+// delays unless --delay or --delays says otherwise; few colours come through
+// exactly.
+TEST(CreateInputsTest, AGifGivesItsFramesAsAViewerShowsThem) {
+    for (const char* name : {"gif-test-suite/dispose-keep.gif", "gif-test-suite/dispose-restore-previous.gif",
+                             "gif-test-suite/dispose-none.gif", "gif-test-suite/transparent.gif"}) {
+        SCOPED_TRACE(name);
+        const std::string gif = CorpusPath(name), out = TempPath("again.gif");
+        const QuorlanResult run = RunQuorlan({"create", "-q", out, gif});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(ShownPictures(out) == ShownPictures(gif));
+    }
+    const std::string gif = CorpusPath("wuffs/animated-red-blue.gif"), out = TempPath("slow.gif");
+    const size_t frames = DecodeGif(gif).frames.size();
+    ASSERT_EQ(RunQuorlan({"create", "-q", out, gif, "--delay", "7"}).status, 0);
+    const std::vector<ShownPicture> shown = ShownPictures(out);
+    int total = 0;
+    for (const ShownPicture& picture : shown) total += picture.delay;
+    EXPECT_EQ(total, static_cast<int>(7 * frames));
+}
+
 TEST(CreateInputsTest, EachFailureSaysWhatIsWrongInOneLine) {
     const std::string d = TempPath("inputs");
     std::filesystem::create_directories(d + "/empty");
@@ -206,6 +228,9 @@ TEST(CreateInputsTest, EachFailureSaysWhatIsWrongInOneLine) {
     WriteBytes(d + "/cut.jpg", Cut(jpeg.path, 100));
     WriteJpeg(d + "/cmyk.jpg", 8, 8, JpegRecipe{JpegColours::Cmyk, false, false, 90},
               std::vector<uint8_t>(8 * 8 * 4, 9));
+    WriteBytes(d + "/cut.gif", Cut(CorpusPath("wuffs/muybridge.gif"), 20));
+    WriteBytes(d + "/bad.gif", ReadBytes(CorpusPath("gif-test-suite/invalid-code.gif")));
+    WriteBytes(d + "/moving.gif", ReadBytes(CorpusPath("wuffs/muybridge.gif")));
     const std::map<std::string, Bytes> before = Snapshot(d);
     const std::string kNoFrames = "is a folder without PNG or JPEG files (.png, .jpg, .jpeg)";
 
@@ -214,6 +239,12 @@ TEST(CreateInputsTest, EachFailureSaysWhatIsWrongInOneLine) {
         int status;
         std::string problem;  // what follows "quorlan: " on the one line
     } cases[] = {
+        {{"create", "{D}/out.gif", "{D}/cut.gif"}, 1, "{D}/cut.gif: damaged GIF file (it ends inside its header)"},
+        {{"create", "{D}/out.gif", "{D}/bad.gif"},
+         1, "{D}/bad.gif: frame 0 cannot be read (its image data is damaged)"},
+        {{"create", "{D}/out.gif", "{D}/moving.gif", "--max-pixels", "599"},
+         1, "{D}/moving.gif: the screen (held whole to composite): 30 x 20 pixels is more than the limit of 599 pixels "
+            "(--max-pixels)"},
         {{"create", "{D}/out.gif", "{D}/frame.jpg", "{D}/cut.jpg"},
          1, "{D}/cut.jpg: unreadable JPEG (Premature end of JPEG file)"},
         {{"create", "{D}/out.gif", "{D}/cmyk.jpg"},

@@ -82,7 +82,6 @@ TEST(CreateOptimiseTest, DifferencedFramesShowWhatWholeFramesShow) {
              return InSquare(f, x, y) ? std::array<uint8_t, 4>{30, 200, 30, 255} : std::array<uint8_t, 4>{0, 0, 0, 0};
          },
          true},
-        {"still frames", [](int, uint32_t x, uint32_t y) { return Gradient(x, y); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +145,31 @@ TEST(CreateOptimiseTest, FramesWithoutAFreeEntryAreWrittenAsTheirOwnPictures) {
     const DecodedGif whole = Create("full-palette-whole.gif", frames, {"--position", "3,4", "--no-optimise"});
     const DecodedGif optimised = Create("full-palette.gif", frames, {"--position", "3,4"});
     ASSERT_EQ(optimised.frames.size(), 3u);
+    const std::vector<RgbaFrame> shown = ViewerFrames(optimised), expected = ViewerFrames(whole);
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i] == expected[i]) << "frame " << i;
+}
+
+// With all 256 entries holding colours, an entry that no pixel of the
+// rectangle uses makes its unchanged pixels transparent.
+TEST(CreateOptimiseTest, AnEntryUnusedInTheRectangleServesForTransparency) {
+    std::vector<Colour> palette;
+    for (int i = 0; i < 256; ++i) palette.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7});
+    std::vector<std::string> frames;
+    for (int f = 0; f < 2; ++f) {
+        std::vector<uint8_t> indices;
+        for (uint32_t y = 0; y < kHeight; ++y) {
+            for (uint32_t x = 0; x < kWidth; ++x) indices.push_back(static_cast<uint8_t>((y * kWidth + x) % 256));
+        }
+        // Two pixels change, ten apart: a rectangle of mostly unchanged pixels.
+        if (f == 1) indices[2 * kWidth + 2] = indices[12 * kWidth + 12] = 255;
+        frames.push_back(TempPath("two-pixels-" + std::to_string(f) + ".png"));
+        WriteIndexedPng(frames.back(), kWidth, kHeight, palette, indices);
+    }
+    const DecodedGif whole = Create("two-pixels-whole.gif", frames, {"--no-optimise"});
+    const DecodedGif optimised = Create("two-pixels.gif", frames, {});
+    ASSERT_EQ(optimised.frames.size(), 2u);
+    EXPECT_EQ(optimised.frames[1].width * optimised.frames[1].height, 11 * 11);
+    EXPECT_GE(optimised.frames[1].transparentIndex, 0);
     const std::vector<RgbaFrame> shown = ViewerFrames(optimised), expected = ViewerFrames(whole);
     for (size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i] == expected[i]) << "frame " << i;
 }
@@ -243,19 +267,20 @@ TEST(CreateOptimiseTest, AlphaTrnsAndTheTransparentColourMakeTransparentPixels) 
         std::vector<std::string> frames;
         std::vector<std::string> options;
         std::function<bool(uint32_t x, uint32_t y)> transparent;
+        size_t written;  // a frame like the one before it is not written
     } cases[] = {
-        {"alpha", rgba, {}, [](uint32_t x, uint32_t) { return x % 2 == 0; }},
-        {"alpha, local palettes", rgba, {"--local-palettes"}, [](uint32_t x, uint32_t) { return x % 2 == 0; }},
-        {"tRNS", {trns, trns}, {}, [](uint32_t, uint32_t y) { return y < 12; }},
-        {"colour", magenta, {"--transparent", "#FF00FF"}, [](uint32_t x, uint32_t) { return x < 10; }},
-        {"index", rgba, {"--transparent", "0"}, [](uint32_t x, uint32_t) { return x % 2 == 0; }},
+        {"alpha", rgba, {}, [](uint32_t x, uint32_t) { return x % 2 == 0; }, 2},
+        {"alpha, local palettes", rgba, {"--local-palettes"}, [](uint32_t x, uint32_t) { return x % 2 == 0; }, 2},
+        {"tRNS", {trns, trns}, {}, [](uint32_t, uint32_t y) { return y < 12; }, 1},
+        {"colour", magenta, {"--transparent", "#FF00FF"}, [](uint32_t x, uint32_t) { return x < 10; }, 2},
+        {"index", rgba, {"--transparent", "0"}, [](uint32_t x, uint32_t) { return x % 2 == 0; }, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const DecodedGif gif = Create("transparent.gif", c.frames, c.options);
-        ASSERT_EQ(gif.frames.size(), 2u);
+        ASSERT_EQ(gif.frames.size(), c.written);
         const std::vector<RgbaFrame> shown = ViewerFrames(gif);
-        for (size_t i = 0; i < 2; ++i) {
+        for (size_t i = 0; i < c.written; ++i) {
             for (uint32_t y = 0; y < kHeight; ++y) {
                 for (uint32_t x = 0; x < kWidth; ++x) {
                     ASSERT_EQ(shown[i][(y * kWidth + x) * 4 + 3], c.transparent(x, y) ? 0 : 255)
@@ -269,6 +294,44 @@ TEST(CreateOptimiseTest, AlphaTrnsAndTheTransparentColourMakeTransparentPixels) 
                 EXPECT_EQ(gif.frames[0].indices[p] == 0, p % 2 == 0) << "index 0 is for transparency only";
             }
         }
+    }
+}
+
+// A frame that shows what the one before it shows is not written; its delay
+// goes to that one, as long as a GIF's 16 bits hold the sum.
+TEST(CreateOptimiseTest, IdenticalFramesAreMergedIntoOneWithTheirDelays) {
+    const std::vector<std::string> a = WriteFrames("still", 1, [](int, uint32_t x, uint32_t y) { return Gradient(x, y); });
+    const std::vector<std::string> b = WriteFrames("moved", 1, [](int, uint32_t x, uint32_t y) {
+        return InSquare(1, x, y) ? std::array<uint8_t, 4>{250, 30, 30, 255} : Gradient(x, y);
+    });
+    const struct {
+        const char* frames;  // a and b in order
+        std::string delays;
+        std::vector<int> written;  // the delays of the frames written
+        std::vector<std::string> options;
+    } cases[] = {
+        {"aaab", "10,20,30,40", {60, 40}, {}},
+        {"abbb", "10,20,30,40", {10, 90}, {}},
+        {"aaa", "5,5,5", {15}, {}},
+        {"aba", "10,10,10", {10, 10, 10}, {}},
+        {"aa", "65535,1", {65535, 1}, {}},
+        {"aaa", "40000,25535,1", {65535, 1}, {}},
+        {"aaab", "65000,600,0,7", {65000, 600, 7}, {}},
+        {"aa", "10,20", {10, 20}, {"--no-optimise"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.frames) + " " + c.delays);
+        std::vector<std::string> frames;
+        for (const char* f = c.frames; *f != 0; ++f) frames.push_back(*f == 'a' ? a[0] : b[0]);
+        std::vector<std::string> options{"--delays", c.delays};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        const DecodedGif gif = Create("merged.gif", frames, options);
+        std::vector<int> written;
+        for (const DecodedFrame& frame : gif.frames) written.push_back(frame.delay);
+        EXPECT_EQ(written, c.written);
+        const DecodedGif whole = Create("whole.gif", frames, {"--no-optimise"});
+        const std::vector<RgbaFrame> shown = ViewerFrames(gif), expected = ViewerFrames(whole);
+        EXPECT_TRUE(shown.back() == expected.back()) << "the last frame shows as it should";
     }
 }
 
