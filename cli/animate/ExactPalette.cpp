@@ -100,7 +100,7 @@ ExactPalette OwnPalette(const Picture& picture, const std::string& name) {
         }
         if (colours.size() + (transparency ? 1 : 0) > kPaletteEntries) {
             throw FileError(name, "shows more colours at once than a frame's palette holds (256, or 255 beside "
-                                  "transparent pixels), so it cannot be kept exact");
+                                  "transparent pixels), so it cannot be kept exact (--colours N makes one palette anew)");
         }
     }
     return Laid(colours, transparency);

@@ -239,6 +239,17 @@ CLI::App* AddOptimise(CLI::App& app, OptimiseOptions& options) {
         ->required();
     optimise->add_flag("--in-place", options.inPlace,
                        "Allow OUT to be IN, which is replaced once the new GIF is finished");
+    optimise->add_option("--lossy", options.lossy,
+                         "Lossy LZW coding, 0 (off, the default) to 200: a pixel may take a colour up to N/2 away "
+                         "(in RGB) where that lets the coder continue a string it has seen. Transparent pixels "
+                         "stay transparent")
+        ->type_name("N")
+        ->check(CLI::Range(0, 200));
+    optimise->add_option("--colours", options.colours,
+                         "Reduce the frames as shown to one optimised palette of at most N entries, the "
+                         "transparent one among them, with ordered dithering (default: every colour kept exactly)")
+        ->type_name("N")
+        ->check(CLI::Range(2, 256));
     AddMaxPixels(*optimise, options.maxPixels, "a screen or frame, which is held whole,");
     optimise->add_flag("--force", options.force, "Replace OUT even when it exists and is not a GIF");
     AddQuiet(*optimise, options.quiet);

@@ -85,14 +85,25 @@ void CopyInto(const std::string& source, const TemporaryFile& output, const std:
 void RunOptimise(const OptimiseOptions& options, std::ostream& out) {
     RequireSafeOptimiseOutput(options);
     GifFrames gif(options.input, options.maxPixels);
-    LosslessFrames lossless(gif);
     AnimationSettings settings;
     settings.delays = gif.Delays();
     // The library reads a file without a looping extension as playing once.
     if (gif.Header().loopCount != 1) settings.loopCount = gif.Header().loopCount;
-    settings.reduction.transparentIndex = lossless.TransparentIndex();
+    settings.lossiness = options.lossy;
+    // Exact palettes unless --colours asks for one made anew from the frames
+    // as shown.
+    std::optional<LosslessFrames> lossless;
+    if (options.colours == 0) {
+        lossless.emplace(gif);
+        settings.reduction.transparentIndex = lossless->TransparentIndex();
+    } else {
+        settings.reduction.maxColours = options.colours;
+        settings.reduction.dither = DitherMode::Ordered;
+    }
     const FrameFeed frames{[&](size_t i) { return gif.Name(static_cast<int32_t>(i)); },
-                           [&](size_t i) { return lossless.Load(i); }};
+                           [&](size_t i) {
+                               return lossless ? lossless->Load(i) : gif.Frame(static_cast<int32_t>(i));
+                           }};
 
     ProgressBar progress(ProgressStream(options.quiet), "optimise");
     const bool toStandardOutput = IsStandardStream(options.output);

@@ -3,6 +3,8 @@
 // and hundredth for hundredth, and the file is no larger.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/cli/support/FolderNames.h"
@@ -72,6 +74,44 @@ TEST(OptimiseTest, InPlaceReplacesTheInputOnlyWhenAsked) {
     EXPECT_LT(std::filesystem::file_size(gif), std::filesystem::file_size(whole));
 }
 
+// --lossy moves no channel of a shown pixel further than N/2 and leaves
+// every alpha as it was; --colours makes one palette of at most N entries,
+// also for a file whose frames show too many colours to be kept exact.
+TEST(OptimiseTest, LossyAndColoursTradeExactnessForSize) {
+    const std::string whole = TempPath("whole.gif");
+    ASSERT_EQ(RunQuorlan({"create", "-q", whole, CorpusPath("wuffs/muybridge.gif"), "--no-optimise"}).status, 0);
+    const std::string exact = TempPath("exact.gif"), lossy = TempPath("lossy.gif");
+    ASSERT_EQ(RunQuorlan({"optimise", "-q", whole, exact}).status, 0);
+    const QuorlanResult run = RunQuorlan({"optimise", "-q", whole, lossy, "--lossy", "60"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(std::filesystem::file_size(lossy), std::filesystem::file_size(exact));
+    const std::vector<ShownPicture> before = ShownPictures(whole), after = ShownPictures(lossy);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].delay, before[i].delay);
+        ASSERT_EQ(after[i].rgba.size(), before[i].rgba.size());
+        int farthest = 0;
+        for (size_t at = 0; at < before[i].rgba.size(); ++at) {
+            const int difference = std::abs(int{after[i].rgba[at]} - int{before[i].rgba[at]});
+            if (at % 4 == 3) {
+                ASSERT_EQ(difference, 0) << "alpha of frame " << i;
+            }
+            farthest = std::max(farthest, difference);
+        }
+        EXPECT_LE(farthest, 30) << "frame " << i;
+    }
+
+    const std::string many = CorpusPath("gif-test-suite/high-color.gif"), reduced = TempPath("reduced.gif");
+    EXPECT_NE(RunQuorlan({"optimise", "-q", many, TempPath("refused.gif")}).status, 0);
+    for (const int colours : {256, 16}) {
+        SCOPED_TRACE(colours);
+        ASSERT_EQ(RunQuorlan({"optimise", "-q", many, reduced, "--colours", std::to_string(colours)}).status, 0);
+        const DecodedGif gif = DecodeGif(reduced);
+        EXPECT_LE(gif.globalTable.size(), 3u * static_cast<size_t>(colours));
+        EXPECT_EQ(ShownPictures(reduced).size(), ShownPictures(many).size());
+    }
+}
+
 TEST(OptimiseTest, EachRefusalSaysWhatIsWrongInOneLine) {
     const std::string d = TempPath("refusals");
     std::filesystem::create_directories(d);
@@ -97,7 +137,7 @@ TEST(OptimiseTest, EachRefusalSaysWhatIsWrongInOneLine) {
         {{"{D}/bad.gif", "{D}/out.gif"}, 1, "{D}/bad.gif: frame 0 cannot be read (its image data is damaged)"},
         {{"{D}/many.gif", "{D}/out.gif"},
          1, "{D}/many.gif frame 0: shows more colours at once than a frame's palette holds (256, or 255 beside "
-            "transparent pixels), so it cannot be kept exact"},
+            "transparent pixels), so it cannot be kept exact (--colours N makes one palette anew)"},
         {{"{D}/in.gif", "{D}/out.png"},
          2, "the output '{D}/out.png' does not end in .gif (see quorlan optimise --help)"},
     };
