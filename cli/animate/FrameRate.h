@@ -1,7 +1,10 @@
 // Lowers an animation's frame rate by dropping frames, keeping its length:
-// a frame that begins less than 1/N s after the last frame kept began is
-// dropped, and its delay added to that frame's. Delays are whole hundredths
-// of a second, so the kept delays add up to the same total exactly.
+// frames are kept on steps of 1/N s from the first (from a frame after a
+// pause longer than a step, anew), and a frame that begins before the next
+// step is dropped, its delay added to the last frame kept. A frame's start
+// may fall up to half a hundredth before its step, since whole hundredths
+// round the times of a source such as a 30 fps video (0, 3, 7, 10, ...).
+// The kept delays add up to the same total exactly.
 #ifndef QUORLAN_CLI_ANIMATE_FRAMERATE_H
 #define QUORLAN_CLI_ANIMATE_FRAMERATE_H
 

@@ -207,9 +207,9 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
         ->check(CLI::Range(0, 65535));
     AddResize(*create, options);
     create->add_option("--fps", options.fps,
-                       "Show at most N frames a second (N may be fractional, such as 12.5): a frame that begins "
-                       "less than 1/N s after the last one kept is dropped, and its delay added to that one's, so "
-                       "the animation lasts as long")
+                       "Show at most N frames a second (N may be fractional, such as 12.5): frames are kept on "
+                       "steps of 1/N s, a frame that begins before the next step is dropped, and its delay added "
+                       "to the last one kept, so the animation lasts as long")
         ->type_name("N")
         ->check(PositiveRate());
     create->add_option_function<double>(

@@ -159,8 +159,8 @@ TEST(CreateResizeTest, FpsDropsFramesAndKeepsTheAnimationsLength) {
         std::vector<size_t> kept;     // the input frames written
         std::vector<int> delays;      // theirs
     } cases[] = {
-        {{"--delay", "2", "--fps", "30"}, {0, 2, 4}, {4, 4, 4}},
-        {{"--delay", "10", "--fps", "4"}, {0, 3}, {30, 30}},
+        {{"--delay", "2", "--fps", "30"}, {0, 2, 4, 5}, {4, 4, 2, 2}},  // steps 0, 3.33, 6.67, 10
+        {{"--delay", "10", "--fps", "4"}, {0, 3, 5}, {30, 20, 10}},  // on steps of 25: 0, 30, 50
         {{"--delays", "3,3,10,1,1,20", "--fps", "20"}, {0, 2, 3}, {6, 10, 22}},
         {{"--delays", "50,50,50,50,50,7", "--fps", "0.75"}, {0, 3}, {150, 107}},
         {{"--delay", "10", "--fps", "10"}, {0, 1, 2, 3, 4, 5}, {10, 10, 10, 10, 10, 10}},
