@@ -143,9 +143,8 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
                        "colour, each shown until the next begins")
         ->required();
     CLI::Option* delay = create->add_option("--delay", options.delay,
-                                            "Delay of every frame in hundredths of a second (a GIF input keeps "
-                                            "its own unless this or --delays is given; a video's frames keep "
-                                            "their own timing)")
+                                            "Delay of every frame in hundredths of a second (a GIF or video "
+                                            "input keeps its own timing unless this or --delays is given)")
                              ->check(CLI::Range(0, 65535))
                              ->each([&options](const std::string&) { options.delayGiven = true; })
                              ->capture_default_str();

@@ -89,7 +89,8 @@ void ChooseTransparent(const std::string& transparent, ReductionSettings& reduct
     reduction.transparentIndex = std::stoi(transparent);
 }
 
-// A GIF input keeps its own delays unless --delay or --delays is given.
+// A GIF or video input keeps its own delays unless --delay or --delays is
+// given.
 std::vector<int32_t> FrameDelays(const CreateOptions& options, size_t frameCount,
                                  const std::vector<int32_t>& fileDelays) {
     if (options.delays.empty() && !options.delayGiven && !fileDelays.empty()) return fileDelays;
@@ -195,16 +196,16 @@ std::unique_ptr<VideoReader> OpenVideo(const CreateOptions& options) {
         !IsVideo(options.frames[0])) {
         return nullptr;
     }
-    if (!options.delays.empty()) throw UsageError("--delays: a video's frames keep the timing it gives them");
     ProgressBar progress(ProgressStream(options.quiet), "decode");
     return std::make_unique<VideoReader>(options.frames[0], VideoRange{options.start.value_or(0), options.duration},
                                          options.maxPixels, progress);
 }
 
-SourceFrames VideoFrames(VideoReader& video) {
+// A video keeps its own timing unless --delay or --delays is given.
+SourceFrames VideoFrames(const CreateOptions& options, VideoReader& video) {
     const size_t count = video.Delays().size();
     return SourceFrames{std::vector<std::string>(count, video.Path()), std::vector<PictureSize>(count, video.Size()),
-                        video.Delays(), [&video](size_t i) { return video.Read(i); }};
+                        FrameDelays(options, count, video.Delays()), [&video](size_t i) { return video.Read(i); }};
 }
 
 // The files create reads, which it must never write over.
@@ -242,7 +243,7 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
     RequireOneStandardInput(options.frames);
     const std::unique_ptr<GifFrames> gif = GifInput(options);
     const std::unique_ptr<VideoReader> video = gif ? nullptr : OpenVideo(options);
-    const SourceFrames source = gif ? GifSourceFrames(options, *gif) : video ? VideoFrames(*video) : PictureFrames(options);
+    const SourceFrames source = gif ? GifSourceFrames(options, *gif) : video ? VideoFrames(options, *video) : PictureFrames(options);
     const KeptFrames played = PlayedFrames(options, source.delays);
     std::vector<std::string> frameFiles;
     std::vector<PictureSize> sizes;

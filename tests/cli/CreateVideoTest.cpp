@@ -50,6 +50,9 @@ TEST(CreateVideoTest, TakesTheFramesOfTheRangeWithTheirTimestampsAsDelays) {
         {"ten-frames.mp4", {"--duration", "0.2"}, {0, 1}, {10, 10}},
         {"ten-frames.mp4", {"--start", "0.2", "--fps", "5"}, {2, 4, 6, 8}, {20, 20, 20, 20}},
         {"thirty-fps.webm", {"--start", "0.1", "--duration", "0.1"}, {3, 4, 5}, {3, 4, 3}},
+        // Given delays take the place of the video's timing.
+        {"ten-frames.mp4", {"--duration", "0.3", "--delay", "7"}, {0, 1, 2}, {7, 7, 7}},
+        {"ten-frames.mp4", {"--duration", "0.3", "--delays", "5,6,70"}, {0, 1, 2}, {5, 6, 70}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments{"create", TempPath("video.gif"), Video(c.video), "--no-optimise", "--force"};
@@ -143,7 +146,7 @@ TEST(CreateVideoTest, RefusesWhatItCannotReadInOneLineNamingTheFile) {
         {{mp4Path, "--start", "5"}, 1, mp4Path + ": holds no video frame from 5 s on"},
         {{mp4Path, "--start", "0.25", "--duration", "0.05"},
          1, mp4Path + ": holds no video frame from 0.25 s to 0.3 s"},
-        {{mp4Path, "--delays", "1,2"}, 2, "--delays: a video's frames keep the timing it gives them"},
+        {{mp4Path, "--delays", "1,2"}, 2, "--delays: 2 delays for 10 frames; give one per frame"},
         {{"{D}/a.png", "--start", "1"},
          2, "--start and --duration apply to a video, and the frames given are pictures"},
         {{mp4Path, "--duration", "0"},
