@@ -11,7 +11,8 @@
 # its mean SSIM (and PSNR) against the inputs measured. Writes into
 # bench/cli/results/: quality-curves.md (a table per input),
 # quality-curves.csv, and a plot per input, quality-curves-INPUT.png (bytes,
-# log scale, against SSIM from 0.80 to 1.00; points below are off it).
+# log scale, against SSIM from 0.80 to 1.00; points below are off it). Each
+# encoder's line joins the points that none of its others beats.
 #
 #   bash bench/cli/quality-curves.sh [BUILD_DIR]   (default build/release, made if missing)
 set -euo pipefail
@@ -144,10 +145,17 @@ for input in "${inputs[@]}"; do
   plot="set terminal pngcairo size 900,600 font 'sans,10'; set output '$results/quality-curves-$input.png'"
   plot+="; set title '$input: bytes against mean SSIM'; set xlabel 'SSIM'; set ylabel 'bytes'"
   plot+="; set xrange [0.80:1.00]; set logscale y; set grid; set key top left; plot"
+  colour=0
   for encoder in quorlan gifski gifsicle ffmpeg; do
+    # All the encoder's points, and a line through those that none of its
+    # others beats on both bytes and SSIM.
+    colour=$((colour + 1))
+    points="$work/$input-$encoder.dat" front="$work/$input-$encoder-front.dat"
     awk -F, -v input="$input" -v encoder="$encoder" '$1 == input && $2 == encoder { print $5, $4 }' \
-      "$work/curves.csv" | sort -n >"$work/$input-$encoder.dat"
-    plot+=" '$work/$input-$encoder.dat' using 1:2 with linespoints title '$encoder',"
+      "$work/curves.csv" | sort -gr >"$points"
+    awk 'NR == 1 || $2 < least { least = $2; print }' "$points" | sort -g >"$front"
+    plot+=" '$points' using 1:2 with points linecolor $colour pointtype $colour notitle,"
+    plot+=" '$front' using 1:2 with linespoints linecolor $colour pointtype $colour title '$encoder',"
   done
   gnuplot -e "${plot%,}"
 done
