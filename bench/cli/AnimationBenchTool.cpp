@@ -1,15 +1,16 @@
 // The animation benchmark's helper.
 //
 //   animation_bench_tool inputs DIR
-//       writes three 60-frame inputs as PNG frames: DIR/pan (a 480 x 270
+//       writes four 60-frame inputs as PNG frames: DIR/pan (a 480 x 270
 //       window panning across a photograph), DIR/sprite (a small sprite
-//       moving over a still photograph) and DIR/screen (a 640 x 400 screen
-//       recording: a window where text is typed and a cursor blinks)
+//       moving over a still photograph), DIR/screen (a 640 x 400 screen
+//       recording: a window where text is typed and a cursor blinks) and
+//       DIR/gradient (a 480 x 270 smooth gradient that drifts and brightens)
 //   animation_bench_tool measure SOURCE_DIR DECODED_DIR
 //       compares the decoded frames (RGBA, as a viewer shows them, the same
-//       names) with the sources and prints the PSNR over all frames and the
+//       names) with the sources and prints the PSNR over all frames, the
 //       share of still pixels (the same colour in every source frame) whose
-//       decoded colour changes at some frame
+//       decoded colour changes at some frame, and the mean SSIM
 #include <png.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,7 +87,9 @@ void MakeInputs(const std::string& dir) {
         std::fprintf(stderr, "cannot read the corpus photograph\n");
         std::exit(1);
     }
-    for (const char* name : {"pan", "sprite", "screen"}) std::filesystem::create_directories(dir + "/" + name);
+    for (const char* name : {"pan", "sprite", "screen", "gradient"}) {
+        std::filesystem::create_directories(dir + "/" + name);
+    }
     const Rgba still = Crop(photo, 300, 250, 480, 270);
     for (int i = 0; i < kFrames; ++i) {
         // The pan: 8 pixels right and 3 down a frame.
@@ -119,7 +123,76 @@ void MakeInputs(const std::string& dir) {
         }
         if ((i / 8) % 2 == 0) Fill(screen, cx, cy, 2, 13, 30, 30, 200);
         Write(FrameName(dir + "/screen", i), screen);
+        // The gradient: red rises and blue falls from left to right, green
+        // rises from top to bottom; it drifts 3 pixels left a frame and
+        // brightens from 75% to 100%.
+        Rgba gradient{480, 270, std::vector<uint8_t>(480 * 270 * 4)};
+        const double brightness = 0.75 + 0.25 * i / (kFrames - 1);
+        for (int y = 0; y < 270; ++y) {
+            for (int x = 0; x < 480; ++x) {
+                const double across = (x + 3.0 * i) / (480 + 3.0 * (kFrames - 1)), down = y / 269.0;
+                Fill(gradient, x, y, 1, 1, static_cast<uint8_t>(std::lround(brightness * (40 + 200 * across))),
+                     static_cast<uint8_t>(std::lround(brightness * (50 + 150 * down))),
+                     static_cast<uint8_t>(std::lround(brightness * (230 - 180 * across))));
+            }
+        }
+        Write(FrameName(dir + "/gradient", i), gradient);
     }
+}
+
+// One channel of a frame composited on black, as doubles.
+std::vector<double> Channel(const Rgba& picture, int c) {
+    std::vector<double> out(static_cast<size_t>(picture.width) * picture.height);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = picture.pixels[i * 4 + c] * (picture.pixels[i * 4 + 3] / 255.0);
+    return out;
+}
+
+// The 11 x 11 Gaussian window (sigma 1.5) over a plane, at every position
+// where it fits wholly inside: (width - 10) x (height - 10) values.
+std::vector<double> Blur(const std::vector<double>& plane, int width, int height) {
+    static const std::vector<double> kernel = [] {
+        std::vector<double> k(11);
+        double sum = 0;
+        for (int i = 0; i < 11; ++i) sum += k[i] = std::exp(-(i - 5) * (i - 5) / (2 * 1.5 * 1.5));
+        for (double& v : k) v /= sum;
+        return k;
+    }();
+    const int outWidth = width - 10, outHeight = height - 10;
+    std::vector<double> across(static_cast<size_t>(outWidth) * height), out(static_cast<size_t>(outWidth) * outHeight);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < outWidth; ++x) {
+            double sum = 0;
+            for (int k = 0; k < 11; ++k) sum += kernel[k] * plane[static_cast<size_t>(y) * width + x + k];
+            across[static_cast<size_t>(y) * outWidth + x] = sum;
+        }
+    }
+    for (int y = 0; y < outHeight; ++y) {
+        for (int x = 0; x < outWidth; ++x) {
+            double sum = 0;
+            for (int k = 0; k < 11; ++k) sum += kernel[k] * across[static_cast<size_t>(y + k) * outWidth + x];
+            out[static_cast<size_t>(y) * outWidth + x] = sum;
+        }
+    }
+    return out;
+}
+
+// The sum of the SSIM map (Wang et al. 2004: K1 0.01, K2 0.03, L 255) of
+// two planes, and the number of its values.
+std::pair<double, size_t> SsimSum(const std::vector<double>& a, const std::vector<double>& b, int width, int height) {
+    std::vector<double> aa(a.size()), bb(a.size()), ab(a.size());
+    for (size_t i = 0; i < a.size(); ++i) aa[i] = a[i] * a[i], bb[i] = b[i] * b[i], ab[i] = a[i] * b[i];
+    const std::vector<double> meanA = Blur(a, width, height), meanB = Blur(b, width, height);
+    const std::vector<double> meanAa = Blur(aa, width, height), meanBb = Blur(bb, width, height),
+                              meanAb = Blur(ab, width, height);
+    constexpr double c1 = (0.01 * 255) * (0.01 * 255), c2 = (0.03 * 255) * (0.03 * 255);
+    double sum = 0;
+    for (size_t i = 0; i < meanA.size(); ++i) {
+        const double varA = meanAa[i] - meanA[i] * meanA[i], varB = meanBb[i] - meanB[i] * meanB[i],
+                     covariance = meanAb[i] - meanA[i] * meanB[i];
+        sum += (2 * meanA[i] * meanB[i] + c1) * (2 * covariance + c2) /
+               ((meanA[i] * meanA[i] + meanB[i] * meanB[i] + c1) * (varA + varB + c2));
+    }
+    return {sum, meanA.size()};
 }
 
 int Measure(const std::string& sourceDir, const std::string& decodedDir) {
@@ -135,6 +208,10 @@ int Measure(const std::string& sourceDir, const std::string& decodedDir) {
         decoded.push_back(std::move(shown));
     }
     if (sources.empty()) return 1;
+    if (sources[0].width < 11 || sources[0].height < 11) {
+        std::fprintf(stderr, "frames smaller than 11 x 11 have no SSIM\n");
+        return 1;
+    }
     double squared = 0;
     size_t samples = 0;
     for (size_t f = 0; f < sources.size(); ++f) {
@@ -157,9 +234,20 @@ int Measure(const std::string& sourceDir, const std::string& decodedDir) {
         ++still;
         if (changes) ++shimmering;
     }
+    // SSIM: red, green and blue alike, each composited on black.
+    double ssim = 0;
+    size_t windows = 0;
+    for (size_t f = 0; f < sources.size(); ++f) {
+        for (int c = 0; c < 3; ++c) {
+            const auto [sum, count] = SsimSum(Channel(sources[f], c), Channel(decoded[f], c), sources[f].width,
+                                              sources[f].height);
+            ssim += sum;
+            windows += count;
+        }
+    }
     const double mse = squared / static_cast<double>(samples);
     const double psnr = mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
-    std::printf("%.2f %.2f\n", psnr, still == 0 ? 0.0 : 100.0 * shimmering / still);
+    std::printf("%.2f %.2f %.5f\n", psnr, still == 0 ? 0.0 : 100.0 * shimmering / still, ssim / windows);
     return 0;
 }
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Compares `quorlan create` with ffmpeg's two passes (palettegen, then
-# paletteuse without dithering) on three 60-frame inputs that it makes: a
-# photo pan, a sprite over a still picture and a screen recording. Both GIFs
-# are decoded as a viewer composites them (ImageMagick's -coalesce) and
-# compared with the inputs: size, wall time, PSNR over all frames, and the
-# share of still pixels (never changing in the input) that change colour.
+# paletteuse without dithering) on four 60-frame inputs that it makes: a
+# photo pan, a sprite over a still picture, a screen recording and a smooth
+# gradient. Both GIFs are decoded as a viewer composites them (ImageMagick's
+# -coalesce) and compared with the inputs: size, wall time, PSNR over all
+# frames, the share of still pixels (never changing in the input) that change
+# colour, and the mean SSIM.
 #
 #   bash bench/cli/run-bench.sh [BUILD_DIR]   (default build/release, made if missing)
 set -euo pipefail
@@ -26,13 +27,14 @@ measure() {  # INPUT ENCODER SECONDS
   local gif="$work/$1-$2.gif" decoded="$work/decoded-$1-$2"
   mkdir -p "$decoded"
   convert "$gif" -coalesce "PNG32:$decoded/%03d.png"
-  read -r psnr shimmer < <("$tool" measure "$work/in/$1" "$decoded")
-  printf '| %-8s | %-7s | %9d | %6s | %8s | %9s |\n' "$1" "$2" "$(stat -c %s "$gif")" "$3" "$psnr" "$shimmer"
+  read -r psnr shimmer ssim < <("$tool" measure "$work/in/$1" "$decoded")
+  printf '| %-8s | %-7s | %9d | %6s | %8s | %9s | %7s |\n' "$1" "$2" "$(stat -c %s "$gif")" "$3" "$psnr" "$shimmer" \
+    "$ssim"
 }
 
-echo "| input    | encoder | bytes     | time s | PSNR dB  | shimmer % |"
-echo "|---|---|---|---|---|---|"
-for input in pan sprite screen; do
+echo "| input    | encoder | bytes     | time s | PSNR dB  | shimmer % | SSIM    |"
+echo "|---|---|---|---|---|---|---|"
+for input in pan sprite screen gradient; do
   frames=("$work/in/$input"/*.png)
   start=$(date +%s%N)
   "$quorlan" create -q "$work/$input-quorlan.gif" "${frames[@]}" --delay 10 --dither none >/dev/null
