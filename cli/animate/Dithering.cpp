@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "cli/support/CliError.h"
 
@@ -36,6 +37,29 @@ ReducerHandle MakeMap(const Palette& palette, int32_t width, uint32_t workspaceW
 // Rec. 601 luma, in which the candidates of a pixel are ordered.
 int32_t Luma(const Rgb& colour) { return 299 * colour.red + 587 * colour.green + 114 * colour.blue; }
 
+// The candidates cache: a colour's slot, by Fibonacci hashing; its size
+// from the first to the most slots, 8 bytes each, the candidates a byte each.
+static_assert(kCandidates == 4);
+constexpr uint32_t kKnownMark = 1u << 24;  // tells a cached colour from an empty slot
+constexpr size_t kFirstKnownSlots = size_t{1} << 12;
+constexpr size_t kMostKnownSlots = size_t{1} << 19;
+
+size_t SlotOf(uint32_t colour, size_t mask) { return ((colour * 2654435761u) >> 12) & mask; }
+
+// Puts an entry into the first empty slot from its colour's; false when
+// the colour is there already.
+bool Insert(std::vector<uint64_t>& table, uint64_t entry) {
+    const size_t mask = table.size() - 1;
+    size_t slot = SlotOf(static_cast<uint32_t>(entry >> 32) & 0xFFFFFFu, mask);
+    for (; table[slot] != 0; slot = (slot + 1) & mask) {
+        if (table[slot] >> 32 == entry >> 32) return false;
+    }
+    table[slot] = entry;
+    return true;
+}
+
+uint32_t ColourAt(const uint8_t* pixel) { return (uint32_t{pixel[0]} << 16) | (uint32_t{pixel[1]} << 8) | pixel[2]; }
+
 uint8_t Clamp(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 
 }  // namespace
@@ -51,6 +75,7 @@ FrameQuantiser::FrameQuantiser(const Palette& palette, int32_t maxWidth, DitherM
     : palette_(palette), mode_(mode), maxWidth_(std::max(maxWidth, 1)), rowMap_(0), pixelMap_(0) {
     for (const Rgb& colour : palette_) luma_.push_back(Luma(colour));
     rowMap_ = MakeMap(palette_, maxWidth_, workspaceWord);
+    if (mode_ == DitherMode::Ordered) known_.assign(kFirstKnownSlots, 0);
     if (mode_ == DitherMode::Diffusion) {
         try {
             pixelMap_ = MakeMap(palette_, 1, workspaceWord);
@@ -76,20 +101,19 @@ std::vector<uint8_t> FrameQuantiser::Map(const Picture& picture) {
     return indices;
 }
 
-// A row's pixels, each mapped onto the palette kCandidates times: every
-// attempt adds a third of the error the earlier ones left, so the candidates
-// mix towards the pixel's colour, and where the palette holds that colour
-// they all are it. (The whole error adds more noise than it takes bands
-// away.) The Bayer threshold at the pixel's place picks one, darkest first.
-// Either way a pixel's index depends only on its colour and place, so a row
-// that equals the last picture's keeps its indices without being mapped again.
+// Ordered dithering maps each colour onto the palette kCandidates times:
+// every attempt adds a third of the error the earlier ones left, so the
+// candidates mix towards the colour, and where the palette holds it they all
+// are it. (The whole error adds more noise than it takes bands away.) The
+// Bayer threshold at the pixel's place picks one, darkest first. Either way a
+// pixel's index depends only on its colour and place, so the candidates are
+// cached by colour, and a row that equals the last picture's keeps its
+// indices without being mapped again.
 void FrameQuantiser::MapOrdered(const Picture& picture, std::vector<uint8_t>& indices) {
     const size_t width = static_cast<size_t>(picture.width);
     const bool canKeep = lastWidth_ == picture.width && lastSamples_.size() == picture.samples.size();
     std::vector<uint8_t> row(static_cast<size_t>(maxWidth_) * 3, 0);
     std::vector<uint8_t> rowIndices(static_cast<size_t>(maxWidth_), 0);
-    std::vector<int32_t> error(width * 3);
-    std::vector<uint8_t> candidates(width * kCandidates);
     for (size_t y = 0; y < static_cast<size_t>(picture.height); ++y) {
         const uint8_t* samples = picture.samples.data() + y * width * 3;
         uint8_t* out = indices.data() + y * width;
@@ -103,37 +127,110 @@ void FrameQuantiser::MapOrdered(const Picture& picture, std::vector<uint8_t>& in
             std::memcpy(out, rowIndices.data(), width);
             continue;
         }
-        std::fill(error.begin(), error.end(), 0);
-        size_t k = 0;
-        for (; k < kCandidates; ++k) {
-            // A row the palette holds exactly needs no more attempts.
-            if (k == 1 && std::all_of(error.begin(), error.end(), [](int32_t e) { return e == 0; })) {
-                std::memcpy(out, rowIndices.data(), width);
-                break;
-            }
-            for (size_t i = 0; i < width * 3; ++i) row[i] = Clamp(samples[i] + error[i] / 3);
-            ColourReducerOp11(row.data(), rowIndices.data(), rowMap_);
-            for (size_t x = 0; x < width; ++x) {
-                const Rgb& chosen = palette_[rowIndices[x]];
-                error[3 * x] += samples[3 * x] - chosen.red;
-                error[3 * x + 1] += samples[3 * x + 1] - chosen.green;
-                error[3 * x + 2] += samples[3 * x + 2] - chosen.blue;
-                // Kept in order of luma as they come.
-                uint8_t* mine = candidates.data() + x * kCandidates;
-                size_t at = k;
-                while (at > 0 && luma_[mine[at - 1]] > luma_[rowIndices[x]]) {
-                    mine[at] = mine[at - 1];
-                    --at;
-                }
-                mine[at] = rowIndices[x];
-            }
+        // The row's slots fetched ahead, as the table is larger than the caches.
+        for (size_t x = 0; x < width; ++x) {
+            __builtin_prefetch(known_.data() + SlotOf(ColourAt(samples + 3 * x), known_.size() - 1));
         }
-        if (k < kCandidates) continue;
-        for (size_t x = 0; x < width; ++x) out[x] = candidates[x * kCandidates + kBayer[y % 8][x % 8] * kCandidates / 64];
+        const uint8_t* thresholds = kBayer[y % 8];
+        for (size_t x = 0; x < width; ++x) {
+            const uint32_t colour = ColourAt(samples + 3 * x);
+            uint32_t candidates = 0;
+            if (Known(colour, candidates)) {
+                out[x] = static_cast<uint8_t>(candidates >> (8 * (thresholds[x % 8] * kCandidates / 64)));
+                continue;
+            }
+            pending_.push_back(y * width + x);
+            if (pending_.size() == static_cast<size_t>(maxWidth_)) MapPending(picture, indices);
+        }
     }
+    if (!pending_.empty()) MapPending(picture, indices);
     lastSamples_ = picture.samples;
     lastIndices_ = indices;
     lastWidth_ = picture.width;
+}
+
+// Up to maxWidth pending pixels go through the row map together; after the
+// first attempt, only those it did not map exactly go on.
+void FrameQuantiser::MapPending(const Picture& picture, std::vector<uint8_t>& indices) {
+    const size_t count = pending_.size();
+    std::vector<uint8_t> row(static_cast<size_t>(maxWidth_) * 3);
+    std::vector<uint8_t> rowIndices(static_cast<size_t>(maxWidth_));
+    std::vector<int32_t> error(count * 3, 0);
+    std::vector<uint32_t> candidates(count, 0);
+    std::vector<size_t> inexact(count);  // positions in pending_ still being mapped
+    for (size_t i = 0; i < count; ++i) inexact[i] = i;
+    for (size_t k = 0; k < kCandidates && !inexact.empty(); ++k) {
+        // The map reads whole rows; repeating the last pixel to the end keeps the rest cheap.
+        for (size_t i = 0; i < static_cast<size_t>(maxWidth_); ++i) {
+            const size_t at = inexact[std::min(i, inexact.size() - 1)];
+            const uint8_t* pixel = picture.samples.data() + 3 * pending_[at];
+            for (size_t c = 0; c < 3; ++c) row[3 * i + c] = Clamp(pixel[c] + error[3 * at + c] / 3);
+        }
+        ColourReducerOp11(row.data(), rowIndices.data(), rowMap_);
+        size_t kept = 0;
+        for (size_t i = 0; i < inexact.size(); ++i) {
+            const size_t at = inexact[i];
+            const uint8_t* pixel = picture.samples.data() + 3 * pending_[at];
+            const uint8_t index = rowIndices[i];
+            const Rgb& chosen = palette_[index];
+            int32_t* mine = error.data() + 3 * at;
+            mine[0] += pixel[0] - chosen.red;
+            mine[1] += pixel[1] - chosen.green;
+            mine[2] += pixel[2] - chosen.blue;
+            if (k == 0 && mine[0] == 0 && mine[1] == 0 && mine[2] == 0) {
+                // An exact colour maps onto itself every time.
+                candidates[at] = index * 0x01010101u;
+                continue;
+            }
+            // Kept in order of luma as they come, a byte each.
+            uint32_t& sorted = candidates[at];
+            size_t place = k;
+            while (place > 0 && luma_[(sorted >> (8 * (place - 1))) & 0xFF] > luma_[index]) --place;
+            const uint32_t below = (1u << (8 * place)) - 1;
+            sorted = (sorted & below) | (uint32_t{index} << (8 * place)) | ((sorted & ~below) << 8);
+            inexact[kept++] = at;
+        }
+        inexact.resize(kept);
+    }
+    const size_t width = static_cast<size_t>(picture.width);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t at = pending_[i];
+        Remember(ColourAt(picture.samples.data() + 3 * at), candidates[i]);
+        const uint8_t threshold = kBayer[(at / width) % 8][(at % width) % 8];
+        indices[at] = static_cast<uint8_t>(candidates[i] >> (8 * (threshold * kCandidates / 64)));
+    }
+    pending_.clear();
+}
+
+bool FrameQuantiser::Known(uint32_t colour, uint32_t& candidates) const {
+    const uint64_t key = kKnownMark | colour;
+    const size_t mask = known_.size() - 1;
+    for (size_t slot = SlotOf(colour, mask);; slot = (slot + 1) & mask) {
+        const uint64_t entry = known_[slot];
+        if (entry == 0) return false;
+        if (entry >> 32 == key) {
+            candidates = static_cast<uint32_t>(entry);
+            return true;
+        }
+    }
+}
+
+void FrameQuantiser::Remember(uint32_t colour, uint32_t candidates) {
+    if (2 * (knownCount_ + 1) > known_.size()) {
+        // Doubles while it may, else starts again empty, so the memory stays bounded.
+        const bool grow = known_.size() < kMostKnownSlots;
+        const std::vector<uint64_t> old =
+            std::exchange(known_, std::vector<uint64_t>(grow ? 2 * known_.size() : known_.size(), 0));
+        if (grow) {
+            for (uint64_t entry : old) {
+                if (entry != 0) Insert(known_, entry);
+            }
+        } else {
+            knownCount_ = 0;
+        }
+    }
+    // A colour pending twice in one batch is there already.
+    if (Insert(known_, (uint64_t{kKnownMark | colour} << 32) | candidates)) ++knownCount_;
 }
 
 uint8_t FrameQuantiser::Nearest(int32_t red, int32_t green, int32_t blue) {

@@ -42,6 +42,11 @@ public:
 private:
     void MapOrdered(const Picture& picture, std::vector<uint8_t>& indices);
     void MapDiffused(const Picture& picture, std::vector<uint8_t>& indices);
+    // Maps the pending pixels, whose colours the cache lacks, and remembers them.
+    void MapPending(const Picture& picture, std::vector<uint8_t>& indices);
+    // The four candidates of a colour, darkest in the low byte, if known.
+    bool Known(uint32_t colour, uint32_t& candidates) const;
+    void Remember(uint32_t colour, uint32_t candidates);
     uint8_t Nearest(int32_t red, int32_t green, int32_t blue);
 
     Palette palette_;
@@ -50,6 +55,11 @@ private:
     ReducerHandle rowMap_;    // rows of maxWidth pixels
     ReducerHandle pixelMap_;  // one pixel at a time, for diffusion
     std::vector<int32_t> luma_;  // of each palette entry
+    // Ordered dithering's candidates by colour, across pictures: an open
+    // addressing table of (marked colour << 32 | candidates), 0 for empty.
+    std::vector<uint64_t> known_;
+    size_t knownCount_ = 0;
+    std::vector<size_t> pending_;  // places of pixels waiting to be mapped
     // The last picture and its indices, to keep unchanged pixels.
     std::vector<uint8_t> lastSamples_;
     std::vector<uint8_t> lastIndices_;

@@ -260,5 +260,43 @@ TEST(CreateQualityTest, TheDefaultDitherMixesGradientsAndKeepsHeldColours) {
     }
 }
 
+// A colour takes the same index wherever the Bayer pattern repeats: each
+// colour shows twice, 8 rows apart, and the second frame moves the picture
+// 8 columns, with more colours than the quantiser keeps the candidates of.
+TEST(CreateQualityTest, OrderedDitherKeepsEachColoursIndexAcrossFramesOfManyColours) {
+    constexpr uint32_t kWide = 520, kHigh = 1040, kShift = 8;  // 270,400 colours
+    // Rows 8 to 15 of every 16 repeat rows 0 to 7.
+    const auto firstRow = [](uint32_t y) { return y / 16 * 16 + y % 8; };
+    const auto colourAt = [&](uint32_t x, uint32_t y) {
+        return (((y / 16 * 8 + y % 8) * kWide + x) * 2654435761u) & 0xFFFFFFu;
+    };
+    std::vector<std::string> frames;
+    for (uint32_t shift : {0u, kShift}) {
+        std::vector<uint8_t> rgba;
+        for (uint32_t y = 0; y < kHigh; ++y) {
+            for (uint32_t x = 0; x < kWide; ++x) {
+                const uint32_t colour = colourAt((x + shift) % kWide, y);
+                rgba.insert(rgba.end(), {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                                         static_cast<uint8_t>(colour), 255});
+            }
+        }
+        frames.push_back(TempPath("many-colours-" + std::to_string(shift) + ".png"));
+        WriteSamplesPng(frames.back(), kWide, kHigh, 4, rgba);
+    }
+    const std::vector<RgbaFrame> shown = ViewerFrames(Create("many-colours.gif", frames, {}));
+    ASSERT_EQ(shown.size(), 2u);
+    for (size_t f = 0; f < 2; ++f) {
+        size_t differing = 0;
+        for (uint32_t y = 0; y < kHigh; ++y) {
+            for (uint32_t x = 0; x < kWide; ++x) {
+                const uint8_t* pixel = shown[f].data() + 4 * (size_t{y} * kWide + x);
+                const uint8_t* first = shown[0].data() + 4 * (size_t{firstRow(y)} * kWide + (x + f * kShift) % kWide);
+                if (!std::equal(pixel, pixel + 4, first)) ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0u) << "frame " << f;
+    }
+}
+
 }  // namespace
 }  // namespace quorlan::testing
