@@ -11,6 +11,7 @@
 #include "cli/support/CliError.h"
 #include "cli/support/Interrupt.h"
 #include "cli/support/OutputGuard.h"
+#include "cli/support/ProgressBar.h"
 #include "cli/support/StandardOutput.h"
 #include "cli/support/StandardStream.h"
 #include "cli/support/TemporaryFile.h"
@@ -23,12 +24,15 @@ namespace {
 // whose colours it holds.
 class LosslessFrames {
 public:
-    explicit LosslessFrames(GifFrames& gif) : gif_(gif) {
+    LosslessFrames(GifFrames& gif, ProgressBar& progress) : gif_(gif) {
         ColourCount count;
-        for (int32_t i = 0; i < gif_.Header().imageCount; ++i) {
+        const int32_t frames = gif_.Header().imageCount;
+        for (int32_t i = 0; i < frames; ++i) {
             StopIfInterrupted();
+            progress.StartFrame(i, frames);
             count.Add(gif_.Frame(i));
         }
+        progress.Finish();
         shared_ = count.SharedPalette();
         if (!shared_) first_ = OwnPalette(gif_.Frame(0), gif_.Name(0));
     }
@@ -94,7 +98,8 @@ void RunOptimise(const OptimiseOptions& options, std::ostream& out) {
     // as shown.
     std::optional<LosslessFrames> lossless;
     if (options.colours == 0) {
-        lossless.emplace(gif);
+        ProgressBar counting(ProgressStream(options.quiet), "colours");
+        lossless.emplace(gif, counting);
         settings.reduction.transparentIndex = lossless->TransparentIndex();
     } else {
         settings.reduction.maxColours = options.colours;
