@@ -127,7 +127,7 @@ void AddResize(CLI::App& create, CreateOptions& options) {
 }
 
 CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
-    CLI::App* create = app.add_subcommand("create", "Build an animated GIF from PNG and JPEG frames, or a video");
+    CLI::App* create = app.add_subcommand("create", "Build an animated GIF from PNG and JPEG frames, a GIF or a video");
     create->add_option("OUT", options.output,
                        "The GIF file to write, ending in .gif; replaced only when all went well, and never "
                        "when it is one of the inputs. - writes it to standard output (not a terminal) once it "
