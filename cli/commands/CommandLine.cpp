@@ -175,10 +175,11 @@ CLI::App* AddCreate(CLI::App& app, CreateOptions& options) {
         ->type_name("N")
         ->check(CLI::Range(2, 256));
     create->add_option("--dither", options.dither,
-                       "Dithering of true-colour frames: ordered (the default: a Bayer pattern mixing a few "
-                       "palette colours, which leaves colours the palette holds as they are and does not "
-                       "shimmer), none (the nearest colour) or diffusion (error diffusion, only where a pixel "
-                       "changed from the previous frame)")
+                       "Dithering of true-colour frames: none (the nearest colour; the default on an optimised "
+                       "or given palette), ordered (the default on the fixed palette: a Bayer pattern mixing a "
+                       "few palette colours, which leaves colours the palette holds as they are, does not band "
+                       "and does not shimmer) or diffusion (error diffusion, only where a pixel changed from the "
+                       "previous frame)")
         ->check(CLI::IsMember({"none", "ordered", "diffusion"}));
     create->add_option("--transparent", options.transparent,
                        "INDEX: the colour index shown transparent, kept out of a true-colour palette; #RRGGBB: "
@@ -246,7 +247,7 @@ CLI::App* AddOptimise(CLI::App& app, OptimiseOptions& options) {
         ->check(CLI::Range(0, 200));
     optimise->add_option("--colours", options.colours,
                          "Reduce the frames as shown to one optimised palette of at most N entries, the "
-                         "transparent one among them, with ordered dithering (default: every colour kept exactly)")
+                         "transparent one among them, each pixel its nearest (default: every colour kept exactly)")
         ->type_name("N")
         ->check(CLI::Range(2, 256));
     AddMaxPixels(*optimise, options.maxPixels, "a screen or frame, which is held whole,");

@@ -44,10 +44,13 @@ void ChoosePalette(const std::string& palette, ReductionSettings& reduction) {
     }
 }
 
-// Ordered dithering by default: it leaves colours the palette holds as they
-// are, mixes the others without bands, and keeps still areas still.
-DitherMode ChooseDither(const std::string& dither) {
-    return dither.empty() ? DitherMode::Ordered : ParseDitherMode(dither);
+// Ordered dithering by default on the fixed palette, where the nearest colour
+// alone bands badly; none on a palette made from the frames or given, where
+// dithering's noise costs more bytes and more fidelity (SSIM and PSNR alike)
+// than the bands it hides.
+DitherMode ChooseDither(const std::string& dither, PaletteSource source) {
+    if (!dither.empty()) return ParseDitherMode(dither);
+    return source == PaletteSource::Fixed ? DitherMode::Ordered : DitherMode::None;
 }
 
 // --colours caps the palette made from the frames, as --quality does unless
@@ -243,7 +246,9 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
     RequireOneStandardInput(options.frames);
     const std::unique_ptr<GifFrames> gif = GifInput(options);
     const std::unique_ptr<VideoReader> video = gif ? nullptr : OpenVideo(options);
-    const SourceFrames source = gif ? GifSourceFrames(options, *gif) : video ? VideoFrames(options, *video) : PictureFrames(options);
+    const SourceFrames source = gif     ? GifSourceFrames(options, *gif)
+                                : video ? VideoFrames(options, *video)
+                                        : PictureFrames(options);
     const KeptFrames played = PlayedFrames(options, source.delays);
     std::vector<std::string> frameFiles;
     std::vector<PictureSize> sizes;
@@ -258,7 +263,7 @@ void RunCreate(const CreateOptions& options, std::ostream& out) {
     if (!options.noLoop) settings.loopCount = options.loop;
     ChoosePalette(options.palette, settings.reduction);
     settings.reduction.localPalettes = options.localPalettes;
-    settings.reduction.dither = ChooseDither(options.dither);
+    settings.reduction.dither = ChooseDither(options.dither, settings.reduction.source);
     ChooseTransparent(options.transparent, settings.reduction);
     const QualityLevel level = QualityLevelOf(options.quality);
     ChooseColours(options.colours, level, settings.reduction);

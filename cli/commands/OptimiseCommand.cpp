@@ -103,7 +103,6 @@ void RunOptimise(const OptimiseOptions& options, std::ostream& out) {
         settings.reduction.transparentIndex = lossless->TransparentIndex();
     } else {
         settings.reduction.maxColours = options.colours;
-        settings.reduction.dither = DitherMode::Ordered;
     }
     const FrameFeed frames{[&](size_t i) { return gif.Name(static_cast<int32_t>(i)); },
                            [&](size_t i) {

@@ -237,24 +237,24 @@ double BlockError(const RgbaFrame& shown, const std::vector<uint8_t>& rgb) {
     return sum / (3 * blocks);
 }
 
-// By default a gradient on 16 colours is dithered, coming closer to the eye
-// than the nearest colours' bands, while frames whose every colour the
-// palette holds are shown exactly.
-TEST(CreateQualityTest, TheDefaultDitherMixesGradientsAndKeepsHeldColours) {
+// Ordered dithering brings a gradient on 16 colours closer to the eye than
+// the nearest colours' bands, while frames whose every colour the palette
+// holds are shown exactly.
+TEST(CreateQualityTest, OrderedDitherMixesGradientsAndKeepsHeldColours) {
     const std::vector<std::string> gradient = WriteFrames("banding", 1, [](int, uint32_t x, uint32_t y) {
         return std::array<uint8_t, 4>{static_cast<uint8_t>(40 + x * 3), static_cast<uint8_t>(60 + y * 2), 150, 255};
     });
     uint32_t width = 0, height = 0;
     const std::vector<uint8_t> source = ReadRgbPng(gradient[0], width, height);
     const double banded = BlockError(ViewerFrames(Create("banded.gif", gradient, {"--colours", "16", "--dither", "none"}))[0], source);
-    const double dithered = BlockError(ViewerFrames(Create("dithered.gif", gradient, {"--colours", "16"}))[0], source);
+    const double dithered = BlockError(ViewerFrames(Create("dithered.gif", gradient, {"--colours", "16", "--dither", "ordered"}))[0], source);
     EXPECT_LT(dithered, banded * 0.8);
 
     const std::vector<std::string> stripes = WriteFrames("stripes", 2, [](int f, uint32_t x, uint32_t y) {
         const uint8_t level = static_cast<uint8_t>(((x + static_cast<uint32_t>(f)) / 4) * 20 + y % 2);
         return std::array<uint8_t, 4>{level, static_cast<uint8_t>(255 - level), 90, 255};
     });
-    const std::vector<RgbaFrame> shown = ViewerFrames(Create("stripes.gif", stripes, {}));
+    const std::vector<RgbaFrame> shown = ViewerFrames(Create("stripes.gif", stripes, {"--dither", "ordered"}));
     for (size_t f = 0; f < 2; ++f) {
         EXPECT_EQ(shown[f], AsRgba(ReadRgbPng(stripes[f], width, height))) << "frame " << f;
     }
@@ -283,7 +283,7 @@ TEST(CreateQualityTest, OrderedDitherKeepsEachColoursIndexAcrossFramesOfManyColo
         frames.push_back(TempPath("many-colours-" + std::to_string(shift) + ".png"));
         WriteSamplesPng(frames.back(), kWide, kHigh, 4, rgba);
     }
-    const std::vector<RgbaFrame> shown = ViewerFrames(Create("many-colours.gif", frames, {}));
+    const std::vector<RgbaFrame> shown = ViewerFrames(Create("many-colours.gif", frames, {"--dither", "ordered"}));
     ASSERT_EQ(shown.size(), 2u);
     for (size_t f = 0; f < 2; ++f) {
         size_t differing = 0;
