@@ -19,21 +19,22 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
 
-# Extra options of `quorlan create`, one string a point. They run in a folder
-# that holds palette-N.gpl: N colours ImageMagick picks from all the input's
-# frames (without dithering).
+# Extra options of `quorlan create`, one string a point: its quality levels
+# (100, the default, first), and three of them with ordered dithering.
 QUORLAN_POINTS=(
-  "--palette palette-16.gpl"
-  "--palette palette-32.gpl"
-  "--palette palette-64.gpl"
-  "--palette palette-128.gpl"
   ""
-  "--palette palette-16.gpl --dither diffusion"
-  "--palette palette-32.gpl --dither diffusion"
-  "--palette palette-64.gpl --dither diffusion"
-  "--palette palette-128.gpl --dither diffusion"
-  "--dither diffusion"
-  "--palette fixed"
+  "--quality 90"
+  "--quality 80"
+  "--quality 70"
+  "--quality 60"
+  "--quality 50"
+  "--quality 40"
+  "--quality 30"
+  "--quality 20"
+  "--quality 10"
+  "--dither ordered"
+  "--quality 60 --dither ordered"
+  "--quality 30 --dither ordered"
 )
 GIFSKI_QUALITIES=(10 20 30 40 50 60 70 80 90 100)
 GIFSICLE_LOSSY=(20 40 60 80 120 160 200)
@@ -54,20 +55,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$results"
 "$tool" inputs "$work/in"
-
-# Writes a GIMP palette of COUNT colours that ImageMagick picks from all the
-# frames, stacked in two columns to stay within its limit on image height.
-make_palette() {  # COUNT FILE FRAME...
-  local count=$1 file=$2
-  shift 2
-  local half=$(($# / 2))
-  {
-    echo "GIMP Palette"
-    convert \( "${@:1:half}" -append \) \( "${@:half+1}" -append \) +append +dither -colors "$count" -unique-colors \
-      -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{2\}\)\([0-9A-F]\{2\}\)\([0-9A-F]\{2\}\).*/\1 \2 \3/p' |
-      while read -r r g b; do echo "$((16#$r)) $((16#$g)) $((16#$b))"; done
-  } >"$file"
-}
 
 # Decodes GIF, measures it against INPUT's frames and adds a row to the CSV.
 # Each input frame (10 cs long) is matched with the frame on screen halfway
@@ -97,10 +84,9 @@ for input in "${inputs[@]}"; do
   frames=("$work/in/$input"/*.png)
   out="$work/$input"
   mkdir "$out"
-  for count in 16 32 64 128; do make_palette "$count" "$out/palette-$count.gpl" "${frames[@]}"; done
   for i in "${!QUORLAN_POINTS[@]}"; do
     read -ra options <<<"${QUORLAN_POINTS[$i]}"
-    (cd "$out" && "$quorlan" create -q "quorlan-$i.gif" "${frames[@]}" --delay 10 "${options[@]}" >/dev/null)
+    "$quorlan" create -q "$out/quorlan-$i.gif" "${frames[@]}" --delay 10 "${options[@]}" >/dev/null
     measure "$input" quorlan "${QUORLAN_POINTS[$i]:-(default)}" "$out/quorlan-$i.gif"
   done
   "$quorlan" create -q "$out/default.gif" "${frames[@]}" --delay 10 >/dev/null
@@ -129,7 +115,6 @@ cp "$work/curves.csv" "$results/quality-curves.csv"
   echo "$(ffmpeg -version | head -1 | cut -d' ' -f1-3) and $(convert -version | head -1 | cut -d' ' -f2-3). SSIM: the"
   echo "mean over all frames of the 11 x 11 Gaussian-window SSIM of red, green and blue, composited on black."
   echo "gifsicle's rows are quorlan's default output passed through it; ffmpeg's use no dithering."
-  echo "quorlan's palette-N.gpl are N colours ImageMagick picks from all the input's frames."
   for input in "${inputs[@]}"; do
     echo
     echo "## $input"
