@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "tests/cli/support/FrameFiles.h"
 #include "tests/cli/support/GifFiles.h"
 #include "tests/cli/support/PngFiles.h"
 #include "tests/cli/support/QuorlanProcess.h"
@@ -18,31 +19,13 @@ namespace {
 
 constexpr uint32_t kWidth = 40, kHeight = 24;
 
-// Frame f's pixel (x, y) as RGBA.
-using Painter = std::function<std::array<uint8_t, 4>(int f, uint32_t x, uint32_t y)>;
-
 std::vector<std::string> WriteFrames(const std::string& tag, int count, const Painter& paint) {
-    std::vector<std::string> paths;
-    for (int f = 0; f < count; ++f) {
-        std::vector<uint8_t> rgba;
-        for (uint32_t y = 0; y < kHeight; ++y) {
-            for (uint32_t x = 0; x < kWidth; ++x) {
-                const std::array<uint8_t, 4> p = paint(f, x, y);
-                rgba.insert(rgba.end(), p.begin(), p.end());
-            }
-        }
-        paths.push_back(TempPath(tag + "-" + std::to_string(f) + ".png"));
-        WriteSamplesPng(paths.back(), kWidth, kHeight, 4, rgba);
-    }
-    return paths;
+    return WritePaintedFrames(tag, count, kWidth, kHeight, paint);
 }
 
 DecodedGif Create(const std::string& name, const std::vector<std::string>& frames,
                   const std::vector<std::string>& options) {
-    std::vector<std::string> arguments{"create", TempPath(name)};
-    arguments.insert(arguments.end(), frames.begin(), frames.end());
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    const QuorlanResult run = RunQuorlan(arguments);
+    const QuorlanResult run = RunQuorlan(CreateArguments(name, frames, options));
     EXPECT_EQ(run.status, 0) << run.err;
     return DecodeGif(TempPath(name));
 }

@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 
+#include "tests/cli/support/FrameFiles.h"
 #include "tests/cli/support/GifFiles.h"
 #include "tests/cli/support/PngFiles.h"
 #include "tests/cli/support/QuorlanProcess.h"
@@ -21,31 +22,13 @@ namespace {
 
 constexpr uint32_t kWidth = 48, kHeight = 32;
 
-// Frame f's pixel (x, y) as RGBA.
-using Painter = std::function<std::array<uint8_t, 4>(int f, uint32_t x, uint32_t y)>;
-
 std::vector<std::string> WriteFrames(const std::string& tag, int count, const Painter& paint) {
-    std::vector<std::string> paths;
-    for (int f = 0; f < count; ++f) {
-        std::vector<uint8_t> rgba;
-        for (uint32_t y = 0; y < kHeight; ++y) {
-            for (uint32_t x = 0; x < kWidth; ++x) {
-                const std::array<uint8_t, 4> p = paint(f, x, y);
-                rgba.insert(rgba.end(), p.begin(), p.end());
-            }
-        }
-        paths.push_back(TempPath(tag + "-" + std::to_string(f) + ".png"));
-        WriteSamplesPng(paths.back(), kWidth, kHeight, 4, rgba);
-    }
-    return paths;
+    return WritePaintedFrames(tag, count, kWidth, kHeight, paint);
 }
 
 QuorlanResult RunCreate(const std::string& name, const std::vector<std::string>& frames,
                         const std::vector<std::string>& options) {
-    std::vector<std::string> arguments{"create", TempPath(name)};
-    arguments.insert(arguments.end(), frames.begin(), frames.end());
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    return RunQuorlan(arguments);
+    return RunQuorlan(CreateArguments(name, frames, options));
 }
 
 DecodedGif Create(const std::string& name, const std::vector<std::string>& frames,
@@ -58,6 +41,17 @@ DecodedGif Create(const std::string& name, const std::vector<std::string>& frame
 // Every colour of a smooth picture, so the palette is always full.
 std::array<uint8_t, 4> Gradient(uint32_t x, uint32_t y) {
     return {static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 8), static_cast<uint8_t>(200 - x - y), 255};
+}
+
+// A red square of side pixels at the top, 6 pixels further right each frame,
+// over the gradient, every channel raised by less than noise.
+std::array<uint8_t, 4> NoisySquareOverGradient(int f, uint32_t x, uint32_t y, uint32_t side, uint32_t noise,
+                                               std::mt19937& random) {
+    const uint32_t left = 8 + 6 * static_cast<uint32_t>(f);
+    const bool square = x >= left && x < left + side && y < side;
+    std::array<uint8_t, 4> pixel = square ? std::array<uint8_t, 4>{240, 40, 40, 255} : Gradient(x, y);
+    for (size_t c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>(std::min<uint32_t>(pixel[c] + random() % noise, 255));
+    return pixel;
 }
 
 // The palette entries the frames use, the transparent ones apart.
@@ -170,10 +164,7 @@ TEST(CreateQualityTest, LossyCodingShrinksTheFileWithinItsError) {
 TEST(CreateQualityTest, LowerQualityMakesSmallerFilesAndGivenKnobsWin) {
     std::mt19937 random(5);
     const std::vector<std::string> frames = WriteFrames("quality", 4, [&](int f, uint32_t x, uint32_t y) {
-        const bool square = x >= 8 + 6 * static_cast<uint32_t>(f) && x < 16 + 6 * static_cast<uint32_t>(f) && y < 8;
-        std::array<uint8_t, 4> pixel = square ? std::array<uint8_t, 4>{240, 40, 40, 255} : Gradient(x, y);
-        for (size_t c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>(std::min<uint32_t>(pixel[c] + random() % 10, 255));
-        return pixel;
+        return NoisySquareOverGradient(f, x, y, 8, 10, random);
     });
     const auto size = [&](const std::string& name, const std::vector<std::string>& options) {
         const DecodedGif gif = Create(name, frames, options);
@@ -202,10 +193,7 @@ TEST(CreateQualityTest, LowerQualityMakesSmallerFilesAndGivenKnobsWin) {
 TEST(CreateQualityTest, StillPixelsHoldThroughFaintNoise) {
     std::mt19937 random(9);
     const std::vector<std::string> frames = WriteFrames("faint-noise", 3, [&](int f, uint32_t x, uint32_t y) {
-        const bool square = x >= 8 + 6 * static_cast<uint32_t>(f) && x < 14 + 6 * static_cast<uint32_t>(f) && y < 6;
-        std::array<uint8_t, 4> pixel = square ? std::array<uint8_t, 4>{240, 40, 40, 255} : Gradient(x, y);
-        for (size_t c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>(std::min<uint32_t>(pixel[c] + random() % 3, 255));
-        return pixel;
+        return NoisySquareOverGradient(f, x, y, 6, 3, random);
     });
     const DecodedGif exact = Create("faint-100.gif", frames, {"--quality", "100"});
     const DecodedGif held = Create("faint-80.gif", frames, {"--quality", "80"});

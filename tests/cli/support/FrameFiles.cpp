@@ -36,4 +36,29 @@ FrameFile MakeRgbFrame(const std::string& name, uint32_t width, uint32_t height,
     return frame;
 }
 
+std::vector<std::string> WritePaintedFrames(const std::string& tag, int count, uint32_t width, uint32_t height,
+                                            const Painter& paint) {
+    std::vector<std::string> paths;
+    for (int f = 0; f < count; ++f) {
+        std::vector<uint8_t> rgba;
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                const std::array<uint8_t, 4> p = paint(f, x, y);
+                rgba.insert(rgba.end(), p.begin(), p.end());
+            }
+        }
+        paths.push_back(TempPath(tag + "-" + std::to_string(f) + ".png"));
+        WriteSamplesPng(paths.back(), width, height, 4, rgba);
+    }
+    return paths;
+}
+
+std::vector<std::string> CreateArguments(const std::string& name, const std::vector<std::string>& frames,
+                                         const std::vector<std::string>& options) {
+    std::vector<std::string> arguments{"create", TempPath(name)};
+    arguments.insert(arguments.end(), frames.begin(), frames.end());
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return arguments;
+}
+
 }  // namespace quorlan::testing
